@@ -1,0 +1,19 @@
+#pragma once
+// Conversion between in-memory text (UTF-16) and the single-byte code pages the files use.
+// The system "ANSI" code page is Windows-1250; characters a code page lacks become '?'.
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
+namespace zk::platform {
+
+enum class CodePage { Ansi, Utf8, Windows1251 };
+
+QByteArray FromUnicode(const QString& text, CodePage cp = CodePage::Ansi);
+QString ToUnicode(QByteArrayView bytes, CodePage cp = CodePage::Ansi);
+
+// The user's decimal separator (from the locale).
+QChar DecimalSeparator();
+
+} // namespace zk::platform
