@@ -1,0 +1,33 @@
+#pragma once
+// What each tree item stands for, and the description of the current item.
+
+#include "model/model.h"
+
+#include <QPersistentModelIndex>
+
+enum TTypNode : uint8_t { tnPol, tnWar, tnRozk };
+
+// The data every tree item carries: its kind and the indexes of the record in FDane.
+// Fields that do not belong to the kind are 0.
+struct TNodeData {
+    TTypNode typ = tnPol;
+    int32_t iPol = 0;
+    int32_t iRozk = 0;
+    int32_t iWar = 0;
+    bool operator==(const TNodeData&) const = default;
+};
+
+// The current item. The pointers point into FDane and are recomputed by every selection, so they
+// never outlive a rebuild or a change of an array's length.
+struct TBiezNode {
+    TTypNode typ = tnPol;
+    TPolecenie* pKl = nullptr;  // the command of the current item (its first field is the trigger)
+    PWarunek pWar = nullptr;
+    PRozkaz pRozk = nullptr;
+    QPersistentModelIndex node;  // invalid when there is no current item
+    bool polFirst = false;
+    bool polLast = false;
+    bool rozkFirst = false;
+    bool rozkLast = false;
+    bool ReadOnly = false;
+};
