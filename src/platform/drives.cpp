@@ -1,0 +1,7 @@
+#include "platform/drives.h"
+
+namespace zk::platform {
+
+DriveType GetDriveType(QChar) { return DriveType::NoRootDir; }
+
+} // namespace zk::platform

@@ -1,0 +1,14 @@
+#pragma once
+// Paths of the running program. Paths use "/" as the separator.
+
+#include <QString>
+
+namespace zk::platform {
+
+// Full path of the running executable (from /proc/self/exe); empty when it cannot be read.
+QString ExecutablePath();
+
+// The folder part of `path`, up to and including its last "/"; empty when it has none.
+QString FolderOf(const QString& path);
+
+} // namespace zk::platform
