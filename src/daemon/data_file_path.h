@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace zk::daemon {
+
+// Where zorv.dat lies: the folder part of `exePath` (Zorv's executable from the ID record) followed
+// by "zorv.dat"; when `exePath` is empty, the folder of ZorvKonf's own executable instead.
+QString DataFilePath(const QString& exePath);
+
+} // namespace zk::daemon
