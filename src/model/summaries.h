@@ -1,0 +1,25 @@
+#pragma once
+// The texts of a tree line: an item's type name and the one-line summary of its settings, and
+// the placement text of an on-screen window. Built from the record alone on every call.
+//
+// Enumerated fields outside their ranges (only a hand-edited file holds them) give empty
+// catalog entries, never an out-of-range read.
+
+#include "model/model.h"
+
+#include <QString>
+
+namespace zk::model {
+
+QString TriggerTypeName(const TKlawisz& kl);
+QString ConditionTypeName(const TWarunek& w);
+QString ActionTypeName(const TRozkaz& r);
+
+QString TriggerSummary(const TKlawisz& kl);
+QString ConditionSummary(const TWarunek& w);
+QString ActionSummary(const TRozkaz& r);
+
+// "5s; x:Lewo, y:Dół (10,20)"
+QString TekstUstOkienka(const TUstOkienka& ust);
+
+} // namespace zk::model
