@@ -1,0 +1,281 @@
+// zorv-stub: a stand-in Zorv for tests and demos. It keeps the ID record in the user's temporary
+// folder (holding it open while it runs), listens at its thread socket, logs every thread message
+// it receives as one line, and while key reporting is on sends key reports to the window it was
+// given, read from a script: lines "vkCode scanCode flags down" (numbers in C notation), or
+// "raw N" for a block of N bytes. SIGTERM and SIGINT end it, removing its ID file and socket unless
+// --leave-stale says to leave them behind as a crashed Zorv would.
+
+#include "daemon/key_report.h"
+#include "daemon/zorv_id.h"
+#include "daemon/zorv_messages.h"
+#include "platform/held_file.h"
+#include "platform/messaging.h"
+#include "platform/paths.h"
+#include "platform/temp_dir.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <deque>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+int gSignalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] ssize_t n = ::write(gSignalPipe[1], &c, 1);
+}
+
+class Stub : public QObject {
+public:
+    Stub(FILE* log, bool leaveStale) : FLog(log), FLeaveStale(leaveStale) {}
+
+    bool Start(uint32_t threadId, const QString& exePath) {
+        FReceiver = std::make_unique<zk::platform::ThreadMessageReceiver>(threadId);
+        if (!FReceiver->IsListening()) {
+            std::fprintf(stderr, "zorv-stub: %s\n", qPrintable(FReceiver->ErrorText()));
+            return false;
+        }
+        connect(FReceiver.get(), &zk::platform::ThreadMessageReceiver::threadMessage, this, &Stub::onMessage);
+        const QString idPath = zk::daemon::ZorvIdFilePath();
+        FIdFile = zk::platform::HeldFile::Create(idPath);
+        if (!FIdFile || !FIdFile->Write(zk::daemon::EncodeZorvID(threadId, exePath))) {
+            std::fprintf(stderr, "zorv-stub: cannot create and hold %s (another Zorv running?)\n", qPrintable(idPath));
+            return false;
+        }
+        log(QStringLiteral("ready thread %1").arg(threadId));
+        return true;
+    }
+
+    // Script text: complete lines are queued; a partial last line waits for more input.
+    void AddScript(const QByteArray& bytes) {
+        FPartial += bytes;
+        qsizetype nl;
+        while ((nl = FPartial.indexOf('\n')) >= 0) {
+            addLine(FPartial.left(nl));
+            FPartial.remove(0, nl + 1);
+        }
+        pump();
+    }
+    void EndScript() {
+        if (!FPartial.isEmpty())
+            addLine(FPartial);
+        FPartial.clear();
+        pump();
+    }
+    void SetRawBlockOnStart(int size) { FRawOnStart = size; }
+
+    void Stop() {
+        if (FLeaveStale) {
+            // Vanish like a crashed Zorv: no destructor runs, the files stay, the lock goes.
+            std::fflush(FLog);
+            ::_exit(0);
+        }
+        Cleanup();
+        QCoreApplication::quit();
+    }
+
+    // Removes the ID file and the socket.
+    void Cleanup() {
+        if (FIdFile)
+            FIdFile->RemoveAndClose();
+        FReceiver.reset();
+    }
+
+private:
+    struct Item {
+        bool raw = false;
+        int rawSize = 0;
+        TKeyCopyData key;
+    };
+
+    void log(const QString& line) {
+        std::fprintf(FLog, "%s\n", qPrintable(line));
+        std::fflush(FLog);
+    }
+
+    void addLine(const QByteArray& line) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() == 1 && parts[0].isEmpty())
+            return;
+        bool ok = true;
+        Item item;
+        if (parts.size() == 2 && parts[0] == "raw") {
+            item.raw = true;
+            item.rawSize = parts[1].toInt(&ok);
+            ok = ok && item.rawSize >= 0 && item.rawSize <= 60000;
+        } else if (parts.size() == 4) {
+            bool a, b, c, d;
+            item.key.Key.vkCode = parts[0].toUInt(&a, 0);
+            item.key.Key.ScanCode = parts[1].toUInt(&b, 0);
+            item.key.flags = parts[2].toUInt(&c, 0);
+            const uint down = parts[3].toUInt(&d, 0);
+            item.key.down = down != 0;
+            ok = a && b && c && d && down <= 1;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "zorv-stub: ignoring script line: %s\n", line.constData());
+            return;
+        }
+        FPending.push_back(item);
+    }
+
+    void sendRaw(int size) {
+        QByteArray block(size, '\0');
+        for (int i = 0; i < size; ++i)
+            block[i] = char(i + 1);
+        zk::platform::SendCopyData(FWindow, 0, 0, block);
+        log(QStringLiteral("sent raw %1 to %2").arg(size).arg(FWindow));
+    }
+
+    // Sends everything queued while reporting is on.
+    void pump() {
+        while (FWindow != 0 && !FPending.empty()) {
+            const Item item = FPending.front();
+            FPending.pop_front();
+            if (item.raw) {
+                sendRaw(item.rawSize);
+                continue;
+            }
+            zk::platform::SendCopyData(FWindow, 0, 0, zk::daemon::EncodeKeyReport(item.key));
+            log(QStringLiteral("sent key %1 %2 %3 %4 to %5")
+                    .arg(item.key.Key.vkCode)
+                    .arg(item.key.Key.ScanCode)
+                    .arg(item.key.flags)
+                    .arg(item.key.down ? 1 : 0)
+                    .arg(FWindow));
+        }
+    }
+
+    void onMessage(quint32 message, quint64 wParam, quint64 lParam) {
+        log(QStringLiteral("msg %1 wparam %2 lparam %3").arg(message).arg(wParam).arg(lParam));
+        if (message != zk::daemon::WM_ZORV_KEYREPORTS)
+            return;
+        // Window handles are 32-bit; anything larger cannot name a window.
+        FWindow = wParam <= 0xFFFFFFFFu ? uint32_t(wParam) : 0;
+        if (FWindow != 0 && FRawOnStart >= 0)
+            sendRaw(FRawOnStart);
+        pump();
+    }
+
+    FILE* FLog;
+    bool FLeaveStale;
+    int FRawOnStart = -1;
+    uint32_t FWindow = 0;
+    std::unique_ptr<zk::platform::ThreadMessageReceiver> FReceiver;
+    std::unique_ptr<zk::platform::HeldFile> FIdFile;
+    std::deque<Item> FPending;
+    QByteArray FPartial;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A stand-in Zorv for tests and demos."));
+    parser.addHelpOption();
+    const QCommandLineOption threadOpt(QStringLiteral("thread-id"), QStringLiteral("Thread id to publish (default: the process id)."), QStringLiteral("N"));
+    const QCommandLineOption exeOpt(QStringLiteral("exe-path"), QStringLiteral("Executable path to publish (default: this program)."), QStringLiteral("PATH"));
+    const QCommandLineOption logOpt(QStringLiteral("log"), QStringLiteral("Append the log to FILE instead of standard output."), QStringLiteral("FILE"));
+    const QCommandLineOption keysOpt(QStringLiteral("keys"), QStringLiteral("Key report script: FILE, or - for standard input."), QStringLiteral("FILE"));
+    const QCommandLineOption rawOpt(QStringLiteral("raw-block"), QStringLiteral("Send a raw block of N bytes whenever reporting starts."), QStringLiteral("N"));
+    const QCommandLineOption staleOpt(QStringLiteral("leave-stale"), QStringLiteral("On SIGTERM/SIGINT leave the ID file and socket behind."));
+    parser.addOptions({threadOpt, exeOpt, logOpt, keysOpt, rawOpt, staleOpt});
+    parser.process(app);
+
+    auto usage = [](const char* text) {
+        std::fprintf(stderr, "zorv-stub: %s\n", text);
+        return 2;
+    };
+    uint32_t threadId = uint32_t(::getpid());
+    if (parser.isSet(threadOpt)) {
+        bool ok = false;
+        threadId = parser.value(threadOpt).toUInt(&ok);
+        if (!ok || threadId == 0)
+            return usage("--thread-id needs a nonzero 32-bit number");
+    }
+    int rawSize = -1;
+    if (parser.isSet(rawOpt)) {
+        bool ok = false;
+        rawSize = parser.value(rawOpt).toInt(&ok);
+        if (!ok || rawSize < 0 || rawSize > 60000)
+            return usage("--raw-block needs a size from 0 to 60000");
+    }
+    const QString exePath = parser.isSet(exeOpt) ? parser.value(exeOpt) : zk::platform::ExecutablePath();
+
+    FILE* log = stdout;
+    if (parser.isSet(logOpt)) {
+        log = std::fopen(QFile::encodeName(parser.value(logOpt)).constData(), "a");
+        if (!log)
+            return usage("cannot open the log file");
+    }
+
+    QString tempError;
+    if (zk::platform::UserTempDir(&tempError).isEmpty()) {
+        std::fprintf(stderr, "zorv-stub: unusable temporary folder: %s\n", qPrintable(tempError));
+        return 1;
+    }
+
+    if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return 1;
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+
+    Stub stub(log, parser.isSet(staleOpt));
+    stub.SetRawBlockOnStart(rawSize);
+    if (!stub.Start(threadId, exePath))
+        return 1;
+
+    QSocketNotifier signalNotifier(gSignalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &stub, [&] {
+        char buf[16];
+        [[maybe_unused]] ssize_t n = ::read(gSignalPipe[0], buf, sizeof buf);
+        signalNotifier.setEnabled(false);
+        stub.Stop();
+    });
+
+    std::unique_ptr<QSocketNotifier> stdinNotifier;
+    if (parser.isSet(keysOpt)) {
+        const QString keys = parser.value(keysOpt);
+        if (keys == u"-") {
+            ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+            stdinNotifier = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+            QObject::connect(stdinNotifier.get(), &QSocketNotifier::activated, &stub, [&] {
+                char buf[4096];
+                const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+                if (n > 0) {
+                    stub.AddScript(QByteArray(buf, n));
+                } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                    stdinNotifier->setEnabled(false);
+                    stub.EndScript();
+                }
+            });
+        } else {
+            QFile file(keys);
+            if (!file.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "zorv-stub: cannot read %s\n", qPrintable(keys));
+                stub.Cleanup();
+                return 1;
+            }
+            stub.AddScript(file.read(1 << 20));
+            stub.EndScript();
+        }
+    }
+    return app.exec();
+}
