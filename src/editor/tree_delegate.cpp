@@ -1,0 +1,158 @@
+#include "editor/tree_delegate.h"
+
+#include "editor/tree_icons.h"
+#include "editor/tree_model.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
+
+namespace zk::editor {
+
+namespace {
+const QColor kNavy(0, 0, 128);
+const QColor kGray(128, 128, 128);
+constexpr int kNameBoxPad = 6;   // box width = text width + 6
+constexpr int kSummaryGap = 8;   // from the name box to the summary
+constexpr int kCommentIndent = 2;
+
+QFont withPointSize(QFont f, int pt, bool bold) {
+    f.setPointSize(pt);
+    f.setBold(bold);
+    return f;
+}
+} // namespace
+
+TreeDelegate::TreeDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+bool TreeDelegate::isCurrent(const QModelIndex& index) const {
+    if (!FCurrentNode || !index.isValid())
+        return false;
+    const QModelIndex cur = FCurrentNode();
+    return cur.isValid() && cur == index;
+}
+
+QColor TreeDelegate::GradientRow(const QColor& c1, const QColor& c2, int k, int n) {
+    if (n <= 0 || c1.rgb() == c2.rgb())
+        return c1;
+    auto channel = [k, n](int a, int b) {
+        const double v = a + std::nearbyint(double(k) * (b - a) / n); // to nearest, ties to even
+        return std::clamp(int(v), 0, 255);
+    };
+    return QColor(channel(c1.red(), c2.red()), channel(c1.green(), c2.green()), channel(c1.blue(), c2.blue()));
+}
+
+QRect TreeDelegate::textRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* w = option.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+}
+
+void TreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto* model = qobject_cast<const TreeModel*>(index.model());
+    if (!model || !model->nodeData(index)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const bool selected = (option.state & QStyle::State_Selected) || isCurrent(index);
+    if (model->IsCommentNode(index)) {
+        // Only reached in a plain tree view; CommandTreeView paints Comment rows over the whole row.
+        DrawCommentRow(painter, option.rect, option.font, index, selected);
+        return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* w = option.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    const QRect iconRect = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &opt, w);
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+    if (!opt.icon.isNull() && iconRect.isValid())
+        opt.icon.paint(painter, iconRect, Qt::AlignCenter, QIcon::Normal, QIcon::On);
+    const QRect strip(QPoint(text.left(), option.rect.top()), QPoint(option.rect.right(), option.rect.bottom()));
+    DrawItemStrip(painter, strip, option.font, index, selected);
+}
+
+void TreeDelegate::DrawItemStrip(QPainter* painter, const QRect& strip, const QFont& treeFont,
+                                 const QModelIndex& index, bool selected) const {
+    if (strip.width() <= 0 || strip.height() <= 0)
+        return;
+    const auto* model = qobject_cast<const TreeModel*>(index.model());
+    const auto nd = model ? model->nodeData(index) : std::nullopt;
+    if (!nd)
+        return;
+    painter->save();
+    painter->setClipRect(strip, Qt::IntersectClip);
+    painter->fillRect(strip, Qt::white);
+
+    // Name box.
+    const QFont nameFont = withPointSize(treeFont, 8, nd->typ == tnPol);
+    const QFontMetrics nfm(nameFont);
+    const QString name = model->ItemTypeName(*nd);
+    const int boxW = nfm.horizontalAdvance(name) + kNameBoxPad;
+    const QRect box(strip.left(), strip.top(), boxW, strip.height());
+    painter->fillRect(box, selected ? kNavy : QColor(Qt::white));
+    painter->setFont(nameFont);
+    painter->setPen(selected ? QColor(Qt::white) : KindColor(nd->typ));
+    const int nameX = box.left() + (boxW - nfm.horizontalAdvance(name)) / 2;
+    const int nameY = box.top() + (box.height() - nfm.height()) / 2;
+    painter->drawText(QPoint(nameX, nameY + nfm.ascent()), name);
+
+    // Summary.
+    const QFont sumFont = withPointSize(treeFont, 7, false);
+    const QFontMetrics sfm(sumFont);
+    const QString summary = QLatin1Char('[') + model->ItemSummary(*nd) + QLatin1Char(']');
+    painter->setFont(sumFont);
+    painter->setPen(kGray);
+    const int sumY = strip.top() + (strip.height() - sfm.height()) / 2;
+    painter->drawText(QPoint(box.right() + 1 + kSummaryGap, sumY + sfm.ascent()), summary);
+    painter->restore();
+}
+
+void TreeDelegate::DrawCommentRow(QPainter* painter, const QRect& row, const QFont& treeFont,
+                                  const QModelIndex& index, bool selected) const {
+    if (row.width() <= 0 || row.height() <= 0)
+        return;
+    const auto* model = qobject_cast<const TreeModel*>(index.model());
+    const auto nd = model ? model->nodeData(index) : std::nullopt;
+    if (!nd)
+        return;
+    painter->save();
+    painter->setClipRect(row, Qt::IntersectClip);
+    if (selected) {
+        painter->fillRect(row, kNavy);
+    } else {
+        const int n = row.height();
+        for (int k = 0; k < n; ++k)
+            painter->fillRect(QRect(row.left(), row.top() + k, row.width(), 1), GradientRow(kGray, Qt::white, k, n));
+    }
+    QFont font = treeFont;
+    font.setBold(true);
+    painter->setFont(font);
+    painter->setPen(selected ? QColor(Qt::white) : QColor(Qt::black));
+    const QRect textArea = row.adjusted(kCommentIndent, 0, 0, 0);
+    painter->drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs,
+                      model->ItemSummary(*nd));
+    painter->restore();
+}
+
+QSize TreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const auto* model = qobject_cast<const TreeModel*>(index.model());
+    const auto nd = model ? model->nodeData(index) : std::nullopt;
+    if (!nd)
+        return size;
+    // Room for the name box and the summary beside the icon.
+    const QFontMetrics nfm(withPointSize(option.font, 8, nd->typ == tnPol));
+    const QFontMetrics sfm(withPointSize(option.font, 7, false));
+    const int w = 22 + nfm.horizontalAdvance(model->ItemTypeName(*nd)) + kNameBoxPad + kSummaryGap +
+                  sfm.horizontalAdvance(QLatin1Char('[') + model->ItemSummary(*nd) + QLatin1Char(']'));
+    size.setWidth(std::max(size.width(), w));
+    size.setHeight(std::max(size.height(), nfm.height() + 2));
+    return size;
+}
+
+} // namespace zk::editor

@@ -1,0 +1,258 @@
+#include "editor/tree_model.h"
+
+#include "editor/tree_icons.h"
+#include "model/summaries.h"
+
+#include <QTreeView>
+
+namespace zk::editor {
+
+namespace {
+constexpr quintptr kCommandMarker = 0;
+} // namespace
+
+TreeModel::TreeModel(TWszystkieDane* dane, QObject* parent) : QAbstractItemModel(parent), FDane(dane) {
+    takeShape();
+}
+
+void TreeModel::takeShape() {
+    FShape.clear();
+    if (!FDane)
+        return;
+    FShape.reserve(FDane->Pol.size());
+    for (const TPolecenie& p : std::as_const(FDane->Pol))
+        FShape.append(Shape{int(p.war.size()), int(p.rozk.size())});
+}
+
+void TreeModel::rebuild() {
+    beginResetModel();
+    takeShape();
+    endResetModel();
+}
+
+std::optional<TNodeData> TreeModel::nodeData(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this || index.column() != 0)
+        return std::nullopt;
+    const quintptr id = index.internalId();
+    const int row = index.row();
+    if (id == kCommandMarker) {
+        if (row < 0 || row >= FShape.size())
+            return std::nullopt;
+        return TNodeData{tnPol, row, 0, 0};
+    }
+    const qsizetype iPol = qsizetype(id - 1);
+    if (iPol >= FShape.size())
+        return std::nullopt;
+    const Shape& s = FShape[iPol];
+    if (row < s.war)
+        return TNodeData{tnWar, int(iPol), 0, row};
+    if (row - s.war < s.rozk)
+        return TNodeData{tnRozk, int(iPol), row - s.war, 0};
+    return std::nullopt;
+}
+
+QModelIndex TreeModel::FindCommandNode(int iPol) const {
+    if (iPol < 0 || iPol >= FShape.size())
+        return {};
+    return createIndex(iPol, 0, kCommandMarker);
+}
+
+QModelIndex TreeModel::FindConditionNode(int iPol, int iWar) const {
+    if (iPol < 0 || iPol >= FShape.size() || iWar < 0 || iWar >= FShape[iPol].war)
+        return {};
+    return createIndex(iWar, 0, quintptr(iPol) + 1);
+}
+
+QModelIndex TreeModel::FindActionNode(int iPol, int iRozk) const {
+    if (iPol < 0 || iPol >= FShape.size() || iRozk < 0 || iRozk >= FShape[iPol].rozk)
+        return {};
+    return createIndex(FShape[iPol].war + iRozk, 0, quintptr(iPol) + 1);
+}
+
+QModelIndex TreeModel::FindNode(const TNodeData& data) const {
+    switch (data.typ) {
+    case tnPol:
+        return FindCommandNode(data.iPol);
+    case tnWar:
+        return FindConditionNode(data.iPol, data.iWar);
+    case tnRozk:
+        return FindActionNode(data.iPol, data.iRozk);
+    }
+    return {};
+}
+
+bool TreeModel::ValidCommandIndex(int i) const {
+    return FDane && i >= 0 && i < FDane->Pol.size();
+}
+
+bool TreeModel::ValidConditionIndex(int i, int j) const {
+    return ValidCommandIndex(i) && j >= 0 && j < FDane->Pol[i].war.size();
+}
+
+bool TreeModel::ValidActionIndex(int i, int j) const {
+    return ValidCommandIndex(i) && j >= 0 && j < FDane->Pol[i].rozk.size();
+}
+
+QString TreeModel::ItemTypeName(const TNodeData& data) const {
+    switch (data.typ) {
+    case tnPol:
+        if (ValidCommandIndex(data.iPol))
+            return zk::model::TriggerTypeName(FDane->Pol[data.iPol].kl);
+        break;
+    case tnWar:
+        if (ValidConditionIndex(data.iPol, data.iWar))
+            return zk::model::ConditionTypeName(FDane->Pol[data.iPol].war[data.iWar]);
+        break;
+    case tnRozk:
+        if (ValidActionIndex(data.iPol, data.iRozk))
+            return zk::model::ActionTypeName(FDane->Pol[data.iPol].rozk[data.iRozk]);
+        break;
+    }
+    return {};
+}
+
+QString TreeModel::ItemSummary(const TNodeData& data) const {
+    switch (data.typ) {
+    case tnPol:
+        if (ValidCommandIndex(data.iPol))
+            return zk::model::TriggerSummary(FDane->Pol[data.iPol].kl);
+        break;
+    case tnWar:
+        if (ValidConditionIndex(data.iPol, data.iWar))
+            return zk::model::ConditionSummary(FDane->Pol[data.iPol].war[data.iWar]);
+        break;
+    case tnRozk:
+        if (ValidActionIndex(data.iPol, data.iRozk))
+            return zk::model::ActionSummary(FDane->Pol[data.iPol].rozk[data.iRozk]);
+        break;
+    }
+    return {};
+}
+
+bool TreeModel::IsCommentNode(const QModelIndex& index) const {
+    const auto nd = nodeData(index);
+    return nd && nd->typ == tnPol && ValidCommandIndex(nd->iPol) && FDane->Pol[nd->iPol].kl.typ == tkKoment;
+}
+
+bool TreeModel::SetExpanded(const QModelIndex& index, bool expanded) {
+    const auto nd = nodeData(index);
+    if (!nd || nd->typ != tnPol || !ValidCommandIndex(nd->iPol))
+        return false;
+    FDane->Pol[nd->iPol].expanded = expanded;
+    return true;
+}
+
+void TreeModel::applyExpanded(QTreeView* view) const {
+    if (!view || view->model() != this || !FDane)
+        return;
+    const int n = int(FShape.size());
+    bool all = n > 0;
+    for (int i = 0; i < n && all; ++i)
+        all = i < FDane->Pol.size() && FDane->Pol[i].expanded;
+    if (all) {
+        // One layout pass for the whole tree.
+        view->expandAll();
+        return;
+    }
+    // Right after a reset the view's layout is pending, so each call only records the state.
+    // Collapsing touches only items the view has open.
+    for (int i = 0; i < n; ++i) {
+        const QModelIndex idx = createIndex(i, 0, kCommandMarker);
+        const bool want = i < FDane->Pol.size() && FDane->Pol[i].expanded;
+        if (want)
+            view->expand(idx);
+        else if (view->isExpanded(idx))
+            view->collapse(idx);
+    }
+}
+
+const QIcon& TreeModel::icon(TTypNode kind) const {
+    QIcon& ic = FIcons[kind];
+    if (ic.isNull())
+        ic = TreeIcon(kind);
+    return ic;
+}
+
+QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const {
+    if (column != 0 || row < 0)
+        return {};
+    if (!parent.isValid())
+        return FindCommandNode(row);
+    if (parent.model() != this || parent.internalId() != kCommandMarker || parent.column() != 0)
+        return {};
+    const int iPol = parent.row();
+    if (iPol < 0 || iPol >= FShape.size())
+        return {};
+    const Shape& s = FShape[iPol];
+    if (row >= s.war + s.rozk)
+        return {};
+    return createIndex(row, 0, quintptr(iPol) + 1);
+}
+
+QModelIndex TreeModel::parent(const QModelIndex& child) const {
+    if (!child.isValid() || child.internalId() == kCommandMarker)
+        return {};
+    return FindCommandNode(int(child.internalId() - 1));
+}
+
+int TreeModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid())
+        return int(FShape.size());
+    if (parent.column() != 0 || parent.internalId() != kCommandMarker)
+        return 0;
+    const int iPol = parent.row();
+    if (iPol < 0 || iPol >= FShape.size())
+        return 0;
+    return FShape[iPol].war + FShape[iPol].rozk;
+}
+
+int TreeModel::columnCount(const QModelIndex& parent) const {
+    // Children have no children; columnCount must then be 0 for the tester's consistency checks.
+    if (parent.isValid() && parent.internalId() != kCommandMarker)
+        return 0;
+    return 1;
+}
+
+bool TreeModel::hasChildren(const QModelIndex& parent) const {
+    return rowCount(parent) > 0;
+}
+
+QVariant TreeModel::data(const QModelIndex& index, int role) const {
+    const auto nd = nodeData(index);
+    if (!nd)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return ItemTypeName(*nd);
+    case Qt::DecorationRole:
+        return icon(nd->typ);
+    case Qt::ForegroundRole:
+        return KindColor(nd->typ);
+    case NodeKindRole:
+        return int(nd->typ);
+    case KindColorRole:
+        return KindColor(nd->typ);
+    case SummaryRole:
+        return ItemSummary(*nd);
+    case IsCommentRole:
+        return nd->typ == tnPol && ValidCommandIndex(nd->iPol) && FDane->Pol[nd->iPol].kl.typ == tkKoment;
+    case ExpandedRole:
+        if (nd->typ == tnPol && ValidCommandIndex(nd->iPol))
+            return FDane->Pol[nd->iPol].expanded;
+        return {};
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
+    const auto nd = nodeData(index);
+    if (!nd)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (nd->typ != tnPol)
+        f |= Qt::ItemNeverHasChildren;
+    return f;
+}
+
+} // namespace zk::editor

@@ -1,0 +1,98 @@
+#pragma once
+// The command tree as an item model over the edited data.
+//
+// Top-level rows are the commands of FDane.Pol; the children of command i are its conditions,
+// then its actions. The model copies no item data: names and summaries are read from FDane at
+// every call. Only the shape (how many conditions and actions each command had) is taken at
+// construction and at every rebuild(), which is a model reset: between an edit of FDane and the
+// next rebuild() the rows stay those of the last rebuild, like the items of a tree control, and
+// the texts of rows that no longer exist come out empty.
+//
+// Index encoding: internalId 0 marks a command row (its row is iPol); a child row carries
+// iPol + 1, so index(), parent() and nodeData() are O(1).
+
+#include "editor/node.h"
+
+#include <QAbstractItemModel>
+#include <QColor>
+#include <QIcon>
+#include <QVector>
+#include <optional>
+
+class QTreeView;
+
+namespace zk::editor {
+
+class TreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum Role {
+        NodeKindRole = Qt::UserRole + 1, // int: the TTypNode of the item
+        KindColorRole,                   // QColor: black, navy or maroon by kind
+        SummaryRole,                     // QString: ItemSummary
+        IsCommentRole,                   // bool: a command whose trigger type is tkKoment
+        ExpandedRole,                    // bool: the command's `expanded` (command rows only)
+    };
+
+    // `dane` is not owned and must outlive the model.
+    explicit TreeModel(TWszystkieDane* dane, QObject* parent = nullptr);
+
+    TWszystkieDane* dane() const { return FDane; }
+
+    // Reads the data afresh: a model reset. Persistent indexes (FBiezNode.node) become invalid.
+    void rebuild();
+
+    // The data of an item of this model, none for an invalid or foreign index.
+    std::optional<TNodeData> nodeData(const QModelIndex& index) const;
+
+    // The item for the given data; invalid when no item matches.
+    QModelIndex FindCommandNode(int iPol) const;
+    QModelIndex FindConditionNode(int iPol, int iWar) const;
+    QModelIndex FindActionNode(int iPol, int iRozk) const;
+    QModelIndex FindNode(const TNodeData& data) const;
+
+    // Bounds tests against the current contents of FDane.
+    bool ValidCommandIndex(int i) const;
+    bool ValidConditionIndex(int i, int j) const;
+    bool ValidActionIndex(int i, int j) const;
+
+    // Type name and summary of the record the data refer to; empty when the indexes are not valid.
+    QString ItemTypeName(const TNodeData& data) const;
+    QString ItemSummary(const TNodeData& data) const;
+
+    // True for a command item whose trigger type is tkKoment.
+    bool IsCommentNode(const QModelIndex& index) const;
+
+    // Stores the expanded state of a command item in the command's `expanded` field. Returns true
+    // when it stored it (a command item with a valid index): the caller then sets the modified
+    // flag. Other items and stale indexes change nothing and give false.
+    bool SetExpanded(const QModelIndex& index, bool expanded);
+
+    // Expands in the view exactly the commands whose `expanded` is set (and collapses the rest).
+    // Call it right after rebuild(), with the window's rebuild guard (FOdswiezamTV) set, because
+    // the view reports each expansion through its expanded() signal. Linear in the item count.
+    void applyExpanded(QTreeView* view) const;
+
+    // QAbstractItemModel
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Shape {
+        int war = 0;
+        int rozk = 0;
+    };
+    void takeShape();
+    const QIcon& icon(TTypNode kind) const;
+
+    TWszystkieDane* FDane;
+    QVector<Shape> FShape; // per command at the last rebuild
+    mutable QIcon FIcons[3];
+};
+
+} // namespace zk::editor

@@ -1,0 +1,65 @@
+#include "editor/tree_view.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPainter>
+
+namespace zk::editor {
+
+CommandTreeView::CommandTreeView(QWidget* parent) : QTreeView(parent), FDelegate(new TreeDelegate(this)) {
+    setObjectName(QStringLiteral("tv"));
+    setItemDelegate(FDelegate);
+    setHeaderHidden(true);
+    header()->setStretchLastSection(true);
+    setIndentation(30);
+    setRootIsDecorated(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every row has the same height: the view then lays out thousands of rows without asking
+    // the delegate for each of them.
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+}
+
+TreeModel* CommandTreeView::treeModel() const {
+    return qobject_cast<TreeModel*>(model());
+}
+
+void CommandTreeView::rebuild() {
+    TreeModel* m = treeModel();
+    if (!m)
+        return;
+    m->rebuild();
+    m->applyExpanded(this);
+}
+
+void CommandTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    const TreeModel* m = treeModel();
+    if (m && m->IsCommentNode(index)) {
+        const bool selected =
+            (selectionModel() && selectionModel()->isSelected(index)) || FDelegate->isCurrent(index);
+        const QRect row(0, option.rect.top(), std::max(option.rect.right() + 1, viewport()->width()),
+                        option.rect.height());
+        FDelegate->DrawCommentRow(painter, row, option.font, index, selected);
+        return;
+    }
+    QTreeView::drawRow(painter, option, index);
+}
+
+void CommandTreeView::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    // Each strip reaches the right edge of its row.
+    viewport()->update();
+}
+
+bool CommandTreeView::viewportEvent(QEvent* event) {
+    // No tool tips on the items.
+    if (event->type() == QEvent::ToolTip)
+        return true;
+    return QTreeView::viewportEvent(event);
+}
+
+} // namespace zk::editor

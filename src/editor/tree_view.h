@@ -1,0 +1,35 @@
+#pragma once
+// The tree view `tv` of the command tree: one column, no header, indent 30, single selection,
+// no in-place editing, no tool tips. It owns a TreeDelegate and paints Comment commands over
+// their whole row (indentation and image area included).
+
+#include "editor/tree_delegate.h"
+#include "editor/tree_model.h"
+
+#include <QTreeView>
+
+namespace zk::editor {
+
+class CommandTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit CommandTreeView(QWidget* parent = nullptr);
+
+    TreeDelegate* treeDelegate() const { return FDelegate; }
+    // The model as a TreeModel (null when another model or none is set).
+    TreeModel* treeModel() const;
+
+    // Rebuilds the model and expands exactly the commands whose `expanded` is set. The view emits
+    // expanded() for them: the window's rebuild guard must be set around this call.
+    void rebuild();
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    TreeDelegate* FDelegate;
+};
+
+} // namespace zk::editor
