@@ -1,0 +1,471 @@
+#include "editor/operations.h"
+
+#include "model/rules.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zk::editor {
+
+namespace {
+
+const QString kAskDeleteCommand = QStringLiteral("Czy chcesz usunąć zaznaczone polecenie?");
+const QString kAskDeleteCondition = QStringLiteral("Czy chcesz usunąć zaznaczony warunek?");
+const QString kAskDeleteAction = QStringLiteral("Czy chcesz usunąć zaznaczony rozkaz?");
+const QString kAskClearConditions = QStringLiteral("Czy chcesz usunąć wszystkie warunki z tego polecenia?");
+const QString kAskClearActions = QStringLiteral("Czy chcesz usunąć wszystkie rozkazy z tego polecenia?");
+
+// Property page of each type, by ordinal.
+constexpr std::array<int, TTypKlawiszaCount> kTriggerPages{1, 7, 8, 10, 13, 19, 23, 31};
+constexpr std::array<int, TTypWarunkuCount> kConditionPages{4, 11, 18, 20, 21, 29, 30};
+constexpr std::array<int, TTypRozkazuCount> kActionPages{2, 3, 5, 6, 9, 12, 14, 15, 16,
+                                                         17, 16, 16, 22, 24, 25, 26, 27, 28};
+
+template <std::size_t N> int PageOf(const std::array<int, N>& pages, int typ) {
+    // A type outside its enumeration (a newer file) has no page of its own: the empty page.
+    return typ >= 0 && typ < static_cast<int>(N) ? pages[static_cast<std::size_t>(typ)] : 0;
+}
+
+} // namespace
+
+int TypeCount(TypeKind kind) {
+    switch (kind) {
+    case TypeKind::Command:
+        return TTypKlawiszaCount;
+    case TypeKind::Condition:
+        return TTypWarunkuCount;
+    case TypeKind::Action:
+        return TTypRozkazuCount;
+    }
+    return 0;
+}
+
+std::vector<std::pair<const char*, bool>> ActionStates::Entries() const {
+    return {{"aDodajPol", aDodajPol},   {"aUsunPol", aUsunPol},         {"aPolWGore", aPolWGore},
+            {"aPolWDol", aPolWDol},     {"aPolZmTyp", aPolZmTyp},       {"aDodajWar", aDodajWar},
+            {"aUsunWar", aUsunWar},     {"aUsunAllWar", aUsunAllWar},   {"aWarZmTyp", aWarZmTyp},
+            {"aDodajRozk", aDodajRozk}, {"aUsunRozk", aUsunRozk},       {"aUsunAllRozk", aUsunAllRozk},
+            {"aRozkWGore", aRozkWGore}, {"aRozkWDol", aRozkWDol},       {"aRozkZmTyp", aRozkZmTyp},
+            {"aMakroKey", aMakroKey},   {"aZapisz", aZapisz},           {"bbKonf_Zapisz", bbKonf_Zapisz}};
+}
+
+int PageIndexFor(const TWszystkieDane& dane, std::optional<TNodeData> data) {
+    if (!data || data->iPol < 0 || data->iPol >= dane.Pol.size())
+        return 0;
+    const TPolecenie& pol = dane.Pol[data->iPol];
+    switch (data->typ) {
+    case tnPol:
+        return PageOf(kTriggerPages, pol.kl.typ);
+    case tnWar:
+        return data->iWar >= 0 && data->iWar < pol.war.size() ? PageOf(kConditionPages, pol.war[data->iWar].typ)
+                                                              : 0;
+    case tnRozk:
+        return data->iRozk >= 0 && data->iRozk < pol.rozk.size()
+                   ? PageOf(kActionPages, pol.rozk[data->iRozk].typ)
+                   : 0;
+    }
+    return 0;
+}
+
+EditorOperations::EditorOperations(TWszystkieDane& dane, Questions& questions, TreeHost* tree, QObject* parent)
+    : QObject(parent), FDane(dane), FQuestions(questions), FTree(tree) {
+    FActions = ComputeActions();
+}
+
+// ---------------------------------------------------------------- bounds tests
+
+bool EditorOperations::ValidCommandIndex(int i) const { return i >= 0 && i < FDane.Pol.size(); }
+
+bool EditorOperations::ValidConditionIndex(int i, int j) const {
+    return ValidCommandIndex(i) && j >= 0 && j < FDane.Pol[i].war.size();
+}
+
+bool EditorOperations::ValidActionIndex(int i, int j) const {
+    return ValidCommandIndex(i) && j >= 0 && j < FDane.Pol[i].rozk.size();
+}
+
+bool EditorOperations::ValidData(const TNodeData& d) const {
+    switch (d.typ) {
+    case tnPol:
+        return ValidCommandIndex(d.iPol);
+    case tnWar:
+        return ValidConditionIndex(d.iPol, d.iWar);
+    case tnRozk:
+        return ValidActionIndex(d.iPol, d.iRozk);
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- modified flag
+
+void EditorOperations::SetModified() {
+    FZmod = true;
+    UpdateActions();
+}
+
+void EditorOperations::ClearModified() {
+    FZmod = false;
+    UpdateActions();
+}
+
+void EditorOperations::RestoreModified() { SetModified(); }
+
+// ---------------------------------------------------------------- current item
+
+bool EditorOperations::CurrentValid() const {
+    return FCurrent.has_value() && FBiezNode.pKl != nullptr && (FBiezNode.typ != tnRozk || FBiezNode.pRozk);
+}
+
+void EditorOperations::SetCurrentNode(std::optional<TNodeData> item, const QPersistentModelIndex& node) {
+    FBiezNode = TBiezNode{};
+    FBiezNode.node = node;
+    FCurrent.reset();
+    // An item whose indexes no longer fit the data is treated like an item without data.
+    if (item && ValidData(*item)) {
+        FCurrent = item;
+        const int i = item->iPol;
+        TPolecenie& pol = FDane.Pol[i];
+        FBiezNode.typ = item->typ;
+        FBiezNode.pKl = &pol;
+        FBiezNode.polFirst = i == 0;
+        FBiezNode.polLast = i == FDane.Pol.size() - 1;
+        if (item->typ == tnWar) {
+            FBiezNode.pWar = &pol.war[item->iWar];
+        } else if (item->typ == tnRozk) {
+            FBiezNode.pRozk = &pol.rozk[item->iRozk];
+            FBiezNode.rozkFirst = item->iRozk == 0;
+            FBiezNode.rozkLast = item->iRozk == pol.rozk.size() - 1;
+        }
+    } else {
+        FBiezNode.node = QPersistentModelIndex();
+    }
+    FPageIndex = PageIndexFor(FDane, FCurrent);
+    emit currentChanged();
+    UpdateActions();
+}
+
+void EditorOperations::ShowNode(std::optional<TNodeData> item, const QPersistentModelIndex& node) {
+    SetCurrentNode(item, node);
+    FBiezNode.ReadOnly = true;
+    emit showSettings();
+    FBiezNode.ReadOnly = false;
+}
+
+void EditorOperations::SelectNode(std::optional<TNodeData> item) {
+    if (item && !ValidData(*item))
+        item.reset();
+    if (FTree)
+        FTree->SelectNode(item);
+    else
+        ShowNode(item);
+}
+
+void EditorOperations::RebuildTree() {
+    if (!FTree)
+        return;
+    FOdswiezamTV = true;
+    struct Guard {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{FOdswiezamTV};
+    FTree->RebuildTree();
+}
+
+void EditorOperations::SetExpanded(const TNodeData& item, bool expanded) {
+    if (FOdswiezamTV || item.typ != tnPol || !ValidCommandIndex(item.iPol))
+        return;
+    FDane.Pol[item.iPol].expanded = expanded;
+    SetModified();
+}
+
+// ---------------------------------------------------------------- UI action states
+
+ActionStates EditorOperations::ComputeActions() const {
+    ActionStates s;
+    s.aDodajPol = true;
+    s.aZapisz = FZmod;
+    s.bbKonf_Zapisz = FZmod;
+    if (!CurrentValid())
+        return s;
+    const TTypNode typ = FBiezNode.typ;
+    const bool isComment = typ == tnPol && FBiezNode.pKl->kl.typ == tkKoment;
+    s.aUsunPol = s.aPolZmTyp = typ == tnPol;
+    s.aPolWGore = typ == tnPol && !FBiezNode.polFirst;
+    s.aPolWDol = typ == tnPol && !FBiezNode.polLast;
+    s.aDodajWar = s.aDodajRozk = s.aMakroKey = !isComment;
+    s.aUsunWar = s.aWarZmTyp = typ == tnWar;
+    s.aUsunAllWar = s.aUsunAllRozk = true;
+    s.aUsunRozk = s.aRozkZmTyp = typ == tnRozk;
+    s.aRozkWGore = typ == tnRozk && !FBiezNode.rozkFirst;
+    s.aRozkWDol = typ == tnRozk && !FBiezNode.rozkLast;
+    return s;
+}
+
+void EditorOperations::UpdateActions() {
+    FActions = ComputeActions();
+    emit actionsChanged(FActions);
+}
+
+// ---------------------------------------------------------------- type questions
+
+namespace {
+// The dialog's answer as an ordinal of the kind, or nullopt (cancelled, or no type selected).
+std::optional<int> Choose(Questions& q, TypeKind kind, int preselected) {
+    const std::optional<int> r = q.ChooseType(kind, preselected);
+    if (!r || *r < 0 || *r >= TypeCount(kind))
+        return std::nullopt;
+    return r;
+}
+} // namespace
+
+bool EditorOperations::AskCommandType(TTypKlawisza& typ) {
+    const auto r = Choose(FQuestions, TypeKind::Command, typ);
+    if (r)
+        typ = static_cast<TTypKlawisza>(*r);
+    return r.has_value();
+}
+
+bool EditorOperations::AskConditionType(TTypWarunku& typ) {
+    const auto r = Choose(FQuestions, TypeKind::Condition, typ);
+    if (r)
+        typ = static_cast<TTypWarunku>(*r);
+    return r.has_value();
+}
+
+bool EditorOperations::AskActionType(TTypRozkazu& typ) {
+    const auto r = Choose(FQuestions, TypeKind::Action, typ);
+    if (r)
+        typ = static_cast<TTypRozkazu>(*r);
+    return r.has_value();
+}
+
+bool EditorOperations::CheckProcedureRule(const TPolecenie& pol, TTypRozkazu typ) {
+    if (zk::model::ActionTypeAllowed(pol, typ))
+        return true;
+    FQuestions.Error(zk::model::ProcInProcMessage(), kCaptionError);
+    return false;
+}
+
+// ---------------------------------------------------------------- operations
+
+void EditorOperations::Finish(std::optional<TNodeData> item) {
+    RebuildTree();
+    SelectNode(item);
+    SetModified();
+}
+
+void EditorOperations::AddCommand() {
+    TTypKlawisza typ = tkKey;
+    if (!AskCommandType(typ))
+        return;
+    FDane.Pol.append(zk::model::NewCommand(typ));
+    Finish(CommandItem(FDane.Pol.size() - 1));
+}
+
+void EditorOperations::DeleteCommand(int i) {
+    if (!ValidCommandIndex(i))
+        return;
+    FDane.Pol.removeAt(i);
+    const int n = FDane.Pol.size();
+    Finish(n > 0 ? std::optional(CommandItem(std::min(i, n - 1))) : std::nullopt);
+}
+
+void EditorOperations::MoveCommand(int i, bool up) {
+    const int k = up ? i - 1 : i + 1;
+    if (!ValidCommandIndex(i) || !ValidCommandIndex(k))
+        return;
+    FDane.Pol.swapItemsAt(i, k);
+    Finish(CommandItem(k));
+}
+
+void EditorOperations::RetypeCommand(int i) {
+    if (!ValidCommandIndex(i))
+        return;
+    TTypKlawisza typ = FDane.Pol[i].kl.typ;
+    if (!AskCommandType(typ) || !ValidCommandIndex(i))
+        return;
+    zk::model::ResetTrigger(FDane.Pol[i].kl, typ);
+    Finish(CommandItem(i));
+}
+
+void EditorOperations::AddCondition(int i) {
+    if (!ValidCommandIndex(i))
+        return;
+    TTypWarunku typ = twSysKeyDown;
+    if (!AskConditionType(typ) || !ValidCommandIndex(i))
+        return;
+    TWarunki& war = FDane.Pol[i].war;
+    war.append(zk::model::NewCondition(typ));
+    Finish(ConditionItem(i, war.size() - 1));
+}
+
+void EditorOperations::DeleteCondition(int i, int j) {
+    if (!ValidConditionIndex(i, j))
+        return;
+    TWarunki& war = FDane.Pol[i].war;
+    war.removeAt(j);
+    const int n = war.size();
+    Finish(n > 0 ? std::optional(ConditionItem(i, std::min(j, n - 1))) : std::nullopt);
+}
+
+void EditorOperations::RetypeCondition(int i, int j) {
+    if (!ValidConditionIndex(i, j))
+        return;
+    TTypWarunku typ = FDane.Pol[i].war[j].typ;
+    if (!AskConditionType(typ) || !ValidConditionIndex(i, j))
+        return;
+    zk::model::RetypeCondition(FDane.Pol[i].war[j], typ);
+    Finish(ConditionItem(i, j));
+}
+
+void EditorOperations::ClearConditions(int i) {
+    if (!ValidCommandIndex(i))
+        return;
+    FDane.Pol[i].war.clear();
+    Finish(CommandItem(i));
+}
+
+void EditorOperations::AddAction(int i) {
+    if (!ValidCommandIndex(i))
+        return;
+    TTypRozkazu typ = trMapKey;
+    if (!AskActionType(typ) || !ValidCommandIndex(i) || !CheckProcedureRule(FDane.Pol[i], typ))
+        return;
+    TRozkazy& rozk = FDane.Pol[i].rozk;
+    rozk.append(zk::model::NewAction(typ));
+    Finish(ActionItem(i, rozk.size() - 1));
+}
+
+void EditorOperations::DeleteAction(int i, int j) {
+    if (!ValidActionIndex(i, j))
+        return;
+    TRozkazy& rozk = FDane.Pol[i].rozk;
+    rozk.removeAt(j);
+    const int n = rozk.size();
+    Finish(n > 0 ? std::optional(ActionItem(i, std::min(j, n - 1))) : std::nullopt);
+}
+
+void EditorOperations::MoveAction(int i, int j, bool up) {
+    const int k = up ? j - 1 : j + 1;
+    if (!ValidActionIndex(i, j) || !ValidActionIndex(i, k))
+        return;
+    FDane.Pol[i].rozk.swapItemsAt(j, k);
+    Finish(ActionItem(i, k));
+}
+
+void EditorOperations::RetypeAction(int i, int j) {
+    if (!ValidActionIndex(i, j))
+        return;
+    TTypRozkazu typ = FDane.Pol[i].rozk[j].typ;
+    if (!AskActionType(typ) || !ValidActionIndex(i, j) || !CheckProcedureRule(FDane.Pol[i], typ))
+        return;
+    zk::model::RetypeAction(FDane.Pol[i].rozk[j], typ);
+    Finish(ActionItem(i, j));
+}
+
+void EditorOperations::ClearActions(int i) {
+    if (!ValidCommandIndex(i))
+        return;
+    FDane.Pol[i].rozk.clear();
+    Finish(CommandItem(i));
+}
+
+// ---------------------------------------------------------------- handlers
+
+std::optional<TNodeData> EditorOperations::Selected() const {
+    return FTree ? FTree->SelectedData() : FCurrent;
+}
+
+int EditorOperations::SelectedCommandIndex() const {
+    const auto s = Selected();
+    return s ? s->iPol : -1;
+}
+
+void EditorOperations::aDodajPolExecute() { AddCommand(); }
+
+void EditorOperations::aUsunPolExecute() {
+    const auto s = Selected();
+    if (!s || s->typ != tnPol || !ValidCommandIndex(s->iPol))
+        return;
+    if (FQuestions.Ask(kAskDeleteCommand, kCaptionConfirm))
+        DeleteCommand(s->iPol);
+}
+
+void EditorOperations::aPolWGoreExecute() {
+    if (const auto s = Selected(); s && s->typ == tnPol)
+        MoveCommand(s->iPol, true);
+}
+
+void EditorOperations::aPolWDolExecute() {
+    if (const auto s = Selected(); s && s->typ == tnPol)
+        MoveCommand(s->iPol, false);
+}
+
+void EditorOperations::aPolZmTypExecute() {
+    if (const auto s = Selected(); s && s->typ == tnPol)
+        RetypeCommand(s->iPol);
+}
+
+void EditorOperations::aDodajWarExecute() {
+    if (const int i = SelectedCommandIndex(); i != -1)
+        AddCondition(i);
+}
+
+void EditorOperations::aUsunWarExecute() {
+    const auto s = Selected();
+    if (!s || s->typ != tnWar || !ValidConditionIndex(s->iPol, s->iWar))
+        return;
+    if (FQuestions.Ask(kAskDeleteCondition, kCaptionConfirm))
+        DeleteCondition(s->iPol, s->iWar);
+}
+
+void EditorOperations::aUsunAllWarExecute() {
+    const auto s = Selected();
+    if (!s || !ValidCommandIndex(s->iPol))
+        return;
+    if (FQuestions.Ask(kAskClearConditions, kCaptionConfirm))
+        ClearConditions(s->iPol);
+}
+
+void EditorOperations::aWarZmTypExecute() {
+    if (const auto s = Selected(); s && s->typ == tnWar)
+        RetypeCondition(s->iPol, s->iWar);
+}
+
+void EditorOperations::aDodajRozkExecute() {
+    if (const int i = SelectedCommandIndex(); i != -1)
+        AddAction(i);
+}
+
+void EditorOperations::aUsunRozkExecute() {
+    const auto s = Selected();
+    if (!s || s->typ != tnRozk || !ValidActionIndex(s->iPol, s->iRozk))
+        return;
+    if (FQuestions.Ask(kAskDeleteAction, kCaptionConfirm))
+        DeleteAction(s->iPol, s->iRozk);
+}
+
+void EditorOperations::aUsunAllRozkExecute() {
+    const auto s = Selected();
+    if (!s || !ValidCommandIndex(s->iPol))
+        return;
+    if (FQuestions.Ask(kAskClearActions, kCaptionConfirm))
+        ClearActions(s->iPol);
+}
+
+void EditorOperations::aRozkWGoreExecute() {
+    if (const auto s = Selected(); s && s->typ == tnRozk)
+        MoveAction(s->iPol, s->iRozk, true);
+}
+
+void EditorOperations::aRozkWDolExecute() {
+    if (const auto s = Selected(); s && s->typ == tnRozk)
+        MoveAction(s->iPol, s->iRozk, false);
+}
+
+void EditorOperations::aRozkZmTypExecute() {
+    if (const auto s = Selected(); s && s->typ == tnRozk)
+        RetypeAction(s->iPol, s->iRozk);
+}
+
+} // namespace zk::editor

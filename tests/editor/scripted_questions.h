@@ -1,0 +1,58 @@
+#pragma once
+// Questions answered from a script, recording what was asked. An unscripted question fails the test.
+
+#include "editor/operations.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <deque>
+
+namespace zk::editor::test {
+
+class ScriptedQuestions : public Questions {
+public:
+    std::deque<bool> yesNo;
+    std::deque<Answer> yesNoCancel;
+    std::deque<std::optional<int>> types;
+
+    QStringList asked;      // "caption|text" of every question
+    QStringList errors;     // "caption|text" of every error box
+    std::vector<std::pair<TypeKind, int>> typeRequests;
+
+    bool Ask(const QString& text, const QString& caption) override {
+        asked << caption + "|" + text;
+        if (yesNo.empty()) {
+            ADD_FAILURE() << "unscripted question: " << text.toStdString();
+            return false;
+        }
+        const bool r = yesNo.front();
+        yesNo.pop_front();
+        return r;
+    }
+    Answer AskYesNoCancel(const QString& text, const QString& caption) override {
+        asked << caption + "|" + text;
+        if (yesNoCancel.empty()) {
+            ADD_FAILURE() << "unscripted question: " << text.toStdString();
+            return Answer::Cancel;
+        }
+        const Answer r = yesNoCancel.front();
+        yesNoCancel.pop_front();
+        return r;
+    }
+    std::optional<int> ChooseType(TypeKind kind, int preselected) override {
+        typeRequests.emplace_back(kind, preselected);
+        if (types.empty()) {
+            ADD_FAILURE() << "unscripted type choice";
+            return std::nullopt;
+        }
+        const auto r = types.front();
+        types.pop_front();
+        return r;
+    }
+    void Error(const QString& text, const QString& caption) override { errors << caption + "|" + text; }
+
+    bool AllUsed() const { return yesNo.empty() && yesNoCancel.empty() && types.empty(); }
+};
+
+} // namespace zk::editor::test
