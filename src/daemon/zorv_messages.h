@@ -1,7 +1,7 @@
 #pragma once
 // The thread messages ZorvKonf posts to Zorv. They go to the thread id of the given record (the
 // program's record by default); with no Zorv found that id is 0 and nothing is sent. Results are
-// ignored, as posting on Windows.
+// ignored by the editor, as posting on Windows; each returns whether the message was handed over.
 
 #include "daemon/zorv_id.h"
 
@@ -15,10 +15,10 @@ inline constexpr uint32_t WM_ZORV_KEYREPORTS = 0x0400 + 1;
 inline constexpr uint32_t WM_ZORV_RELOAD = 0x0400 + 2;
 
 // Asks Zorv to send key reports to window `windowHandle` (just before a key dialog opens).
-void PostStartKeyReports(uint32_t windowHandle, const TZorvID& zorv = ZorvIdRecord());
+bool PostStartKeyReports(uint32_t windowHandle, const TZorvID& zorv = ZorvIdRecord());
 // Asks Zorv to stop key reports (whenever a key dialog closes).
-void PostStopKeyReports(const TZorvID& zorv = ZorvIdRecord());
+bool PostStopKeyReports(const TZorvID& zorv = ZorvIdRecord());
 // Asks Zorv to reload zorv.dat (after every save).
-void PostReload(const TZorvID& zorv = ZorvIdRecord());
+bool PostReload(const TZorvID& zorv = ZorvIdRecord());
 
 } // namespace zk::daemon

@@ -1,0 +1,55 @@
+// zorvdat: the command-line companion of ZorvKonf. Dispatches `zorvdat <command> [args]` to the
+// commands listed in commands.cpp.
+#include "commands.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+void printGeneralHelp() {
+    QString text = QStringLiteral("usage: zorvdat <command> [arguments]\n"
+                                  "       zorvdat <command> --help\n\n"
+                                  "commands:\n");
+    for (const zorvdat::Command* cmd : zorvdat::Commands())
+        text += QStringLiteral("  %1  %2\n").arg(QString::fromUtf8(cmd->name).leftJustified(12), QString::fromUtf8(cmd->summary));
+    zorvdat::Print(text);
+}
+
+// The command whose words begin `args` (the longest such name, so "xml dump" beats "xml").
+const zorvdat::Command* findCommand(const QStringList& args, qsizetype& words) {
+    const zorvdat::Command* best = nullptr;
+    words = 0;
+    for (const zorvdat::Command* cmd : zorvdat::Commands()) {
+        const QStringList name = QString::fromUtf8(cmd->name).split(u' ');
+        if (name.size() > words && args.size() >= name.size() && args.mid(0, name.size()) == name) {
+            best = cmd;
+            words = name.size();
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return zorvdat::UsageError(QStringLiteral("no command given"));
+    if (args.first() == u"--help" || args.first() == u"-h") {
+        printGeneralHelp();
+        return zorvdat::ExitOk;
+    }
+    // --version is handled here, before command dispatch.
+
+    qsizetype words = 0;
+    const zorvdat::Command* cmd = findCommand(args, words);
+    if (!cmd)
+        return zorvdat::UsageError(QStringLiteral("unknown command: %1").arg(args.first()));
+    const QStringList rest = args.mid(words);
+    if (rest.contains(u"--help") || rest.contains(u"-h")) {
+        zorvdat::Print(QString::fromUtf8(cmd->help));
+        return zorvdat::ExitOk;
+    }
+    return cmd->run(rest);
+}
