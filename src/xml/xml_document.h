@@ -1,0 +1,150 @@
+#pragma once
+// duROZ: one XML document (TqxXML) with its writer and parser.
+//
+// Usage (see xml_node.h for the node API):
+//   zk::xml::TqxXML doc;                        // defaults: tab indent, CR LF, drop empty nodes
+//   doc.SetUnicode(false);                      // single-byte Windows-1250 output (data file)
+//   doc.Append("ver", qint64(0));
+//   doc.SaveToFile(path);                       // throws zk::xml::EqxXMLError on I/O failure
+//
+//   zk::xml::TqxXML in;
+//   bool ok = in.LoadFromFile(path);            // false: missing file or malformed input;
+//                                               // the nodes read before an error stay
+//   qint64 ver = in.MainNode()->NodeValueDf("ver", qint64(-1));
+//
+// Loading detects the encoding: a FF FE byte-order mark means UTF-16 LE, otherwise the
+// declaration's encoding attribute picks UTF-8, WINDOWS-1251 or (anything else) Windows-1250.
+// After a load Unicode() is true whatever the input was.
+
+#include "xml/xml_node.h"
+
+#include <stdexcept>
+
+namespace zk::xml {
+
+// Raised when a file or stream cannot be created, opened, read or written.
+class EqxXMLError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The parser's input buffer.
+using TqxXMLBuf = QByteArray;
+
+// Web address of the library's maker, written after "duROZ@" in the info node.
+inline constexpr const char* kParserMakerAddress = "zorvkonf.example.org";
+
+class TqxXML : public TqxXMLObject {
+public:
+    explicit TqxXML(bool SettingsForSmallOutput = false);
+    ~TqxXML();
+    TqxXML(const TqxXML&) = delete;
+    TqxXML& operator=(const TqxXML&) = delete;
+
+    TqxXMLNode* MainNode() const { return FXML.get(); }
+
+    const TqxXMLBuildConfig& BuildConfig() const { return FBuildConfig; }
+    void SetBuildConfig(const TqxXMLBuildConfig& c) { FBuildConfig = c; }
+    bool Unicode() const { return FBuildConfig.FUnicode; }
+    void SetUnicode(bool v) { FBuildConfig.FUnicode = v; }
+    const QString& IndentStr() const { return FBuildConfig.FIndentStr; }
+    void SetIndentStr(const QString& v) { FBuildConfig.FIndentStr = v; }
+    const QString& NewLineStr() const { return FBuildConfig.FNewLineStr; }
+    void SetNewLineStr(const QString& v) { FBuildConfig.FNewLineStr = v; }
+    bool SaveEmptyNode() const { return FBuildConfig.FSaveEmptyNode; }
+    void SetSaveEmptyNode(bool v) { FBuildConfig.FSaveEmptyNode = v; }
+    bool SaveEmptyAttr() const { return FBuildConfig.FSaveEmptyAttr; }
+    void SetSaveEmptyAttr(bool v) { FBuildConfig.FSaveEmptyAttr = v; }
+    bool UseShortNode() const { return FBuildConfig.FUseShortNode; }
+    void SetUseShortNode(bool v) { FBuildConfig.FUseShortNode = v; }
+    bool TrimData() const { return FBuildConfig.FTrimData; }
+    void SetTrimData(bool v) { FBuildConfig.FTrimData = v; }
+    bool AllowNoEndTag() const { return FAllowNoEndTag; }
+    void SetAllowNoEndTag(bool v) { FAllowNoEndTag = v; }
+
+    // Operations applied to MainNode.
+    void Clear() { FXML->Clear(); }
+    void Add(TqxXMLNode* node) { FXML->Add(node); }
+    void Delete(int index) { FXML->Delete(index); }
+    void DeleteByName(const QString& NodeName) { FXML->DeleteByName(NodeName); }
+    TqxXMLNode* Append(const QString& NodeName, TqxXMLNodeType NodeType = nNormal) {
+        return FXML->Append(NodeName, NodeType);
+    }
+    TqxXMLNode* Append(const QString& NodeName, const QString& Value, TqxXMLNodeType NodeType = nNormal) {
+        return FXML->Append(NodeName, Value, NodeType);
+    }
+    TqxXMLNode* Append(const QString& NodeName, const char* Value, TqxXMLNodeType NodeType = nNormal) {
+        return FXML->Append(NodeName, QString(Value), NodeType);
+    }
+    TqxXMLNode* Append(const QString& NodeName, bool Value, TqxXMLNodeType NodeType = nNormal) {
+        return FXML->Append(NodeName, Value, NodeType);
+    }
+    TqxXMLNode* Append(const QString& NodeName, Extended Value, TqxXMLNodeType NodeType = nNormal) {
+        return FXML->Append(NodeName, Value, NodeType);
+    }
+    TqxXMLNode* Append(const QString& NodeName, qint64 Value, TqxXMLNodeType NodeType = nNormal) {
+        return FXML->Append(NodeName, Value, NodeType);
+    }
+    TqxXMLNode* Append(const QString& NodeName, int Value, TqxXMLNodeType NodeType = nNormal) {
+        return FXML->Append(NodeName, qint64(Value), NodeType);
+    }
+    int Count() const { return FXML->Count(); }
+    TqxXMLNode* NodeByIndex(int index) const { return FXML->NodeByIndex(index); }
+    TqxXMLNode* NodeByAttr(const QString& NodeName, const QStringList& tblAttrName,
+                           const QStringList& tblAttrValue, bool CreateIfNotExists) {
+        return FXML->NodeByAttr(NodeName, tblAttrName, tblAttrValue, CreateIfNotExists);
+    }
+    TqxXMLNode* NodeByPath(const QString& NodePath, bool CreateIfNotExists) {
+        return FXML->NodeByPath(NodePath, CreateIfNotExists);
+    }
+    int FindIndex(const QString& NodeName) const { return FXML->FindIndex(NodeName, 0, nNormal, false); }
+    TqxXMLNode* NodeByName(const QString& NodeName, bool CreateIfNotExists, TqxXMLNodeType NewNodeType = nNormal) {
+        return FXML->NodeByName(NodeName, CreateIfNotExists, NewNodeType, false);
+    }
+    TqxXMLNode* GetByName(const QString& ANodeName) { return NodeByName(ANodeName, true, nNormal); }
+    TqxXMLNode* ByName(const QString& ANodeName) { return GetByName(ANodeName); }
+    TqxXMLNode* operator[](const QString& ANodeName) { return GetByName(ANodeName); }
+
+    // The info node: the first top-level nSpec node named xml, appended when missing.
+    TqxXMLNode* AddInfoNode();
+    TqxXMLAttr* GetInfoNode_Attr(const QString& AttrName) { return AddInfoNode()->Attr().GetByName(AttrName); }
+    TqxXMLAttr* InfoNode(const QString& AttrName) { return GetInfoNode_Attr(AttrName); }
+
+    // Writer. Every one throws EqxXMLError when the file or stream cannot be created or written.
+    void SaveToStream(QIODevice* AStream, bool BuildWithoutUnicodeID = false,
+                      const TqxXMLOnSaveNodeData& AOnSaveNodeData = {});
+    void SaveToFile(const QString& FileName, bool BuildWithoutUnicodeID = false,
+                    const TqxXMLOnSaveNodeData& AOnSaveNodeData = {});
+    void SaveToFile_Buffered(const QString& FileName, bool BuildWithoutUnicodeID = false,
+                             const TqxXMLOnSaveNodeData& AOnSaveNodeData = {});
+    QString SaveToString(bool BuildWithoutUnicodeID = false, const TqxXMLOnSaveNodeData& AOnSaveNodeData = {});
+    // The whole output as bytes (what SaveToStream writes).
+    QByteArray SaveToBytes(bool BuildWithoutUnicodeID = false, const TqxXMLOnSaveNodeData& AOnSaveNodeData = {});
+
+    // Parser. False on a missing file / empty stream (document unchanged) or malformed input (what
+    // was read stays). Read errors of an existing file throw EqxXMLError.
+    bool LoadFromFile(const QString& FileName, bool ForceUnicodeWithoutID = false,
+                      const TqxXMLOnParseNode& AOnParseNode = {}, bool ParseOnlyInfoNode = false);
+    bool LoadFromFile_Buffered(const QString& FileName, bool ForceUnicodeWithoutID = false,
+                               const TqxXMLOnParseNode& AOnParseNode = {}, bool ParseOnlyInfoNode = false);
+    bool LoadFromStream(QIODevice* AStream, bool ForceUnicodeWithoutID = false,
+                        const TqxXMLOnParseNode& AOnParseNode = {}, bool ParseOnlyInfoNode = false);
+    bool LoadFromString(const QString& AString, bool ForceUnicodeWithoutID = false,
+                        const TqxXMLOnParseNode& AOnParseNode = {}, bool ParseOnlyInfoNode = false);
+    bool LoadFromBuf(const TqxXMLBuf& Buf, bool ForceUnicodeWithoutID = false,
+                     const TqxXMLOnParseNode& AOnParseNode = {}, bool ParseOnlyInfoNode = false);
+    TqxXMLNode* LoadInfoFromFile(const QString& FileName);
+    TqxXMLNode* LoadInfoFromStream(QIODevice* AStream);
+    TqxXMLNode* LoadInfoFromString(const QString& AString);
+
+private:
+    void BuildToStream(QIODevice* AStream, bool BuildWithoutUnicodeID,
+                       const TqxXMLOnSaveNodeData& AOnSaveNodeData);
+    TqxXMLNode* FirstInfoNode() const;
+
+    std::unique_ptr<TqxXMLNode> FXML;
+    TqxXMLBuildConfig FBuildConfig;
+    bool FAllowNoEndTag = false;
+};
+
+} // namespace zk::xml

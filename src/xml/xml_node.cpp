@@ -1,0 +1,688 @@
+#include "xml/xml_node.h"
+
+#include "platform/codepage.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace zk::xml {
+
+// ---------------------------------------------------------------------------------------------
+// Text helpers
+
+QString EncodeXMLText(const QString& text) {
+    qsizetype extra = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '&' || u == '<' || u == '>' || u == '"' || u == '\'' || (u >= 1 && u <= 31)) {
+            extra = 1;
+            break;
+        }
+    }
+    if (!extra)
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            out += QLatin1String("&apos;");
+            break;
+        default:
+            if (c.unicode() >= 1 && c.unicode() <= 31) {
+                out += QLatin1String("&#");
+                out += QString::number(c.unicode());
+                out += QLatin1Char(';');
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
+namespace {
+
+inline char16_t asciiUpper(char16_t c) { return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c; }
+
+// Does raw at i start with the ASCII pattern (letters compared without regard to case)?
+bool startsWithNoCase(const QChar* p, qsizetype left, const char* pat) {
+    const qsizetype n = qsizetype(std::strlen(pat));
+    if (left < n)
+        return false;
+    for (qsizetype k = 0; k < n; ++k)
+        if (asciiUpper(p[k].unicode()) != asciiUpper(char16_t(pat[k])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString DecodeXMLText(const QString& raw) {
+    // The references are replaced one kind after another (numeric 1..31, apos, quot, gt, lt, amp),
+    // each over the result of the previous one; "&amp;" last, so "&amp;lt;" gives "&lt;".
+    if (!raw.contains(QLatin1Char('&')))
+        return raw;
+    QString cur = raw;
+    auto replaceAll = [&cur](auto matcher) {
+        if (!cur.contains(QLatin1Char('&')))
+            return;
+        QString out;
+        out.reserve(cur.size());
+        const QChar* p = cur.constData();
+        const qsizetype n = cur.size();
+        for (qsizetype i = 0; i < n;) {
+            if (p[i] == QLatin1Char('&')) {
+                qsizetype len = 0;
+                QChar repl;
+                if (matcher(p + i, n - i, len, repl)) {
+                    out += repl;
+                    i += len;
+                    continue;
+                }
+            }
+            out += p[i];
+            ++i;
+        }
+        cur = out;
+    };
+    // Numeric references for the codes 1 to 31, decimal, no leading zeros ("&#9;").
+    replaceAll([](const QChar* p, qsizetype left, qsizetype& len, QChar& repl) {
+        if (left < 4 || p[1] != QLatin1Char('#'))
+            return false;
+        int v = 0;
+        qsizetype k = 2;
+        while (k < left && k < 4 && p[k].unicode() >= '0' && p[k].unicode() <= '9') {
+            v = v * 10 + (p[k].unicode() - '0');
+            ++k;
+        }
+        if (k == 2 || k >= left || p[k] != QLatin1Char(';') || p[2] == QLatin1Char('0') || v < 1 || v > 31)
+            return false;
+        len = k + 1;
+        repl = QChar(char16_t(v));
+        return true;
+    });
+    static const struct {
+        const char* pat;
+        char16_t ch;
+    } named[] = {{"&apos;", '\''}, {"&quot;", '"'}, {"&gt;", '>'}, {"&lt;", '<'}, {"&amp;", '&'}};
+    for (const auto& e : named) {
+        replaceAll([&e](const QChar* p, qsizetype left, qsizetype& len, QChar& repl) {
+            if (!startsWithNoCase(p, left, e.pat))
+                return false;
+            len = qsizetype(std::strlen(e.pat));
+            repl = QChar(e.ch);
+            return true;
+        });
+    }
+    return cur;
+}
+
+QString BoolToXMLText(bool v) { return v ? QStringLiteral("T") : QStringLiteral("F"); }
+
+QString IntToXMLText(qint64 v) { return QString::number(v); }
+
+QString ExtToXMLText(Extended v) {
+    QString s = QString::number(v, 'g', 15);
+    const QChar sep = zk::platform::DecimalSeparator();
+    if (sep != QLatin1Char('.'))
+        s.replace(QLatin1Char('.'), sep);
+    return s;
+}
+
+bool XMLTextToBool(const QString& s, bool df) {
+    const QString u = s.toUpper();
+    if (u == QLatin1String("T") || u == QLatin1String("TRUE") || u == QLatin1String("1"))
+        return true;
+    if (u == QLatin1String("F") || u == QLatin1String("FALSE") || u == QLatin1String("0"))
+        return false;
+    return df;
+}
+
+qint64 XMLTextToInt(const QString& s, qint64 df) {
+    const qsizetype n = s.size();
+    if (n == 0 || n > 40)
+        return df;
+    qsizetype i = 0;
+    bool neg = false;
+    if (s[0] == QLatin1Char('-') || s[0] == QLatin1Char('+')) {
+        neg = s[0] == QLatin1Char('-');
+        ++i;
+    }
+    if (i == n)
+        return df;
+    // Accumulate as a negative number so that the minimum value fits.
+    qint64 acc = 0;
+    for (; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < '0' || c > '9')
+            return df;
+        const int d = c - '0';
+        if (acc < (std::numeric_limits<qint64>::min() + d) / 10)
+            return df;
+        acc = acc * 10 - d;
+    }
+    if (!neg) {
+        if (acc == std::numeric_limits<qint64>::min())
+            return df;
+        return -acc;
+    }
+    return acc;
+}
+
+// A decimal number: optional sign, digits with an optional fraction (separator sep), optional
+// exponent. Returns false for anything else.
+bool ParseDecimal(const QString& s, QChar sep, double& out) {
+    const qsizetype n = s.size();
+    if (n == 0 || n > 400)
+        return false;
+    QByteArray a;
+    a.reserve(n);
+    qsizetype i = 0;
+    if (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))
+        a += char(s[i++].unicode());
+    int digits = 0;
+    while (i < n && s[i].unicode() >= '0' && s[i].unicode() <= '9') {
+        a += char(s[i++].unicode());
+        ++digits;
+    }
+    if (i < n && s[i] == sep) {
+        a += '.';
+        ++i;
+        while (i < n && s[i].unicode() >= '0' && s[i].unicode() <= '9') {
+            a += char(s[i++].unicode());
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        a += 'e';
+        ++i;
+        if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+            a += char(s[i++].unicode());
+        int ed = 0;
+        while (i < n && s[i].unicode() >= '0' && s[i].unicode() <= '9') {
+            a += char(s[i++].unicode());
+            ++ed;
+        }
+        if (ed == 0)
+            return false;
+    }
+    if (i != n)
+        return false;
+    bool ok = false;
+    const double v = a.toDouble(&ok);
+    if (!ok && !std::isinf(v))
+        return false;
+    if (std::isinf(v) || std::isnan(v))
+        return false;
+    out = v;
+    return true;
+}
+
+Extended XMLTextToExt(const QString& s, Extended df) {
+    const QChar sep = zk::platform::DecimalSeparator();
+    QString t = s;
+    if (sep == QLatin1Char(','))
+        t.replace(QLatin1Char('.'), QLatin1Char(','));
+    else if (sep == QLatin1Char('.'))
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    double v = 0;
+    return ParseDecimal(t, sep, v) ? v : df;
+}
+
+bool SameXMLName(const QString& a, const QString& b) {
+    const qsizetype na = a.size(), nb = b.size();
+    const QChar* pa = a.constData();
+    const QChar* pb = b.constData();
+    const qsizetype n = na < nb ? na : nb;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = pa[i].unicode(), y = pb[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return a.toUpper() == b.toUpper();
+        if (x != y && asciiUpper(x) != asciiUpper(y))
+            return false;
+    }
+    if (na == nb)
+        return true;
+    // Only ASCII so far: a longer name still matches when its rest upper-cases to nothing, which
+    // no character does; a non-ASCII rest might change length when upper-cased.
+    const QString& longer = na > nb ? a : b;
+    for (qsizetype i = n; i < longer.size(); ++i)
+        if (longer[i].unicode() >= 0x80)
+            return a.toUpper() == b.toUpper();
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TqxXMLAttr / TqxXMLAttrs
+
+TqxXMLAttr::TqxXMLAttr(const QString& AName, const QString& AValue) : FName(AName) { SetValue(AValue); }
+
+void TqxXMLAttr::Assign(const TqxXMLAttr& src) {
+    FName = src.FName;
+    FValueRAW = src.FValueRAW;
+}
+
+void TqxXMLAttrs::Assign(const TqxXMLAttrs& src) {
+    if (&src == this)
+        return;
+    Clear();
+    FAttrList.reserve(src.FAttrList.size());
+    for (const auto& a : src.FAttrList) {
+        auto c = std::make_unique<TqxXMLAttr>();
+        c->Assign(*a);
+        FAttrList.push_back(std::move(c));
+    }
+}
+
+void TqxXMLAttrs::Add(TqxXMLAttr* attr) {
+    if (attr)
+        FAttrList.emplace_back(attr);
+}
+
+void TqxXMLAttrs::Delete(int index) {
+    if (index >= 0 && index < Count())
+        FAttrList.erase(FAttrList.begin() + index);
+}
+
+void TqxXMLAttrs::DeleteByName(const QString& AttrName) { Delete(FindIndex(AttrName, 0)); }
+
+TqxXMLAttr* TqxXMLAttrs::Append(const QString& AttrName) {
+    auto* a = new TqxXMLAttr();
+    a->SetName(AttrName);
+    FAttrList.emplace_back(a);
+    return a;
+}
+
+TqxXMLAttr* TqxXMLAttrs::Append(const QString& AttrName, const QString& Value) {
+    TqxXMLAttr* a = Append(AttrName);
+    a->SetValue(Value);
+    return a;
+}
+
+TqxXMLAttr* TqxXMLAttrs::Append(const QString& AttrName, bool Value) {
+    TqxXMLAttr* a = Append(AttrName);
+    a->SetValueBool(Value);
+    return a;
+}
+
+TqxXMLAttr* TqxXMLAttrs::Append(const QString& AttrName, Extended Value) {
+    TqxXMLAttr* a = Append(AttrName);
+    a->SetValueExt(Value);
+    return a;
+}
+
+TqxXMLAttr* TqxXMLAttrs::Append(const QString& AttrName, qint64 Value) {
+    TqxXMLAttr* a = Append(AttrName);
+    a->SetValueInt(Value);
+    return a;
+}
+
+int TqxXMLAttrs::FindIndex(const QString& AttrName, quint32 AttrNumber) const {
+    quint32 seen = 0;
+    for (size_t i = 0; i < FAttrList.size(); ++i)
+        if (SameXMLName(FAttrList[i]->Name(), AttrName) && seen++ == AttrNumber)
+            return int(i);
+    return -1;
+}
+
+TqxXMLAttr* TqxXMLAttrs::AttrByName(const QString& AttrName, quint32 AttrNumber, bool CreateIfNotExists) {
+    const int i = FindIndex(AttrName, AttrNumber);
+    if (i >= 0)
+        return FAttrList[size_t(i)].get();
+    return CreateIfNotExists ? Append(AttrName) : nullptr;
+}
+
+const TqxXMLAttr* TqxXMLAttrs::AttrByName(const QString& AttrName) const {
+    const int i = FindIndex(AttrName, 0);
+    return i >= 0 ? FAttrList[size_t(i)].get() : nullptr;
+}
+
+TqxXMLAttr* TqxXMLAttrs::AttrByIndex(int index) const {
+    return index >= 0 && index < Count() ? FAttrList[size_t(index)].get() : nullptr;
+}
+
+bool TqxXMLAttrs::AttrValueDf(const QString& AttrName, bool df) const {
+    const TqxXMLAttr* a = AttrByName(AttrName);
+    return a ? a->ValueDf(df) : df;
+}
+
+qint64 TqxXMLAttrs::AttrValueDf(const QString& AttrName, qint64 df) const {
+    const TqxXMLAttr* a = AttrByName(AttrName);
+    return a ? a->ValueDf(df) : df;
+}
+
+Extended TqxXMLAttrs::AttrValueDf(const QString& AttrName, Extended df) const {
+    const TqxXMLAttr* a = AttrByName(AttrName);
+    return a ? a->ValueDf(df) : df;
+}
+
+QString TqxXMLAttrs::AttrValueDf(const QString& AttrName, const QString& df) const {
+    const TqxXMLAttr* a = AttrByName(AttrName);
+    return a ? a->Value() : df;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TqxXMLByteStream
+
+void TqxXMLByteStream::Write(QByteArrayView bytes) {
+    if (bytes.isEmpty())
+        return;
+    const qint64 end = FPos + bytes.size();
+    if (end > FData.size())
+        FData.resize(end);
+    std::memcpy(FData.data() + FPos, bytes.data(), size_t(bytes.size()));
+    FPos = end;
+}
+
+QByteArray TqxXMLByteStream::Read(qint64 n) {
+    if (n <= 0 || FPos >= FData.size())
+        return {};
+    const qint64 k = qMin(n, qint64(FData.size()) - FPos);
+    QByteArray out = FData.mid(FPos, k);
+    FPos += k;
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TqxXMLNode
+
+void DestroyNodes(std::vector<std::unique_ptr<TqxXMLNode>>&& nodes) {
+    // Each node's children are taken out before the node is freed, so no destructor recurses.
+    std::vector<std::unique_ptr<TqxXMLNode>> work = std::move(nodes);
+    nodes.clear();
+    while (!work.empty()) {
+        std::unique_ptr<TqxXMLNode> n = std::move(work.back());
+        work.pop_back();
+        auto& kids = const_cast<std::vector<std::unique_ptr<TqxXMLNode>>&>(n->Children());
+        for (auto& k : kids)
+            work.push_back(std::move(k));
+        kids.clear();
+    }
+}
+
+TqxXMLNode::TqxXMLNode() = default;
+
+TqxXMLNode::TqxXMLNode(const QString& AName, TqxXMLNodeType ANodeType) : FName(AName), FNodeType(ANodeType) {}
+
+TqxXMLNode::~TqxXMLNode() {
+    if (!FChildNodeList.empty())
+        DestroyNodes(std::move(FChildNodeList));
+}
+
+void TqxXMLNode::Clear() {
+    DestroyNodes(std::move(FChildNodeList));
+    FChildNodeList.clear();
+    FValueRAW.clear();
+    FqxXMLAttrs.Clear();
+}
+
+void TqxXMLNode::Assign(const TqxXMLNode& src) {
+    if (&src == this)
+        return;
+    // Copy first (src may be a descendant of this node), then replace.
+    auto copyOwn = [](TqxXMLNode& dst, const TqxXMLNode& s) {
+        dst.FqxXMLAttrs.Assign(s.FqxXMLAttrs);
+        dst.FName = s.FName;
+        dst.FValueRAW = s.FValueRAW;
+        dst.FCData = s.FCData;
+        dst.FNodeType = s.FNodeType;
+        dst.FByteStream = s.FByteStream;
+        dst.FHasEndTag = s.FHasEndTag;
+    };
+    auto root = std::make_unique<TqxXMLNode>();
+    copyOwn(*root, src);
+    std::vector<std::pair<const TqxXMLNode*, TqxXMLNode*>> work{{&src, root.get()}};
+    while (!work.empty()) {
+        auto [s, d] = work.back();
+        work.pop_back();
+        d->FChildNodeList.reserve(s->FChildNodeList.size());
+        for (const auto& c : s->FChildNodeList) {
+            auto n = std::make_unique<TqxXMLNode>();
+            copyOwn(*n, *c);
+            work.emplace_back(c.get(), n.get());
+            d->FChildNodeList.push_back(std::move(n));
+        }
+    }
+    Clear();
+    copyOwn(*this, *root);
+    FChildNodeList = std::move(root->FChildNodeList);
+}
+
+void TqxXMLNode::Add(TqxXMLNode* node) {
+    if (node)
+        FChildNodeList.emplace_back(node);
+}
+
+void TqxXMLNode::Delete(int index) {
+    if (index < 0 || index >= Count())
+        return;
+    std::unique_ptr<TqxXMLNode> n = std::move(FChildNodeList[size_t(index)]);
+    FChildNodeList.erase(FChildNodeList.begin() + index);
+}
+
+void TqxXMLNode::DeleteByName(const QString& NodeName) { Delete(FindIndex(NodeName, 0, nNormal, false)); }
+
+void TqxXMLNode::MoveToIndex(TqxXMLNode* nChild, int DestIndex) {
+    if (DestIndex < 0 || DestIndex >= Count())
+        return;
+    const int from = FindIndex(nChild);
+    if (from < 0 || from == DestIndex)
+        return;
+    auto b = FChildNodeList.begin();
+    if (from > DestIndex)
+        std::rotate(b + DestIndex, b + from, b + from + 1);
+    else
+        std::rotate(b + from, b + from + 1, b + DestIndex + 1);
+}
+
+void TqxXMLNode::Exchange(int Index1, int Index2) {
+    if (Index1 < 0 || Index1 >= Count() || Index2 < 0 || Index2 >= Count())
+        return;
+    std::swap(FChildNodeList[size_t(Index1)], FChildNodeList[size_t(Index2)]);
+}
+
+TqxXMLNode* TqxXMLNode::Append(const QString& NodeName, TqxXMLNodeType NodeType) {
+    auto* n = new TqxXMLNode(NodeName, NodeType);
+    FChildNodeList.emplace_back(n);
+    return n;
+}
+
+TqxXMLNode* TqxXMLNode::Append(const QString& NodeName, const QString& Value, TqxXMLNodeType NodeType) {
+    TqxXMLNode* n = Append(NodeName, NodeType);
+    n->SetValue(Value);
+    return n;
+}
+
+TqxXMLNode* TqxXMLNode::Append(const QString& NodeName, bool Value, TqxXMLNodeType NodeType) {
+    TqxXMLNode* n = Append(NodeName, NodeType);
+    n->SetValueBool(Value);
+    return n;
+}
+
+TqxXMLNode* TqxXMLNode::Append(const QString& NodeName, Extended Value, TqxXMLNodeType NodeType) {
+    TqxXMLNode* n = Append(NodeName, NodeType);
+    n->SetValueExt(Value);
+    return n;
+}
+
+TqxXMLNode* TqxXMLNode::Append(const QString& NodeName, qint64 Value, TqxXMLNodeType NodeType) {
+    TqxXMLNode* n = Append(NodeName, NodeType);
+    n->SetValueInt(Value);
+    return n;
+}
+
+int TqxXMLNode::FindIndex(const QString& NodeName, quint32 NodeNumber, TqxXMLNodeType NodeType,
+                          bool CheckNodeType) const {
+    quint32 seen = 0;
+    for (size_t i = 0; i < FChildNodeList.size(); ++i) {
+        const TqxXMLNode* c = FChildNodeList[i].get();
+        if (CheckNodeType && c->FNodeType != NodeType)
+            continue;
+        if (SameXMLName(c->FName, NodeName) && seen++ == NodeNumber)
+            return int(i);
+    }
+    return -1;
+}
+
+int TqxXMLNode::FindIndex(const TqxXMLNode* Node) const {
+    for (size_t i = 0; i < FChildNodeList.size(); ++i)
+        if (FChildNodeList[i].get() == Node)
+            return int(i);
+    return -1;
+}
+
+TqxXMLNode* TqxXMLNode::NodeByName(const QString& NodeName, quint32 NodeNumber, bool CreateIfNotExists,
+                                   TqxXMLNodeType NodeType, bool CheckNodeType) {
+    const int i = FindIndex(NodeName, NodeNumber, NodeType, CheckNodeType);
+    if (i >= 0)
+        return FChildNodeList[size_t(i)].get();
+    return CreateIfNotExists ? Append(NodeName, NodeType) : nullptr;
+}
+
+const TqxXMLNode* TqxXMLNode::NodeByName(const QString& NodeName) const {
+    return NodeByIndex(FindIndex(NodeName, 0, nNormal, false));
+}
+
+namespace {
+
+bool NodeMatchesAttrs(const TqxXMLNode* c, const QString& NodeName, const QStringList& names,
+                      const QStringList& valuesUpper) {
+    if (!SameXMLName(c->Name(), NodeName))
+        return false;
+    const TqxXMLAttrs& attrs = c->Attr();
+    for (qsizetype j = 0; j < names.size(); ++j) {
+        bool found = false;
+        for (int k = 0; k < attrs.Count() && !found; ++k) {
+            const TqxXMLAttr* a = attrs.AttrByIndex(k);
+            found = SameXMLName(a->Name(), names[j]) && a->Value().toUpper() == valuesUpper[j];
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TqxXMLNode* TqxXMLNode::NodeByAttr(const QString& NodeName, const QStringList& tblAttrName,
+                                   const QStringList& tblAttrValue, bool CreateIfNotExists) {
+    if (tblAttrName.size() != tblAttrValue.size())
+        return nullptr;
+    if (tblAttrName.isEmpty())
+        return NodeByName(NodeName, CreateIfNotExists, nNormal, false);
+    QStringList upper;
+    upper.reserve(tblAttrValue.size());
+    for (const QString& v : tblAttrValue)
+        upper.append(v.toUpper());
+    for (const auto& c : FChildNodeList)
+        if (NodeMatchesAttrs(c.get(), NodeName, tblAttrName, upper))
+            return c.get();
+    if (!CreateIfNotExists)
+        return nullptr;
+    TqxXMLNode* n = Append(NodeName, nNormal);
+    for (qsizetype j = 0; j < tblAttrName.size(); ++j)
+        n->Attr().AttrByName(tblAttrName[j], true)->SetValue(tblAttrValue[j]);
+    return n;
+}
+
+TqxXMLNode* TqxXMLNode::FindNode(const QString& NodeName, const QStringList& tblAttrName,
+                                 const QStringList& tblAttrValue, bool Recursive) const {
+    if (tblAttrName.size() != tblAttrValue.size())
+        return nullptr;
+    // Every level checks all its direct children before descending into the first of them;
+    // done with an explicit stack so that deep trees cannot exhaust the call stack.
+    QStringList upper;
+    for (const QString& v : tblAttrValue)
+        upper.append(v.toUpper());
+    auto checkChildren = [&](const TqxXMLNode* n) -> TqxXMLNode* {
+        for (const auto& c : n->FChildNodeList)
+            if (NodeMatchesAttrs(c.get(), NodeName, tblAttrName, upper))
+                return c.get();
+        return nullptr;
+    };
+    if (TqxXMLNode* r = checkChildren(this))
+        return r;
+    if (!Recursive)
+        return nullptr;
+    std::vector<std::pair<const TqxXMLNode*, size_t>> stack{{this, 0}};
+    while (!stack.empty()) {
+        auto& [n, next] = stack.back();
+        if (next >= n->FChildNodeList.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const TqxXMLNode* c = n->FChildNodeList[next++].get();
+        if (TqxXMLNode* r = checkChildren(c))
+            return r;
+        stack.emplace_back(c, 0);
+    }
+    return nullptr;
+}
+
+TqxXMLNode* TqxXMLNode::NodeByPath(const QString& NodePath, bool CreateIfNotExists) {
+    TqxXMLNode* cur = this;
+    qsizetype i = 0;
+    const qsizetype n = NodePath.size();
+    for (;;) {
+        qsizetype j = i;
+        while (j < n && NodePath[j] != QLatin1Char('\\') && NodePath[j] != QLatin1Char('>'))
+            ++j;
+        const QString name = NodePath.mid(i, j - i);
+        quint32 number = 0;
+        if (j < n && NodePath[j] == QLatin1Char('>')) {
+            qsizetype k = j + 1;
+            while (k < n && NodePath[k] != QLatin1Char('\\'))
+                ++k;
+            bool ok = false;
+            const uint v = NodePath.mid(j + 1, k - j - 1).toUInt(&ok);
+            number = ok ? v : 0;
+            j = k;
+        }
+        cur = cur->NodeByName(name, number, CreateIfNotExists, nNormal, false);
+        if (!cur)
+            return nullptr;
+        // j is at the separator that ended the segment (or the end).
+        if (j >= n || j + 1 >= n)
+            return cur;
+        i = j + 1;
+    }
+}
+
+bool TqxXMLNode::NodeValueDf(const QString& NodeName, bool df) const {
+    const TqxXMLNode* c = NodeByName(NodeName);
+    return c ? c->ValueDf(df) : df;
+}
+
+qint64 TqxXMLNode::NodeValueDf(const QString& NodeName, qint64 df) const {
+    const TqxXMLNode* c = NodeByName(NodeName);
+    return c ? c->ValueDf(df) : df;
+}
+
+Extended TqxXMLNode::NodeValueDf(const QString& NodeName, Extended df) const {
+    const TqxXMLNode* c = NodeByName(NodeName);
+    return c ? c->ValueDf(df) : df;
+}
+
+QString TqxXMLNode::NodeValueDf(const QString& NodeName, const QString& df) const {
+    const TqxXMLNode* c = NodeByName(NodeName);
+    return c ? c->Value() : df;
+}
+
+} // namespace zk::xml

@@ -1,0 +1,349 @@
+// The writer: one node per line, indentation accumulated from the parent, empty elements dropped
+// by default, values written in their stored (escaped) form.
+#include "xml/xml_document.h"
+
+#include "platform/codepage.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+namespace zk::xml {
+
+// Collects the output in memory and hands it to the device in large blocks; text pieces are
+// converted to the output encoding a block at a time (the code pages are stateless, and blocks
+// always end between pieces).
+class TqxXMLWriter {
+public:
+    TqxXMLWriter(QIODevice* dev, const TqxXMLBuildConfig& cfg) : FDev(dev), FCfg(cfg) {}
+    ~TqxXMLWriter() = default;
+
+    void Put(const QString& s) {
+        if (s.isEmpty())
+            return;
+        FText += s;
+        if (FText.size() >= kTextBlock)
+            FlushText();
+    }
+    void PutRaw(QByteArrayView b) {
+        FlushText();
+        FBytes.append(b.data(), b.size());
+        if (FBytes.size() >= kByteBlock)
+            FlushBytes();
+    }
+    void Finish() {
+        FlushText();
+        FlushBytes();
+    }
+
+    void WriteNode(const TqxXMLNode* root, const QString& LineBegin, const TqxXMLOnSaveNodeData& cb);
+
+private:
+    static constexpr qsizetype kTextBlock = 1 << 15;
+    static constexpr qsizetype kByteBlock = 1 << 18;
+
+    void FlushText() {
+        if (FText.isEmpty())
+            return;
+        if (FCfg.FUnicode) {
+            const qsizetype at = FBytes.size();
+            FBytes.resize(at + FText.size() * 2);
+            char* out = FBytes.data() + at;
+            const char16_t* in = reinterpret_cast<const char16_t*>(FText.utf16());
+            for (qsizetype i = 0; i < FText.size(); ++i)
+                qToLittleEndian<quint16>(quint16(in[i]), out + 2 * i);
+        } else {
+            FBytes += zk::platform::FromUnicode(FText, zk::platform::CodePage::Ansi);
+        }
+        FText.clear();
+        if (FBytes.size() >= kByteBlock)
+            FlushBytes();
+    }
+    void FlushBytes() {
+        if (FBytes.isEmpty())
+            return;
+        const char* p = FBytes.constData();
+        qint64 left = FBytes.size();
+        while (left > 0) {
+            const qint64 w = FDev->write(p, left);
+            if (w <= 0)
+                throw EqxXMLError("XML: cannot write the output: " + FDev->errorString().toStdString());
+            p += w;
+            left -= w;
+        }
+        FBytes.clear();
+    }
+
+    bool OpenNode(const TqxXMLNode* n, const QString& lineBegin, const TqxXMLOnSaveNodeData& cb, bool& isShort);
+    void CloseNode(const TqxXMLNode* n, const QString& lineBegin, bool isShort);
+
+    QIODevice* FDev;
+    const TqxXMLBuildConfig& FCfg;
+    QString FText;
+    QByteArray FBytes;
+};
+
+namespace {
+
+QString ReplaceNoCase(QString s, const QString& what, const QString& with) {
+    return s.replace(what, with, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+// Writes the opening line of a node (steps up to its CDATA section). Returns false when the node
+// is left out or is complete (a comment).
+bool TqxXMLWriter::OpenNode(const TqxXMLNode* n, const QString& lineBegin, const TqxXMLOnSaveNodeData& cb,
+                            bool& isShort) {
+    const TqxXMLNodeType type = n->NodeType();
+    const bool binary = type == nByteData || type == nOutputXMLRawData;
+    const bool hasInner = !n->CData().isEmpty() || n->Count() > 0;
+    // A stored value decodes to an empty text only when it is empty itself.
+    const bool valueEmpty = n->ValueRAW().isEmpty();
+    isShort = valueEmpty && !hasInner && FCfg.FUseShortNode && !binary;
+    const TqxXMLAttrs& attrs = n->Attr();
+    if (isShort) {
+        bool keep = FCfg.FSaveEmptyNode || (attrs.Count() > 0 && FCfg.FSaveEmptyAttr);
+        for (int i = 0; i < attrs.Count() && !keep; ++i)
+            keep = !attrs.AttrByIndex(i)->ValueRAW().isEmpty();
+        if (!keep)
+            return false;
+    }
+    Put(lineBegin);
+    switch (type) {
+    case nSpec:
+        Put(QStringLiteral("<?"));
+        break;
+    case nSpecEx:
+        Put(QStringLiteral("<!"));
+        break;
+    case nByteData:
+        Put(QStringLiteral("<&"));
+        break;
+    case nComment:
+        Put(QStringLiteral("<!-- "));
+        Put(n->Value());
+        Put(QStringLiteral(" -->"));
+        Put(FCfg.FNewLineStr);
+        return false;
+    default:
+        Put(QStringLiteral("<"));
+        break;
+    }
+    Put(n->Name());
+    for (int i = 0; i < attrs.Count(); ++i) {
+        const TqxXMLAttr* a = attrs.AttrByIndex(i);
+        if (a->ValueRAW().isEmpty() && !FCfg.FSaveEmptyAttr)
+            continue;
+        Put(QStringLiteral(" "));
+        Put(a->Name());
+        Put(QStringLiteral("=\""));
+        Put(a->ValueRAW());
+        Put(QStringLiteral("\""));
+    }
+    if (type == nSpec)
+        Put(QStringLiteral("?>"));
+    else
+        Put(isShort ? QStringLiteral("/>") : QStringLiteral(">"));
+    if (!binary) {
+        Put(n->ValueRAW());
+    } else {
+        const QByteArray& data = n->ByteStream().Data();
+        if (!data.isEmpty()) {
+            if (type == nByteData) {
+                char len[4];
+                qToLittleEndian<quint32>(quint32(data.size()), len);
+                PutRaw(QByteArrayView(len, 4));
+            }
+            PutRaw(data);
+        } else if (cb) {
+            Finish();
+            cb(const_cast<TqxXMLNode*>(n), FDev);
+        } else if (type == nByteData) {
+            // The parser always expects a length after "<&name>": write a zero one.
+            PutRaw(QByteArrayView("\0\0\0\0", 4));
+        }
+    }
+    if (hasInner)
+        Put(FCfg.FNewLineStr);
+    if (!n->CData().isEmpty()) {
+        QString t = ReplaceNoCase(n->CData(), QStringLiteral("[CDATA["), QStringLiteral("_CDATA_"));
+        t = ReplaceNoCase(t, QStringLiteral("]]>"), QStringLiteral("__>"));
+        Put(lineBegin);
+        Put(FCfg.FIndentStr);
+        Put(QStringLiteral("<![CDATA["));
+        Put(t);
+        Put(QStringLiteral("]]>"));
+        Put(FCfg.FNewLineStr);
+    }
+    return true;
+}
+
+void TqxXMLWriter::CloseNode(const TqxXMLNode* n, const QString& lineBegin, bool isShort) {
+    if (n->Count() > 0 || !n->CData().isEmpty())
+        Put(lineBegin);
+    if (!isShort && n->NodeType() != nSpec) {
+        Put(QStringLiteral("</"));
+        Put(n->Name());
+        Put(QStringLiteral(">"));
+    }
+    Put(FCfg.FNewLineStr);
+}
+
+void TqxXMLWriter::WriteNode(const TqxXMLNode* root, const QString& LineBegin, const TqxXMLOnSaveNodeData& cb) {
+    // Depth-first with an explicit stack; `prefix` is the current line start and grows by one
+    // indentation string per level.
+    struct Frame {
+        const TqxXMLNode* node;
+        size_t next;
+        bool isShort;
+    };
+    QString prefix = LineBegin;
+    const qsizetype indent = FCfg.FIndentStr.size();
+    std::vector<Frame> stack;
+    bool isShort = false;
+    if (!OpenNode(root, prefix, cb, isShort))
+        return;
+    stack.push_back({root, 0, isShort});
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const auto& kids = f.node->Children();
+        if (f.next < kids.size()) {
+            const TqxXMLNode* c = kids[f.next++].get();
+            prefix += FCfg.FIndentStr;
+            if (OpenNode(c, prefix, cb, isShort)) {
+                stack.push_back({c, 0, isShort});
+            } else {
+                prefix.chop(indent);
+            }
+            continue;
+        }
+        const Frame done = f;
+        stack.pop_back();
+        CloseNode(done.node, prefix, done.isShort);
+        if (!stack.empty())
+            prefix.chop(indent);
+    }
+}
+
+void TqxXMLNode::SaveToStream(QIODevice* AStream, const TqxXMLBuildConfig& BuildConfig, const QString& LineBegin,
+                              const TqxXMLOnSaveNodeData& AOnSaveNodeData) const {
+    TqxXMLWriter w(AStream, BuildConfig);
+    w.WriteNode(this, LineBegin, AOnSaveNodeData);
+    w.Finish();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TqxXML: construction and saving
+
+TqxXML::TqxXML(bool SettingsForSmallOutput) : FXML(std::make_unique<TqxXMLNode>()) {
+    FBuildConfig.Init();
+    if (SettingsForSmallOutput) {
+        FBuildConfig.FIndentStr.clear();
+        FBuildConfig.FNewLineStr.clear();
+        FBuildConfig.FSaveEmptyNode = false;
+        FBuildConfig.FSaveEmptyAttr = false;
+        FBuildConfig.FUseShortNode = true;
+        FBuildConfig.FTrimData = true;
+        FBuildConfig.FAddInfoNode = false;
+    }
+    FXML->SetHasEndTag(true);
+}
+
+TqxXML::~TqxXML() = default;
+
+TqxXMLNode* TqxXML::AddInfoNode() { return FXML->NodeByName(QStringLiteral("xml"), true, nSpec, true); }
+
+TqxXMLNode* TqxXML::FirstInfoNode() const {
+    const int i = FXML->FindIndex(QStringLiteral("xml"), 0, nNormal, false);
+    TqxXMLNode* n = FXML->NodeByIndex(i);
+    return n && n->NodeType() == nSpec ? n : nullptr;
+}
+
+void TqxXML::BuildToStream(QIODevice* AStream, bool BuildWithoutUnicodeID,
+                           const TqxXMLOnSaveNodeData& AOnSaveNodeData) {
+    TqxXMLWriter w(AStream, FBuildConfig);
+    bool mark = false;
+    if (FBuildConfig.FUnicode && !BuildWithoutUnicodeID) {
+        w.PutRaw(QByteArrayView("\xFF\xFE", 2));
+        mark = true;
+    }
+    if (FBuildConfig.FAddInfoNode) {
+        TqxXMLNode* info = AddInfoNode();
+        FXML->MoveToIndex(info, 0);
+        info->Attr()
+            .AttrByName(QStringLiteral("encoding"), true)
+            ->SetValue(mark ? QStringLiteral("UTF-16") : QStringLiteral("WINDOWS-1250"));
+        info->Attr()
+            .AttrByName(QStringLiteral("parser"), true)
+            ->SetValue(QStringLiteral("duROZ@") + QLatin1String(kParserMakerAddress));
+    }
+    for (const auto& c : FXML->Children())
+        w.WriteNode(c.get(), QString(), AOnSaveNodeData);
+    w.Finish();
+}
+
+void TqxXML::SaveToStream(QIODevice* AStream, bool BuildWithoutUnicodeID,
+                          const TqxXMLOnSaveNodeData& AOnSaveNodeData) {
+    BuildToStream(AStream, BuildWithoutUnicodeID, AOnSaveNodeData);
+}
+
+namespace {
+
+void MakeFolderFor(const QString& FileName) {
+    const QString dir = QFileInfo(FileName).absolutePath();
+    QDir().mkpath(dir); // a failure shows when the file is created
+}
+
+void OpenForWriting(QFile& f) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EqxXMLError("Cannot create file " + f.fileName().toStdString() + ": " +
+                          f.errorString().toStdString());
+}
+
+} // namespace
+
+void TqxXML::SaveToFile(const QString& FileName, bool BuildWithoutUnicodeID,
+                        const TqxXMLOnSaveNodeData& AOnSaveNodeData) {
+    MakeFolderFor(FileName);
+    QFile f(FileName);
+    OpenForWriting(f);
+    BuildToStream(&f, BuildWithoutUnicodeID, AOnSaveNodeData);
+    if (!f.flush())
+        throw EqxXMLError("Cannot write file " + FileName.toStdString() + ": " + f.errorString().toStdString());
+    f.close();
+    if (f.error() != QFileDevice::NoError)
+        throw EqxXMLError("Cannot write file " + FileName.toStdString() + ": " + f.errorString().toStdString());
+}
+
+QByteArray TqxXML::SaveToBytes(bool BuildWithoutUnicodeID, const TqxXMLOnSaveNodeData& AOnSaveNodeData) {
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    BuildToStream(&buf, BuildWithoutUnicodeID, AOnSaveNodeData);
+    buf.close();
+    return out;
+}
+
+void TqxXML::SaveToFile_Buffered(const QString& FileName, bool BuildWithoutUnicodeID,
+                                 const TqxXMLOnSaveNodeData& AOnSaveNodeData) {
+    MakeFolderFor(FileName);
+    const QByteArray bytes = SaveToBytes(BuildWithoutUnicodeID, AOnSaveNodeData);
+    QFile f(FileName);
+    OpenForWriting(f);
+    if (f.write(bytes) != bytes.size() || !f.flush())
+        throw EqxXMLError("Cannot write file " + FileName.toStdString() + ": " + f.errorString().toStdString());
+    f.close();
+}
+
+QString TqxXML::SaveToString(bool BuildWithoutUnicodeID, const TqxXMLOnSaveNodeData& AOnSaveNodeData) {
+    const QByteArray bytes = SaveToBytes(BuildWithoutUnicodeID, AOnSaveNodeData);
+    QString s(bytes.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < s.size(); ++i)
+        s[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
+    return s;
+}
+
+} // namespace zk::xml
