@@ -448,12 +448,12 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& Buf, bool ForceUnicodeWithoutID, const
     QByteArray converted;
     const QByteArray* buf = &Buf;
     if (ForceUnicodeWithoutID) {
+        // The end is not rounded down to an even count: a read needs two bytes anyway, and binary
+        // content of odd length shifts the text after it to odd offsets.
         FBuildConfig.FUnicode = true;
-        end &= ~qsizetype(1);
     } else if (uchar(Buf[0]) == 0xFF && uchar(Buf[1]) == 0xFE) {
         FBuildConfig.FUnicode = true;
         start = 2;
-        end &= ~qsizetype(1);
     } else {
         // First pass: the first top-level node, byte by byte, to learn the declared code page.
         {

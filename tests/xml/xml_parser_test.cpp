@@ -1,1 +1,324 @@
+// Parser rules: encodings, text placement, CDATA, comments, binary nodes, lenient mode, callbacks,
+// failures that keep what was read, and input shapes that must stay linear and stack-safe.
+#include "xml/xml_document.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include "test_util.h"
+
+using namespace zk::xml;
+
+namespace {
+
+// Loads UTF-16 text (as a caller does with a QString) and returns the result.
+bool Load(TqxXML& doc, const QString& s) { return doc.LoadFromString(s, true); }
+
+QByteArray Utf16Bytes(const QString& s, bool mark) {
+    QByteArray b = mark ? QByteArray("\xFF\xFE", 2) : QByteArray();
+    for (QChar c : s) {
+        b.append(char(c.unicode() & 0xFF));
+        b.append(char(c.unicode() >> 8));
+    }
+    return b;
+}
+
+// A compact dump of a tree: kind, name, raw value, attributes, CDATA, end tag flag.
+QString Dump(const TqxXMLNode* n) {
+    QString out;
+    for (const auto& c : n->Children()) {
+        out += QString::number(int(c->NodeType())) + c->Name();
+        if (!c->ValueRAW().isEmpty())
+            out += "=" + c->ValueRAW();
+        for (int i = 0; i < c->Attr().Count(); ++i)
+            out += " @" + c->Attr().AttrByIndex(i)->Name() + "=" + c->Attr().AttrByIndex(i)->ValueRAW();
+        if (!c->CData().isEmpty())
+            out += " cdata=" + c->CData();
+        if (c->HasEndTag())
+            out += " /";
+        if (c->Count())
+            out += "(" + Dump(c.get()) + ")";
+        out += ";";
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(XmlParser, EncodingChoice) {
+    const QString body = QString::fromUtf8("<p>zażółć</p>");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool force;
+    } cases[] = {
+        {"ansi declaration", "<?xml encoding=\"WINDOWS-1250\"?><p>za\xBF\xF3\xB3\xE6</p>", false},
+        {"no declaration: ansi", "<p>za\xBF\xF3\xB3\xE6</p>", false},
+        {"unknown name: ansi", "<?xml encoding=\"latin-9\"?><p>za\xBF\xF3\xB3\xE6</p>", false},
+        {"utf-8, any case", "<?xml encoding=\"utf-8\"?>" + body.toUtf8(), false},
+        {"bom utf-16", Utf16Bytes("<?xml encoding=\"UTF-16\"?>" + body, true), false},
+        {"forced utf-16", Utf16Bytes(body, false), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TqxXML doc;
+        doc.SetUnicode(false);
+        ASSERT_TRUE(doc.LoadFromBuf(c.bytes, c.force));
+        EXPECT_TRUE(doc.Unicode());
+        const TqxXMLNode* p = doc.MainNode()->NodeByName("P");
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->Value(), QString::fromUtf8("zażółć"));
+    }
+    // Windows-1251 named in the declaration.
+    TqxXML cyr;
+    ASSERT_TRUE(cyr.LoadFromBuf("<?xml encoding=\"WINDOWS-1251\"?><p>\xCF\xF0\xE8</p>"));
+    EXPECT_EQ(cyr.MainNode()->NodeValueDf("p", ""), QString::fromUtf8("При"));
+}
+
+TEST(XmlParser, WrittenFilesLoadWithOneDeclaration) {
+    for (bool unicode : {false, true}) {
+        SCOPED_TRACE(unicode);
+        TqxXML doc;
+        doc.SetUnicode(unicode);
+        doc.Append("r")->Append("a", QString::fromUtf8("ł & ń"));
+        TqxXML back;
+        ASSERT_TRUE(back.LoadFromBuf(doc.SaveToBytes()));
+        EXPECT_EQ(back.Count(), 2);
+        EXPECT_EQ(back.NodeByIndex(0)->NodeType(), nSpec);
+        EXPECT_EQ(back.NodeByIndex(0)->Attr().AttrValueDf("encoding", ""), unicode ? "UTF-16" : "WINDOWS-1250");
+        EXPECT_EQ(back.NodeByPath("r\\a", false)->Value(), QString::fromUtf8("ł & ń"));
+    }
+}
+
+TEST(XmlParser, TextPlacementTrimmingAndReferences) {
+    struct Case {
+        const char* what;
+        QString input;
+        bool trim;
+        QString dump;
+    } cases[] = {
+        {"text after a tag", "<a>x<b/>y</a>", true, "0a=x /(0b=y;);"},
+        {"text after a closing tag goes to the parent", "<a>x<b></b>y</a>", true, "0a=xy /(0b /;);"},
+        {"trimmed", "<a>\r\n\t<b>1</b>\r\n</A>", true, "0a /(0b=1 /;);"},
+        {"untrimmed", "<a>\r\n\t<b>1</b>\r\n</A>", false, "0a=\r\n\t /(0b=1 /;);"},
+        {"quotes", "<a x='1' y=\"2\"/>", true, "0a @x=1 @y=2;"},
+        {"references stay escaped", "<a>1 &amp; 2 &#65;</a>", true, "0a=1 &amp; 2 &#65; /;"},
+        {"attribute values are not trimmed", "<a x=' v '>  v  </a>", true, "0a=v @x= v  /;"},
+        {"cdata", "<r><![CDATA[<x>]]></r>", true, "0r cdata=<x> /;"},
+        {"comment", "<!-- note -->", true, "3=note;"},
+        {"unterminated comment", "<!-- note", true, "3;"},
+        {"doctype", "<!DOCTYPE html \"q\">", true, "2DOCTYPE @html= @=q;"},
+        {"declaration without attributes", "<?abc?>", true, "1abc?;"},
+        {"declaration", "<?xml version=\"1.0\" ?><r/>", true, "1xml @version=1.0;0r;"},
+        {"empty end tag closes", "<a><b>t</ ></a>", true, "0a /(0b=t /;);"},
+        {"input ends in text", "<a><b>text", true, "0a(0b=text;);"},
+        {"input ends after attribute name", "<a x", true, "0a @x=;"},
+        // Either quote ends a value; the rest of the word becomes a further attribute name.
+        {"apostrophe ends a value", "<a x=\"it's\"></a>", true, "0a @x=it @s\"= /;"},
+        {"names with digits", "<0><1 typ=\"2\">v</1></0>", true, "00 /(01=v @typ=2 /;);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TqxXML doc;
+        doc.SetTrimData(c.trim);
+        EXPECT_TRUE(Load(doc, c.input));
+        EXPECT_EQ(Dump(doc.MainNode()), c.dump);
+    }
+    TqxXML doc;
+    ASSERT_TRUE(Load(doc, "<a>1 &amp; 2</a>"));
+    EXPECT_EQ(doc.MainNode()->NodeByName("a")->Value(), "1 & 2");
+}
+
+TEST(XmlParser, FailuresKeepWhatWasRead) {
+    struct Case {
+        const char* what;
+        QString input;
+        QString dump;
+    } cases[] = {
+        {"wrong end tag", "<a></b>", "0a;"},
+        {"'/' not followed by '>'", "<r><a/ ></r>", "0r;"},
+        {"'?' not followed by '>'", "<?xml a=\"1\"? >", ""},
+        {"value without quote", "<r><a x=1/></r>", "0r;"},
+        {"input ends in a value", "<r><a x=\"1", "0r;"},
+        {"short <!", "<r><!x", "0r;"},
+        {"anything between end tag name and '>'", "<r><a></a x></r>", "0r(0a;);"},
+        {"nested failure", "<r><s><t>1</t><u></x></s></r>", "0r(0s(0t=1 /;0u;););"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TqxXML doc;
+        EXPECT_FALSE(Load(doc, c.input));
+        EXPECT_EQ(Dump(doc.MainNode()), c.dump);
+    }
+}
+
+TEST(XmlParser, LenientModeFixesMissingEndTags) {
+    const QString html = "<p><br><i>x</i></p>";
+    TqxXML strict;
+    EXPECT_FALSE(Load(strict, html));
+    TqxXML lenient;
+    lenient.SetAllowNoEndTag(true);
+    EXPECT_TRUE(Load(lenient, html));
+    EXPECT_EQ(Dump(lenient.MainNode()), "0p /(0br;0i=x /;);");
+
+    // An end tag of an element further up closes everything in between.
+    TqxXML deep;
+    deep.SetAllowNoEndTag(true);
+    EXPECT_TRUE(Load(deep, "<r><a><b>t</r><z/>"));
+    EXPECT_EQ(Dump(deep.MainNode()), "0r /(0a;0b=t;);0z;");
+    // An end tag that matches nothing open still fails.
+    TqxXML bad;
+    bad.SetAllowNoEndTag(true);
+    EXPECT_FALSE(Load(bad, "<r><a></q></r>"));
+}
+
+TEST(XmlParser, ByteDataInUtf16Input) {
+    TqxXML doc(true);
+    TqxXMLNode* b = doc.Append("bin", nByteData);
+    b->ByteStream().Write(QByteArrayView("\x00\x01<\xFF\x3C", 5)); // odd length shifts what follows
+    doc.Append("after", "ok");
+    const QByteArray bytes = doc.SaveToBytes();
+    TqxXML back;
+    ASSERT_TRUE(back.LoadFromBuf(bytes));
+    const TqxXMLNode* nb = back.MainNode()->NodeByName("bin");
+    ASSERT_NE(nb, nullptr);
+    EXPECT_EQ(nb->NodeType(), nByteData);
+    EXPECT_EQ(nb->ByteStream().Data(), QByteArray("\x00\x01<\xFF\x3C", 5));
+    EXPECT_EQ(nb->ByteStream().Position(), 0);
+    EXPECT_EQ(back.MainNode()->NodeValueDf("after", ""), "ok");
+
+    // A length beyond the input: nothing copied, the input counts as ended.
+    TqxXML cut;
+    QByteArray trunc = Utf16Bytes("<&b>", true) + QByteArray("\x10\x00\x00\x00ab", 6);
+    cut.LoadFromBuf(trunc);
+    ASSERT_EQ(cut.Count(), 1);
+    EXPECT_EQ(cut.NodeByIndex(0)->ByteStream().Size(), 0);
+}
+
+TEST(XmlParser, CallbackSkipsAndAborts) {
+    TqxXML doc;
+    int calls = 0;
+    EXPECT_TRUE(doc.LoadFromString("<r><i/><k><i>1</i></k><i>2</i></r>", true,
+                                   [&](TqxXMLNode* n, bool& skip, bool&) {
+                                       ++calls;
+                                       skip = n->Name() == "i";
+                                   }));
+    EXPECT_EQ(Dump(doc.MainNode()), "0r /(0k /;);");
+    EXPECT_EQ(calls, 5);
+
+    TqxXML ab;
+    EXPECT_FALSE(ab.LoadFromString("<x/><y/><z/>", true, [](TqxXMLNode* n, bool&, bool& abort) {
+        abort = n->Name() == "y";
+    }));
+    EXPECT_EQ(Dump(ab.MainNode()), "0x;0y;");
+
+    // Single-byte input: the first pass reports the first node as well.
+    TqxXML twice;
+    QStringList seen;
+    twice.LoadFromBuf("<?xml a=\"1\"?><r/>", false, [&](TqxXMLNode* n, bool&, bool&) { seen << n->Name(); });
+    EXPECT_EQ(seen, QStringList({"xml", "xml", "r"}));
+}
+
+TEST(XmlParser, LoadInfoAndSmallInputs) {
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/f.xml";
+    TqxXML w;
+    w.Append("data", "1");
+    w.SaveToFile(path);
+
+    TqxXML r;
+    TqxXMLNode* info = r.LoadInfoFromFile(path);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(r.Count(), 1);
+    EXPECT_EQ(info->Attr().Count(), 2);
+    EXPECT_EQ(info->Attr().AttrByIndex(0)->Name(), "encoding");
+    EXPECT_EQ(info->Attr().AttrByIndex(1)->Name(), "parser");
+    EXPECT_EQ(r.LoadInfoFromString("<data/>"), nullptr);
+    EXPECT_NE(r.LoadInfoFromString("<?xml a=\"b\"?><data/>"), nullptr);
+    QBuffer buf;
+    buf.setData(w.SaveToBytes());
+    buf.open(QIODevice::ReadOnly);
+    EXPECT_NE(r.LoadInfoFromStream(&buf), nullptr);
+
+    // One byte: false and empty. Missing file or empty stream: false and unchanged.
+    TqxXML d;
+    d.Append("keep");
+    EXPECT_FALSE(d.LoadFromFile(tmp.path() + "/missing.xml"));
+    EXPECT_FALSE(d.LoadFromFile_Buffered(tmp.path() + "/missing.xml"));
+    QBuffer empty;
+    empty.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(d.LoadFromStream(&empty));
+    EXPECT_EQ(d.Count(), 1);
+    EXPECT_FALSE(d.LoadFromBuf("<"));
+    EXPECT_EQ(d.Count(), 0);
+
+    TqxXML f;
+    EXPECT_TRUE(f.LoadFromFile_Buffered(path));
+    EXPECT_EQ(f.MainNode()->NodeValueDf("data", ""), "1");
+    // The stream is read from its position on.
+    QBuffer tail;
+    tail.setData("xx<a>1</a>");
+    tail.open(QIODevice::ReadOnly);
+    tail.seek(2);
+    EXPECT_TRUE(f.LoadFromStream(&tail));
+    EXPECT_EQ(Dump(f.MainNode()), "0a=1 /;");
+}
+
+// Input shapes that must not overflow the stack nor grow faster than linearly.
+TEST(XmlParser, DeepNestingIsIterative) {
+    const int depth = 1000000;
+    QByteArray in;
+    in.reserve(depth * 7 + 1);
+    for (int i = 0; i < depth; ++i)
+        in += "<a>";
+    in += "x";
+    for (int i = 0; i < depth; ++i)
+        in += "</a>";
+    TqxXML doc;
+    EXPECT_TRUE(doc.LoadFromBuf(in));
+    const TqxXMLNode* n = doc.MainNode();
+    int levels = 0;
+    while (n->Count() == 1) {
+        n = n->NodeByIndex(0);
+        ++levels;
+    }
+    EXPECT_EQ(levels, depth);
+    EXPECT_EQ(n->ValueRAW(), "x");
+
+    // Unclosed, and lenient: the fix-up is iterative too.
+    TqxXML open;
+    open.SetAllowNoEndTag(true);
+    EXPECT_TRUE(open.LoadFromBuf(in.left(depth * 3)));
+    EXPECT_EQ(open.Count(), 2);
+}
+
+TEST(XmlParser, LinearInEveryShape) {
+    auto time = [](const QByteArray& in, bool lenient) {
+        TqxXML doc;
+        doc.SetAllowNoEndTag(lenient);
+        QElapsedTimer t;
+        t.start();
+        doc.LoadFromBuf(in);
+        return double(t.nsecsElapsed());
+    };
+    using Gen = QByteArray (*)(int);
+    const Gen shapes[] = {
+        [](int n) { return QByteArray("<a>").repeated(n) + QByteArray("</a>").repeated(n); },
+        [](int n) { return "<r>" + QByteArray("<a>1</a>").repeated(n) + "</r>"; },
+        [](int n) { return "<r" + QByteArray(" a=\"1\"").repeated(n) + "/>"; },
+        [](int n) { return "<r>" + QByteArray(n * 8, 'x') + "</r>"; },
+        [](int n) { return "<r>" + QByteArray("<br>").repeated(n) + "</r>"; }, // lenient walk-up
+        [](int n) { return QByteArray("<a><b>").repeated(n) + QByteArray("</a>").repeated(n); },
+    };
+    for (size_t i = 0; i < std::size(shapes); ++i) {
+        SCOPED_TRACE(i);
+        const bool lenient = i >= 4;
+        const double small = time(shapes[i](20000), lenient);
+        const double big = time(shapes[i](200000), lenient);
+        EXPECT_LT(big, small * 30) << "10x the input took " << big / small << "x the time";
+    }
+}
