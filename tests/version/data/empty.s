@@ -1,0 +1,2 @@
+# An object without any section content, for an executable without resources.
+.text
