@@ -2,7 +2,7 @@
 // folder (holding it open while it runs), listens at its thread socket, logs every thread message
 // it receives as one line, and while key reporting is on sends key reports to the window it was
 // given, read from a script: lines "vkCode scanCode flags down" (numbers in C notation), or
-// "raw N" for a block of N bytes. SIGTERM and SIGINT end it, removing its ID file and socket unless
+// "raw N" for a block of N bytes; lines starting with '#' are comments. SIGTERM and SIGINT end it, removing its ID file and socket unless
 // --leave-stale says to leave them behind as a crashed Zorv would.
 
 #include "daemon/key_report.h"
@@ -105,7 +105,7 @@ private:
 
     void addLine(const QByteArray& line) {
         const QList<QByteArray> parts = line.simplified().split(' ');
-        if (parts.size() == 1 && parts[0].isEmpty())
+        if ((parts.size() == 1 && parts[0].isEmpty()) || parts[0].startsWith('#'))
             return;
         bool ok = true;
         Item item;
@@ -129,6 +129,11 @@ private:
             return;
         }
         FPending.push_back(item);
+        log(item.raw ? QStringLiteral("queued raw %1").arg(item.rawSize) : QStringLiteral("queued key %1").arg(describe(item.key)));
+    }
+
+    static QString describe(const TKeyCopyData& key) {
+        return QStringLiteral("%1 %2 %3 %4").arg(key.Key.vkCode).arg(key.Key.ScanCode).arg(key.flags).arg(key.down ? 1 : 0);
     }
 
     void sendRaw(int size) {
@@ -149,12 +154,7 @@ private:
                 continue;
             }
             zk::platform::SendCopyData(FWindow, 0, 0, zk::daemon::EncodeKeyReport(item.key));
-            log(QStringLiteral("sent key %1 %2 %3 %4 to %5")
-                    .arg(item.key.Key.vkCode)
-                    .arg(item.key.Key.ScanCode)
-                    .arg(item.key.flags)
-                    .arg(item.key.down ? 1 : 0)
-                    .arg(FWindow));
+            log(QStringLiteral("sent key %1 to %2").arg(describe(item.key)).arg(FWindow));
         }
     }
 
