@@ -39,7 +39,7 @@ public:
     TqxXMLParser(const QByteArray& buf, qsizetype start, qsizetype end, int width, TqxXML& doc,
                  const TqxXMLOnParseNode& cb, bool onlyInfo)
         : FData(reinterpret_cast<const uchar*>(buf.constData())), FPos(start), FEnd(end), FWidth(width),
-          FDoc(doc), FTrim(doc.TrimData()), FLenient(doc.AllowNoEndTag()), FCallback(cb), FOnlyInfo(onlyInfo) {}
+          FTrim(doc.TrimData()), FLenient(doc.AllowNoEndTag()), FCallback(cb), FOnlyInfo(onlyInfo) {}
 
     // ParseNodeList(MainNode) of the document; false on malformed input or a requested stop.
     bool ParseMain(TqxXMLNode* root);
@@ -154,7 +154,6 @@ private:
     qsizetype FWidth;
     bool FEndFlag = false;
     bool FLastOk = false;
-    TqxXML& FDoc;
     bool FTrim;
     bool FLenient;
     const TqxXMLOnParseNode& FCallback;
