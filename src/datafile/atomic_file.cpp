@@ -1,0 +1,145 @@
+#include "datafile/atomic_file.h"
+
+#include "datafile/datafile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zk::datafile {
+
+namespace {
+
+[[noreturn]] void Fail(const QString& path, int err) {
+    throw EDataFileError(QStringLiteral("Nie można zapisać pliku \"%1\": %2")
+                             .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(err)))
+                             .toStdString());
+}
+
+// Closes and removes the temporary file unless it was renamed into place.
+struct TempFile {
+    QByteArray path;
+    int fd = -1;
+    bool keep = false;
+    ~TempFile() {
+        if (fd >= 0)
+            ::close(fd);
+        if (!keep && !path.isEmpty())
+            ::unlink(path.constData());
+    }
+};
+
+bool WriteAll(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(size, 1 << 20)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+QString ResolveLinks(const QString& path) {
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int depth = 0; depth < 40; ++depth) {
+        const QByteArray native = QFile::encodeName(current);
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+        ssize_t n;
+        while ((n = ::readlink(native.constData(), target.data(), size_t(target.size()))) == target.size())
+            target.resize(target.size() * 2);
+        if (n < 0)
+            return current;
+        target.truncate(n);
+        const QString dest = QFile::decodeName(target);
+        current = QDir::cleanPath(
+            QFileInfo(dest).isAbsolute() ? dest : QFileInfo(current).absolutePath() + u'/' + dest);
+    }
+    Fail(path, ELOOP);
+}
+
+void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+    const QString target = ResolveLinks(path);
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    if (!QDir().mkpath(folder)) {
+        // Find out why: the nearest existing ancestor is not a writable folder.
+        struct stat st {};
+        QString probe = folder;
+        while (::stat(QFile::encodeName(probe).constData(), &st) != 0 && probe != QStringLiteral("/"))
+            probe = QFileInfo(probe).absolutePath();
+        Fail(path, S_ISDIR(st.st_mode) ? EACCES : ENOTDIR);
+    }
+
+    const QByteArray nativeTarget = QFile::encodeName(target);
+    struct stat old {};
+    const bool exists = ::stat(nativeTarget.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        Fail(path, EISDIR);
+
+    // A fresh name beside the target; O_EXCL never reuses a file someone else left there.
+    static std::atomic<unsigned> counter{0};
+    TempFile tmp;
+    for (int attempt = 0; attempt < 100 && tmp.fd < 0; ++attempt) {
+        const QByteArray name = QFile::encodeName(
+            folder +
+            QStringLiteral("/.%1.tmp-%2-%3").arg(info.fileName()).arg(::getpid()).arg(counter.fetch_add(1)));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            tmp.fd = fd;
+            tmp.path = name;
+        } else if (errno != EEXIST) {
+            Fail(path, errno);
+        }
+    }
+    if (tmp.fd < 0)
+        Fail(path, EEXIST);
+
+    if (exists) {
+        // Keep the old file's permissions and, where allowed, its owner.
+        if (::fchown(tmp.fd, old.st_uid, old.st_gid) != 0) {
+            // Only root may give a file away; a plain user keeps ownership, as with any new file.
+        }
+        if (::fchmod(tmp.fd, old.st_mode & 07777) != 0)
+            Fail(path, errno);
+    }
+    if (!WriteAll(tmp.fd, bytes.constData(), bytes.size()))
+        Fail(path, errno);
+    if (::fsync(tmp.fd) != 0)
+        Fail(path, errno);
+    const int fd = tmp.fd;
+    tmp.fd = -1;
+    if (::close(fd) != 0)
+        Fail(path, errno);
+    if (::rename(tmp.path.constData(), nativeTarget.constData()) != 0)
+        Fail(path, errno);
+    tmp.keep = true;
+
+    // Make the rename itself durable; a failure here no longer endangers any data.
+    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+} // namespace zk::datafile

@@ -1,0 +1,55 @@
+#pragma once
+// zorv.dat: the command list and the configuration as an XML document in the ANSI code page.
+//
+// Usage:
+//   TWszystkieDane dane;
+//   zk::datafile::ReadDataFile(dane, zorvExePath);   // missing or malformed file: what was read
+//   zk::datafile::WriteDataFile(dane, zorvExePath);  // throws EDataFileError, old file kept
+//
+// The file lies beside Zorv's executable (zk::daemon::DataFilePath). Saving is atomic: the
+// document goes to a temporary file in the same folder, is flushed to disk and then renamed over
+// zorv.dat, so a failed save leaves the previous file exactly as it was.
+
+#include "model/model.h"
+#include "xml/xml_document.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace zk::datafile {
+
+// A data file that cannot be written, or that exists but cannot be read. what() is one line
+// meant for the user, naming the file and the system's reason.
+class EDataFileError : public zk::xml::EqxXMLError {
+public:
+    using zk::xml::EqxXMLError::EqxXMLError;
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// The text of the comment at the top of the file.
+QString DataFileComment();
+
+// Writes all data to DataFilePath(exePath) (exePath empty: beside this program).
+void WriteDataFile(const TWszystkieDane& data, const QString& exePath);
+// Fills data from DataFilePath(exePath). A missing or malformed file reports nothing: data gets
+// whatever was read and defaults for the rest. A file that exists but cannot be read throws.
+void ReadDataFile(TWszystkieDane& data, const QString& exePath);
+
+// The same with the file's own path.
+void WriteDataFileTo(const TWszystkieDane& data, const QString& filePath);
+void ReadDataFileFrom(TWszystkieDane& data, const QString& filePath);
+
+// The document of the data, ready to save (single-byte output).
+std::unique_ptr<zk::xml::TqxXML> BuildDataDocument(const TWszystkieDane& data);
+// The exact bytes WriteDataFile stores.
+QByteArray DataFileBytes(const TWszystkieDane& data);
+
+// Reads data from a parsed document (its top-level nodes).
+void ReadDataDocument(TWszystkieDane& data, const zk::xml::TqxXMLNode& root);
+// Parses bytes as a data file and reads them; false when the XML was malformed (data then holds
+// what was read before the error, like a file).
+bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes);
+
+} // namespace zk::datafile

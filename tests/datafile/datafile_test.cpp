@@ -1,0 +1,511 @@
+#include "datafile/datafile.h"
+
+#include "platform/codepage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zk::datafile;
+
+namespace {
+
+QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QByteArray Ansi(const QString& s) {
+    return zk::platform::FromUnicode(s, zk::platform::CodePage::Ansi);
+}
+
+// Lines joined with CR LF, "\t" written as real tabs.
+QByteArray Lines(std::initializer_list<const char*> lines) {
+    QString text;
+    for (const char* l : lines)
+        text += U(l) + QStringLiteral("\r\n");
+    return Ansi(text);
+}
+
+QByteArray Header() {
+    return Lines({"<?xml encoding=\"WINDOWS-1250\" parser=\"duROZ@%1\"?>"})
+               .replace("%1", QByteArray(zk::xml::kParserMakerAddress)) +
+           Lines({"<!-- Zmian należy dokonywać tylko poprzez program ZorvKonf. W innym wypadku coś może nie "
+                  "działać. -->",
+                  "<ver>0</ver>"});
+}
+
+TWszystkieDane ExampleData() {
+    TWszystkieDane d;
+    TPolecenie pol;
+    pol.expanded = true;
+    pol.kl.typ = tkKey;
+    pol.kl.k_Key = {112, 59};
+    TRozkaz r;
+    r.typ = trUnblockKey;
+    pol.rozk.append(r);
+    d.Pol.append(pol);
+    return d;
+}
+
+TWszystkieDane ReadBytes(const QByteArray& bytes) {
+    TWszystkieDane d;
+    ReadDataBytes(d, bytes);
+    return d;
+}
+
+// A file body with the standard header and the given "Polecenia" content.
+QByteArray WithCommands(const char* polecenia) {
+    return Header() + QByteArray("<Polecenia>\r\n") + QByteArray(polecenia) + QByteArray("</Polecenia>\r\n");
+}
+
+} // namespace
+
+TEST(DataFile, ExampleFileByteForByte) {
+    const QByteArray expected = Header() + Lines({
+                                               "<Konfiguracja>",
+                                               "\t<Okienko>",
+                                               "\t\t<ok_Pokazuj>F</ok_Pokazuj>",
+                                               "\t\t<ok_Ust>",
+                                               "\t\t\t<pozH>0</pozH>",
+                                               "\t\t\t<pozV>0</pozV>",
+                                               "\t\t\t<margines.X>0</margines.X>",
+                                               "\t\t\t<margines.Y>0</margines.Y>",
+                                               "\t\t\t<Transparent>F</Transparent>",
+                                               "\t\t\t<CzasWysw>0</CzasWysw>",
+                                               "\t\t</ok_Ust>",
+                                               "\t</Okienko>",
+                                               "\t<Pwd>",
+                                               "\t</Pwd>",
+                                               "</Konfiguracja>",
+                                               "<Polecenia>",
+                                               "\t<0>",
+                                               "\t\t<expanded>T</expanded>",
+                                               "\t\t<Klawisz typ=\"0\">",
+                                               "\t\t\t<!-- Key -->",
+                                               "\t\t\t<DzialajGdyKompBl>F</DzialajGdyKompBl>",
+                                               "\t\t\t<vkCode>112</vkCode>",
+                                               "\t\t\t<ScanCode>59</ScanCode>",
+                                               "\t\t</Klawisz>",
+                                               "\t\t<Rozkazy>",
+                                               "\t\t\t<0 typ=\"11\">",
+                                               "\t\t\t\t<!-- UnblockKey -->",
+                                               "\t\t\t</0>",
+                                               "\t\t</Rozkazy>",
+                                               "\t</0>",
+                                               "</Polecenia>",
+                                           });
+    EXPECT_EQ(DataFileBytes(ExampleData()).toStdString(), expected.toStdString());
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString exe = dir.filePath(QStringLiteral("Zorv.exe"));
+    WriteDataFile(ExampleData(), exe);
+    QFile f(dir.filePath(QStringLiteral("zorv.dat")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), expected);
+
+    TWszystkieDane back;
+    back.Pol.resize(5); // whatever was there before is replaced
+    ReadDataFile(back, exe);
+    EXPECT_EQ(back, ExampleData());
+}
+
+namespace {
+
+// Records with every field set, whatever the type.
+TKlawisz AllTrigger() {
+    TKlawisz kl;
+    kl.DzialajGdyKompBl = true;
+    kl.k_Key = {0xFFFFFFFFu, 4000000000u};
+    kl.dm_Msg = -2147483647 - 1;
+    kl.p_Nazwa = U("procedura \"ąę\"");
+    kl.kom_Tekst = U("komentarz\tz tabem\r\ni nową linią");
+    kl.m_Mouse = kmMove;
+    kl.e_TypEventu = teScreenSaver_Off;
+    kl.i_CzasS = 2147483647;
+    kl.int_CzasS = 65535;
+    return kl;
+}
+
+TWarunek AllCondition() {
+    TWarunek w;
+    w.skd_KeyDown = kdScrollLock;
+    w.skd_StanOn = true;
+    w.ip_Path = U("C:\\Program Files\\a.exe");
+    w.iv_Nazwa = U("licznik");
+    w.iv_Por = tpWiekRow;
+    w.iv_Wart = -3;
+    w.icb_Blocked = true;
+    w.ikd_Key = {65, 30};
+    w.ikd_StanOn = true;
+    w.ipm_Maska = U("255.255.0.0");
+    w.ipm_Wart = U("10.1.0.0");
+    w.ipm_Neg = true;
+    w.ssr_Running = true;
+    return w;
+}
+
+TRozkaz AllAction() {
+    TRozkaz r;
+    r.k_vkCode = 368;
+    r.k_OperMapKey = tmkUp;
+    r.sk_TypKeySpec = ksRShift;
+    r.sk_OperMapKey = tmkDown;
+    r.r_Path = U("notepad.exe <a> & 'b'");
+    r.w2_Rozk = w2PlayPause;
+    r.w2_Path = U("C:\\a.m3u");
+    r.p_Nazwa = U("proc");
+    r.cd_Cmd = cdcToggle;
+    r.cd_Dysk = u'Z';
+    r.m_Mouse = mrMoveAbs;
+    r.m_OperMapKey = tmkPress;
+    r.m_pt = {-10, 20};
+    r.m_wheel = -120;
+    r.sw_Path = U("a.bmp");
+    r.sw_Ust = {uhCenter, uvCenter, {1, 2}, true, 3};
+    r.sv_Nazwa = U("x");
+    r.sv_Wart = 42;
+    r.sct_Tekst = U("schowek");
+    r.wos_Tekst = U("Zażółć gęślą jaźń");
+    r.wos_KolorTla = TColor(0xFF00000Fu);
+    r.wos_KolorLiter = 0x00FF00;
+    r.wos_Ust = {uhRight, uvTop, {0, -1}, false, 5};
+    r.cz_CzasMS = 65535;
+    r.wtm_Mode = wtmMaximizeMain;
+    r.sbr_Value = -100;
+    r.sbr_ValueAbs = true;
+    r.spf_Ster = spfs_Next;
+    return r;
+}
+
+// What a reload keeps of a record: its type and the fields that type owns.
+TKlawisz OwnFields(const TKlawisz& a, TTypKlawisza typ) {
+    TKlawisz k;
+    k.typ = typ;
+    k.DzialajGdyKompBl = a.DzialajGdyKompBl;
+    switch (typ) {
+    case tkKey:
+        k.k_Key = a.k_Key;
+        break;
+    case tkZorvMsg:
+        k.dm_Msg = a.dm_Msg;
+        break;
+    case tkProc:
+        k.p_Nazwa = a.p_Nazwa;
+        break;
+    case tkKoment:
+        k.kom_Tekst = a.kom_Tekst;
+        break;
+    case tkMouse:
+        k.m_Mouse = a.m_Mouse;
+        break;
+    case tkEvent:
+        k.e_TypEventu = a.e_TypEventu;
+        break;
+    case tkUserIdle:
+        k.i_CzasS = a.i_CzasS;
+        break;
+    case tkInterval:
+        k.int_CzasS = a.int_CzasS;
+        break;
+    }
+    return k;
+}
+
+TWarunek OwnFields(const TWarunek& a, TTypWarunku typ) {
+    TWarunek w;
+    w.typ = typ;
+    switch (typ) {
+    case twSysKeyDown:
+        w.skd_KeyDown = a.skd_KeyDown, w.skd_StanOn = a.skd_StanOn;
+        break;
+    case twIfProgram:
+        w.ip_Path = a.ip_Path;
+        break;
+    case twIfVar:
+        w.iv_Nazwa = a.iv_Nazwa, w.iv_Por = a.iv_Por, w.iv_Wart = a.iv_Wart;
+        break;
+    case twIfCompBlocked:
+        w.icb_Blocked = a.icb_Blocked;
+        break;
+    case twIfKeyDown:
+        w.ikd_Key = a.ikd_Key, w.ikd_StanOn = a.ikd_StanOn;
+        break;
+    case twIPMask:
+        w.ipm_Maska = a.ipm_Maska, w.ipm_Wart = a.ipm_Wart, w.ipm_Neg = a.ipm_Neg;
+        break;
+    case twScreenSaverRunning:
+        w.ssr_Running = a.ssr_Running;
+        break;
+    }
+    return w;
+}
+
+TRozkaz OwnFields(const TRozkaz& a, TTypRozkazu typ) {
+    TRozkaz r;
+    r.typ = typ;
+    switch (typ) {
+    case trMapKey:
+        r.k_vkCode = a.k_vkCode, r.k_OperMapKey = a.k_OperMapKey;
+        break;
+    case trMapSysKey:
+        r.sk_TypKeySpec = a.sk_TypKeySpec, r.sk_OperMapKey = a.sk_OperMapKey;
+        break;
+    case trRun:
+        r.r_Path = a.r_Path;
+        break;
+    case trWinamp2:
+        r.w2_Rozk = a.w2_Rozk, r.w2_Path = a.w2_Path;
+        break;
+    case trProc:
+        r.p_Nazwa = a.p_Nazwa;
+        break;
+    case trCD:
+        r.cd_Dysk = a.cd_Dysk, r.cd_Cmd = a.cd_Cmd;
+        break;
+    case trMouse:
+        r.m_Mouse = a.m_Mouse, r.m_OperMapKey = a.m_OperMapKey, r.m_pt = a.m_pt, r.m_wheel = a.m_wheel;
+        break;
+    case trShowWindow:
+        r.sw_Path = a.sw_Path, r.sw_Ust = a.sw_Ust;
+        break;
+    case trHideWindow:
+    case trCompBlock:
+    case trUnblockKey:
+        break;
+    case trSetVar:
+        r.sv_Nazwa = a.sv_Nazwa, r.sv_Wart = a.sv_Wart;
+        break;
+    case trSetClprText:
+        r.sct_Tekst = a.sct_Tekst;
+        break;
+    case trWriteOnScreen:
+        r.wos_Tekst = a.wos_Tekst, r.wos_KolorTla = a.wos_KolorTla, r.wos_KolorLiter = a.wos_KolorLiter;
+        r.wos_Ust = a.wos_Ust;
+        break;
+    case trCzekaj:
+        r.cz_CzasMS = a.cz_CzasMS;
+        break;
+    case trWindowToMonitor:
+        r.wtm_Mode = a.wtm_Mode;
+        break;
+    case trScreenBrightness:
+        r.sbr_Value = a.sbr_Value, r.sbr_ValueAbs = a.sbr_ValueAbs;
+        break;
+    case trSpotify:
+        r.spf_Ster = a.spf_Ster;
+        break;
+    }
+    return r;
+}
+
+// One command per trigger type; the first holds one condition and one action of every type.
+// keepAll: every record carries the fields of all types (as retyping leaves them in memory).
+TWszystkieDane FullData(bool keepAll) {
+    TWszystkieDane d;
+    d.konf.ok_Pokazuj = true;
+    d.konf.ok_Ust = {uhRight, uvBottom, {-5, 7}, true, 12};
+    d.konf.pwd_Pwd = U("Zakodowane&<hasło>");
+    for (int t = 0; t < TTypKlawiszaCount; ++t) {
+        TPolecenie pol;
+        pol.expanded = t % 2;
+        pol.kl = keepAll ? AllTrigger() : OwnFields(AllTrigger(), TTypKlawisza(t));
+        pol.kl.typ = TTypKlawisza(t);
+        d.Pol.append(pol);
+    }
+    for (int t = 0; t < TTypWarunkuCount; ++t) {
+        TWarunek w = keepAll ? AllCondition() : OwnFields(AllCondition(), TTypWarunku(t));
+        w.typ = TTypWarunku(t);
+        d.Pol[0].war.append(w);
+    }
+    for (int t = 0; t < TTypRozkazuCount; ++t) {
+        TRozkaz r = keepAll ? AllAction() : OwnFields(AllAction(), TTypRozkazu(t));
+        r.typ = TTypRozkazu(t);
+        d.Pol[0].rozk.append(r);
+    }
+    return d;
+}
+
+} // namespace
+
+TEST(DataFile, EveryTypeRoundTrips) {
+    const TWszystkieDane d = FullData(false);
+    EXPECT_EQ(ReadBytes(DataFileBytes(d)), d);
+    // Writing what was read gives the same bytes again.
+    EXPECT_EQ(DataFileBytes(ReadBytes(DataFileBytes(d))), DataFileBytes(d));
+}
+
+TEST(DataFile, FieldsOfOtherTypesAreGoneAfterReload) {
+    const TWszystkieDane dirty = FullData(true);
+    const TWszystkieDane back = ReadBytes(DataFileBytes(dirty));
+    const TWszystkieDane clean = FullData(false);
+    ASSERT_EQ(back.Pol.size(), clean.Pol.size());
+    for (int i = 0; i < clean.Pol.size(); ++i)
+        EXPECT_EQ(back.Pol[i].kl, clean.Pol[i].kl) << "trigger " << i;
+    for (int i = 0; i < clean.Pol[0].war.size(); ++i)
+        EXPECT_EQ(back.Pol[0].war[i], clean.Pol[0].war[i]) << "condition " << i;
+    for (int i = 0; i < clean.Pol[0].rozk.size(); ++i)
+        EXPECT_EQ(back.Pol[0].rozk[i], clean.Pol[0].rozk[i]) << "action " << i;
+}
+
+TEST(DataFile, EdgeCasesOfReading) {
+    // Blanks around a string are trimmed by the parser; tabs and line breaks are references.
+    TWszystkieDane d = ExampleData();
+    d.Pol[0].kl = {};
+    d.Pol[0].kl.typ = tkKoment;
+    d.Pol[0].kl.kom_Tekst = U("  dwa\tpola\r\nlinia  ");
+    EXPECT_EQ(ReadBytes(DataFileBytes(d)).Pol[0].kl.kom_Tekst, U("dwa\tpola\r\nlinia"));
+    d.Pol[0].kl.kom_Tekst = U("\tz tabem\t");
+    EXPECT_EQ(ReadBytes(DataFileBytes(d)).Pol[0].kl.kom_Tekst, U("\tz tabem\t"));
+
+    // "cd_Open" wins over "cd_Cmd"; with neither: open, drive 'A'.
+    TWszystkieDane cd = ReadBytes(WithCommands("<0><Rozkazy>"
+                                               "<0 typ=\"5\"><cd_Open>T</cd_Open><cd_Cmd>2</cd_Cmd></0>"
+                                               "<1 typ=\"5\"><cd_Open>F</cd_Open><cd_Dysk>E</cd_Dysk></1>"
+                                               "<2 typ=\"5\"></2>"
+                                               "<3 typ=\"5\"><cd_Cmd>2</cd_Cmd><cd_Dysk>XY</cd_Dysk></3>"
+                                               "</Rozkazy></0>"));
+    ASSERT_EQ(cd.Pol.size(), 1);
+    ASSERT_EQ(cd.Pol[0].rozk.size(), 4);
+    EXPECT_EQ(cd.Pol[0].rozk[0].cd_Cmd, cdcOpen);
+    EXPECT_EQ(cd.Pol[0].rozk[1].cd_Cmd, cdcClose);
+    EXPECT_EQ(cd.Pol[0].rozk[1].cd_Dysk, QChar(u'E'));
+    EXPECT_EQ(cd.Pol[0].rozk[2].cd_Cmd, cdcOpen);
+    EXPECT_EQ(cd.Pol[0].rozk[2].cd_Dysk, QChar(u'A'));
+    EXPECT_EQ(cd.Pol[0].rozk[3].cd_Cmd, cdcToggle);
+    EXPECT_EQ(cd.Pol[0].rozk[3].cd_Dysk, QChar(u'X'));
+
+    // Background white unless given as a number; text colour black.
+    TWszystkieDane wos = ReadBytes(WithCommands("<0><Rozkazy>"
+                                                "<0 typ=\"13\"><wos_Tekst>a</wos_Tekst></0>"
+                                                "<1 typ=\"13\"><wos_KolorTla>zielony</wos_KolorTla>"
+                                                "<wos_KolorLiter>zielony</wos_KolorLiter></1>"
+                                                "<2 typ=\"13\"><wos_KolorTla>0</wos_KolorTla></2>"
+                                                "<3 typ=\"13\"><wos_KolorTla>-16777201</wos_KolorTla></3>"
+                                                "</Rozkazy></0>"));
+    ASSERT_EQ(wos.Pol[0].rozk.size(), 4);
+    EXPECT_EQ(wos.Pol[0].rozk[0].wos_KolorTla, 0xFFFFFF);
+    EXPECT_EQ(wos.Pol[0].rozk[0].wos_KolorLiter, 0);
+    EXPECT_EQ(wos.Pol[0].rozk[1].wos_KolorTla, 0xFFFFFF);
+    EXPECT_EQ(wos.Pol[0].rozk[1].wos_KolorLiter, 0);
+    EXPECT_EQ(wos.Pol[0].rozk[2].wos_KolorTla, 0);
+    EXPECT_EQ(uint32_t(wos.Pol[0].rozk[3].wos_KolorTla), 0xFF00000Fu);
+
+    // Any extra child of a list is one more item; without "typ" an action is a MapKey.
+    TWszystkieDane extra = ReadBytes(WithCommands("<0><Rozkazy>"
+                                                  "<0 typ=\"11\"></0>"
+                                                  "<dodatkowy><k_vkCode>65</k_vkCode></dodatkowy>"
+                                                  "<!-- komentarz też -->"
+                                                  "</Rozkazy></0><cokolwiek/>"));
+    ASSERT_EQ(extra.Pol.size(), 2);
+    ASSERT_EQ(extra.Pol[0].rozk.size(), 3);
+    EXPECT_EQ(extra.Pol[0].rozk[1].typ, trMapKey);
+    EXPECT_EQ(extra.Pol[0].rozk[1].k_vkCode, 65u);
+    EXPECT_EQ(extra.Pol[0].rozk[2].typ, trMapKey);
+    EXPECT_EQ(extra.Pol[1], TPolecenie{});
+
+    // Numbers store into the field's width; unreadable ones give 0.
+    TWszystkieDane widths = ReadBytes(WithCommands("<0><Klawisz typ=\"260\"><m_Mouse>2</m_Mouse></Klawisz>"
+                                                   "<Rozkazy>"
+                                                   "<0 typ=\"14\"><cz_CzasMS>65537</cz_CzasMS></0>"
+                                                   "<1 typ=\"16\"><sbr_Value>200</sbr_Value></1>"
+                                                   "<2 typ=\"9\"><sv_Wart>12x</sv_Wart></2>"
+                                                   "<3 typ=\"x\"><k_vkCode>4294967297</k_vkCode></3>"
+                                                   "</Rozkazy></0>"));
+    EXPECT_EQ(widths.Pol[0].kl.typ, tkMouse); // 260 = 256 + 4
+    EXPECT_EQ(widths.Pol[0].kl.m_Mouse, kmRBtn);
+    EXPECT_EQ(widths.Pol[0].rozk[0].cz_CzasMS, 1);
+    EXPECT_EQ(widths.Pol[0].rozk[1].sbr_Value, -56);
+    EXPECT_EQ(widths.Pol[0].rozk[2].sv_Wart, 0);
+    EXPECT_EQ(widths.Pol[0].rozk[3].typ, trMapKey);
+    EXPECT_EQ(widths.Pol[0].rozk[3].k_vkCode, 1u);
+}
+
+TEST(DataFile, NamesMatchInAnyCase) {
+    const QByteArray lower = DataFileBytes(FullData(false));
+    // Upper-case every element and attribute name (the part of a tag before blanks or '>').
+    QByteArray upper;
+    bool inName = false;
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        const char c = lower[i];
+        if (c == '<' && i + 1 < lower.size() && lower[i + 1] != '!' && lower[i + 1] != '?')
+            inName = true;
+        else if (c == '>' || c == ' ')
+            inName = false;
+        upper += inName ? char(std::toupper(uchar(c))) : c;
+    }
+    upper.replace(" typ=", " TYP=");
+    ASSERT_NE(upper, lower);
+    ASSERT_TRUE(upper.contains("<POLECENIA>"));
+    EXPECT_EQ(ReadBytes(upper), FullData(false));
+}
+
+TEST(DataFile, WriterChoices) {
+    TWszystkieDane d = ExampleData();
+    TRozkaz cd;
+    cd.typ = trCD; // never edited: drive is the character 0
+    TRozkaz wos;
+    wos.typ = trWriteOnScreen;
+    wos.wos_KolorTla = TColor(0xFF00000Fu); // clBtnFace
+    TRozkaz unknown;
+    unknown.typ = TTypRozkazu(200);
+    unknown.r_Path = U("nie zapisane");
+    d.Pol[0].rozk = {cd, wos, unknown};
+    d.Pol[0].war.append(TWarunek{});
+    d.Pol[0].war[0].typ = TTypWarunku(99);
+    d.Pol[0].kl.typ = TTypKlawisza(77);
+    const QByteArray bytes = DataFileBytes(d);
+    EXPECT_TRUE(bytes.contains("<cd_Dysk>A</cd_Dysk>"));
+    EXPECT_FALSE(bytes.contains('\0'));
+    EXPECT_TRUE(bytes.contains("<wos_KolorTla>-16777201</wos_KolorTla>"));
+    EXPECT_TRUE(bytes.contains("<2 typ=\"200\"/>"));
+    EXPECT_FALSE(bytes.contains("nie zapisane"));
+    EXPECT_TRUE(bytes.contains("<Klawisz typ=\"77\">"));
+    EXPECT_TRUE(bytes.contains("<0 typ=\"99\"/>"));
+
+    // Unknown types come back as the same ordinals and are written again unchanged.
+    const TWszystkieDane back = ReadBytes(bytes);
+    EXPECT_EQ(int(back.Pol[0].kl.typ), 77);
+    EXPECT_EQ(int(back.Pol[0].war[0].typ), 99);
+    EXPECT_EQ(int(back.Pol[0].rozk[2].typ), 200);
+    EXPECT_EQ(back.Pol[0].rozk[0].cd_Dysk, QChar(u'A'));
+    EXPECT_EQ(DataFileBytes(back), bytes);
+
+    // An empty list, and a command without conditions and actions.
+    TWszystkieDane empty;
+    const QByteArray emptyBytes = DataFileBytes(empty);
+    EXPECT_FALSE(emptyBytes.contains("Polecenia"));
+    EXPECT_EQ(ReadBytes(emptyBytes), empty);
+    TWszystkieDane bare;
+    bare.Pol.append(TPolecenie{});
+    bare.Pol[0].kl.typ = tkEvent;
+    const QByteArray bareBytes = DataFileBytes(bare);
+    EXPECT_FALSE(bareBytes.contains("Warunki"));
+    EXPECT_FALSE(bareBytes.contains("Rozkazy"));
+    EXPECT_EQ(ReadBytes(bareBytes), bare);
+}
+
+TEST(DataFile, MissingAndMalformedFiles) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TWszystkieDane d = FullData(false);
+    ReadDataFileFrom(d, dir.filePath(QStringLiteral("brak.dat")));
+    EXPECT_EQ(d, TWszystkieDane{});
+
+    // A wrong end tag in the second command: the first one and the configuration are read.
+    const QByteArray full = DataFileBytes(FullData(false));
+    const qsizetype cut = full.indexOf("\t<2>");
+    ASSERT_GT(cut, 0);
+    TWszystkieDane part;
+    EXPECT_FALSE(ReadDataBytes(part, full.left(cut + 20) + "</zly>"));
+    EXPECT_EQ(part.konf, FullData(false).konf);
+    ASSERT_GE(part.Pol.size(), 2);
+    EXPECT_EQ(part.Pol[0], FullData(false).Pol[0]);
+    EXPECT_EQ(part.Pol[1], FullData(false).Pol[1]);
+
+    // Garbage of any kind reads as something, never crashes.
+    for (const char* junk : {"", "<", "<<<>>>", "\xff\xfe<\x00", "<Polecenia><0><Rozkazy><0 typ=\"5\">"})
+        ReadDataBytes(part, QByteArray(junk));
+}
