@@ -128,22 +128,15 @@ int TDiamond::KeyRandom(int m) {
 }
 
 void TDiamond::MakeOneBox(int r, int p) {
-    std::array<bool, 256> used{};
+    // The free slots in ascending order; "the first free slot, moved on k times" is freeSlots[k].
+    std::array<std::uint8_t, 256> freeSlots;
+    for (int i = 0; i < 256; ++i)
+        freeSlots[i] = static_cast<std::uint8_t>(i);
     auto& box = (*s)[r][p];
     for (int n = 255; n >= 0; --n) {
-        int k = KeyRandom(n);
-        int slot = 0;
-        while (used[slot])
-            ++slot;
-        // n + 1 slots are free and k <= n, so this never runs past the end.
-        while (k > 0) {
-            ++slot;
-            while (used[slot])
-                ++slot;
-            --k;
-        }
-        box[slot] = static_cast<std::uint8_t>(n);
-        used[slot] = true;
+        const int k = KeyRandom(n); // 0..n, and n + 1 slots are free
+        box[freeSlots[k]] = static_cast<std::uint8_t>(n);
+        std::memmove(&freeSlots[k], &freeSlots[k + 1], static_cast<size_t>(n - k));
     }
 }
 
