@@ -186,7 +186,7 @@ qint64 XMLTextToInt(const QString& s, qint64 df) {
 
 // A decimal number: optional sign, digits with an optional fraction (separator sep), optional
 // exponent. Returns false for anything else.
-bool ParseDecimal(const QString& s, QChar sep, double& out) {
+bool ParseXMLDecimal(const QString& s, QChar sep, double& out) {
     const qsizetype n = s.size();
     if (n == 0 || n > 400)
         return false;
@@ -243,7 +243,7 @@ Extended XMLTextToExt(const QString& s, Extended df) {
     else if (sep == QLatin1Char('.'))
         t.replace(QLatin1Char(','), QLatin1Char('.'));
     double v = 0;
-    return ParseDecimal(t, sep, v) ? v : df;
+    return ParseXMLDecimal(t, sep, v) ? v : df;
 }
 
 bool SameXMLName(const QString& a, const QString& b) {
