@@ -4,23 +4,39 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QProxyStyle>
 
 namespace zk::editor {
 
+namespace {
+// Like the platform's tree control, a selection marks only the item, not its indentation.
+class TreeStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        if (hint == QStyle::SH_ItemView_ShowDecorationSelected)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+} // namespace
+
 CommandTreeView::CommandTreeView(QWidget* parent) : QTreeView(parent), FDelegate(new TreeDelegate(this)) {
     setObjectName(QStringLiteral("tv"));
+    auto* style = new TreeStyle;
+    style->setParent(this);
+    setStyle(style);
     setItemDelegate(FDelegate);
     setHeaderHidden(true);
     header()->setStretchLastSection(true);
     setIndentation(30);
     setRootIsDecorated(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every row has the same height: the view then lays out thousands of rows without asking
     // the delegate for each of them.
     setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
 }
 
 TreeModel* CommandTreeView::treeModel() const {

@@ -1,0 +1,306 @@
+// The command tree model: shape, find operations, texts, expanded state, and Qt's model checks.
+
+#include "editor/tree_model.h"
+#include "editor/tree_view.h"
+#include "editor_test_app.h"
+
+#include <QAbstractItemModelTester>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using namespace zk::editor;
+
+namespace {
+
+TPolecenie command(TTypKlawisza typ, int conditions, int actions, bool expanded) {
+    TPolecenie p;
+    p.kl.typ = typ;
+    p.expanded = expanded;
+    for (int j = 0; j < conditions; ++j) {
+        TWarunek w;
+        w.typ = j % 2 ? twIfVar : twSysKeyDown;
+        w.iv_Nazwa = QStringLiteral("v%1").arg(j);
+        p.war.append(w);
+    }
+    for (int j = 0; j < actions; ++j) {
+        TRozkaz r;
+        r.typ = j % 2 ? trCzekaj : trRun;
+        r.r_Path = QStringLiteral("prog%1").arg(j);
+        r.cz_CzasMS = uint16_t(10 * j);
+        p.rozk.append(r);
+    }
+    return p;
+}
+
+// Three commands: one with both kinds of children, a childless comment, one with actions only.
+TWszystkieDane sample() {
+    TWszystkieDane d;
+    d.Pol.append(command(tkKey, 2, 3, true));
+    d.Pol.append(command(tkKoment, 0, 0, true));
+    d.Pol.back().kl.kom_Tekst = QStringLiteral("uwaga");
+    d.Pol.append(command(tkInterval, 0, 2, false));
+    return d;
+}
+
+// Collects the tester's complaints instead of letting them scroll by.
+struct WarningCollector {
+    static inline QStringList messages;
+    QtMessageHandler previous;
+    WarningCollector() {
+        messages.clear();
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+            if (type != QtDebugMsg && type != QtInfoMsg)
+                messages << msg;
+        });
+    }
+    ~WarningCollector() { qInstallMessageHandler(previous); }
+};
+
+class TreeModelTest : public ::testing::Test {
+protected:
+    void SetUp() override { zk::test::EnsureApp(); }
+};
+
+TEST_F(TreeModelTest, ShapeFollowsTheDataConditionsBeforeActions) {
+    TWszystkieDane d = sample();
+    TreeModel m(&d);
+    ASSERT_EQ(m.rowCount(), 3);
+    ASSERT_EQ(m.columnCount(), 1);
+
+    const QModelIndex c0 = m.index(0, 0);
+    ASSERT_EQ(m.rowCount(c0), 5);
+    EXPECT_FALSE(m.hasChildren(m.index(1, 0)));
+    EXPECT_EQ(m.rowCount(m.index(2, 0)), 2);
+
+    const std::vector<TNodeData> expected{{tnWar, 0, 0, 0},  {tnWar, 0, 0, 1},  {tnRozk, 0, 0, 0},
+                                          {tnRozk, 0, 1, 0}, {tnRozk, 0, 2, 0}};
+    const QStringList names{"SysKeyDown", "IfVar", "Run", "Delay", "Run"};
+    for (int r = 0; r < 5; ++r) {
+        SCOPED_TRACE(r);
+        const QModelIndex child = m.index(r, 0, c0);
+        ASSERT_TRUE(child.isValid());
+        EXPECT_EQ(child.parent(), c0);
+        ASSERT_TRUE(m.nodeData(child).has_value());
+        EXPECT_EQ(*m.nodeData(child), expected[size_t(r)]);
+        EXPECT_EQ(child.data().toString(), names[r]);
+        EXPECT_EQ(m.rowCount(child), 0);
+        EXPECT_TRUE(m.flags(child) & Qt::ItemNeverHasChildren);
+    }
+    EXPECT_FALSE(m.index(5, 0, c0).isValid());
+    EXPECT_FALSE(m.index(0, 1).isValid());
+    EXPECT_FALSE(m.index(0, 0, m.index(0, 0, c0)).isValid());
+
+    EXPECT_EQ(c0.data().toString(), "Key");
+    EXPECT_EQ(m.index(1, 0).data().toString(), "Comment");
+    EXPECT_EQ(m.index(1, 0).data(TreeModel::SummaryRole).toString(), "uwaga");
+    EXPECT_TRUE(m.index(1, 0).data(TreeModel::IsCommentRole).toBool());
+    EXPECT_FALSE(c0.data(TreeModel::IsCommentRole).toBool());
+    EXPECT_EQ(*m.nodeData(m.index(2, 0)), (TNodeData{tnPol, 2, 0, 0}));
+    EXPECT_EQ(m.index(0, 0, m.index(2, 0)).data().toString(), "Run");
+}
+
+TEST_F(TreeModelTest, KindsHaveTheirColoursAndImages) {
+    TWszystkieDane d = sample();
+    TreeModel m(&d);
+    const QModelIndex c0 = m.index(0, 0);
+    struct Case {
+        QModelIndex idx;
+        TTypNode kind;
+        QColor colour;
+    } cases[] = {{c0, tnPol, QColor(0, 0, 0)},
+                 {m.index(0, 0, c0), tnWar, QColor(0, 0, 128)},
+                 {m.index(2, 0, c0), tnRozk, QColor(128, 0, 0)}};
+    QList<qint64> images;
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.idx.data(TreeModel::NodeKindRole).toInt(), int(c.kind));
+        EXPECT_EQ(c.idx.data(TreeModel::KindColorRole).value<QColor>(), c.colour);
+        const QIcon icon = c.idx.data(Qt::DecorationRole).value<QIcon>();
+        ASSERT_FALSE(icon.isNull());
+        images << icon.pixmap(16, 16).toImage().cacheKey();
+        // Same image whether selected or not.
+        EXPECT_EQ(icon.pixmap(16, 16, QIcon::Selected).toImage(), icon.pixmap(16, 16).toImage());
+    }
+    const QImage a = cases[0].idx.data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+    const QImage b = cases[1].idx.data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+    const QImage c = cases[2].idx.data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, c);
+    EXPECT_NE(a, c);
+}
+
+TEST_F(TreeModelTest, TesterFindsNoFaultOverLoadEditAndRebuild) {
+    WarningCollector warnings;
+    TWszystkieDane d;
+    TreeModel m(&d);
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QTreeView view;
+    view.setModel(&m);
+
+    d = sample(); // load
+    m.rebuild();
+    m.applyExpanded(&view);
+    d.Pol[0].rozk.append(TRozkaz{}); // add an action
+    m.rebuild();
+    d.Pol.remove(1); // delete the comment
+    m.rebuild();
+    d.Pol[0].war.clear(); // clear conditions
+    std::swap(d.Pol[0], d.Pol[1]);
+    m.rebuild();
+    d.Pol.clear();
+    m.rebuild();
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_TRUE(warnings.messages.isEmpty()) << warnings.messages.join('\n').toStdString();
+}
+
+TEST_F(TreeModelTest, FindOperationsTellKindsApart) {
+    TWszystkieDane d = sample();
+    TreeModel m(&d);
+    const QModelIndex cond = m.FindConditionNode(0, 0);
+    const QModelIndex act = m.FindActionNode(0, 0);
+    ASSERT_TRUE(cond.isValid());
+    ASSERT_TRUE(act.isValid());
+    EXPECT_NE(cond, act);
+    EXPECT_EQ(*m.nodeData(cond), (TNodeData{tnWar, 0, 0, 0}));
+    EXPECT_EQ(*m.nodeData(act), (TNodeData{tnRozk, 0, 0, 0}));
+    EXPECT_EQ(*m.nodeData(m.FindActionNode(0, 2)), (TNodeData{tnRozk, 0, 2, 0}));
+    EXPECT_EQ(*m.nodeData(m.FindCommandNode(2)), (TNodeData{tnPol, 2, 0, 0}));
+    EXPECT_EQ(m.FindActionNode(2, 1), m.index(1, 0, m.index(2, 0)));
+
+    // Every item is found again from its own data.
+    for (int i = 0; i < m.rowCount(); ++i) {
+        const QModelIndex c = m.index(i, 0);
+        EXPECT_EQ(m.FindNode(*m.nodeData(c)), c);
+        for (int r = 0; r < m.rowCount(c); ++r)
+            EXPECT_EQ(m.FindNode(*m.nodeData(m.index(r, 0, c))), m.index(r, 0, c));
+    }
+
+    EXPECT_FALSE(m.FindConditionNode(0, 2).isValid());
+    EXPECT_FALSE(m.FindConditionNode(2, 0).isValid());
+    EXPECT_FALSE(m.FindActionNode(0, 3).isValid());
+    EXPECT_FALSE(m.FindActionNode(1, 0).isValid());
+    EXPECT_FALSE(m.FindActionNode(0, -1).isValid());
+    EXPECT_FALSE(m.FindCommandNode(-1).isValid());
+    EXPECT_FALSE(m.FindCommandNode(3).isValid());
+    EXPECT_FALSE(m.nodeData(QModelIndex()).has_value());
+}
+
+TEST_F(TreeModelTest, InvalidIndexesGiveEmptyTexts) {
+    TWszystkieDane d = sample();
+    TreeModel m(&d);
+    const TNodeData invalid[] = {{tnPol, -1, 0, 0}, {tnPol, 3, 0, 0},  {tnWar, 0, 0, 2},
+                                 {tnWar, 1, 0, 0},  {tnRozk, 0, 3, 0}, {tnRozk, 0, -1, 0}};
+    for (const TNodeData& nd : invalid) {
+        SCOPED_TRACE(testing::Message() << nd.typ << " " << nd.iPol << " " << nd.iWar << " " << nd.iRozk);
+        EXPECT_TRUE(m.ItemTypeName(nd).isEmpty());
+        EXPECT_TRUE(m.ItemSummary(nd).isEmpty());
+    }
+    EXPECT_EQ(m.ItemTypeName({tnRozk, 0, 1, 0}), "Delay");
+    EXPECT_EQ(m.ItemSummary({tnRozk, 0, 1, 0}), "10ms");
+    EXPECT_EQ(m.ItemSummary({tnWar, 0, 0, 1}), "'v1' == 0");
+
+    // The data shrink before the rebuild: the old rows stay but show nothing, never stale records.
+    const QModelIndex lastAction = m.FindActionNode(0, 2);
+    const QModelIndex lastCommand = m.FindCommandNode(2);
+    d.Pol[0].rozk.resize(1);
+    d.Pol.resize(1);
+    EXPECT_EQ(m.rowCount(), 3);
+    EXPECT_TRUE(lastAction.data().toString().isEmpty());
+    EXPECT_TRUE(lastAction.data(TreeModel::SummaryRole).toString().isEmpty());
+    EXPECT_TRUE(lastCommand.data().toString().isEmpty());
+    EXPECT_FALSE(m.SetExpanded(lastCommand, true));
+    EXPECT_FALSE(m.IsCommentNode(m.FindCommandNode(1)));
+    m.rebuild();
+    EXPECT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.rowCount(m.index(0, 0)), 3);
+}
+
+TEST_F(TreeModelTest, PaintsCurrentValuesWithoutCaching) {
+    TWszystkieDane d = sample();
+    TreeModel m(&d);
+    const QModelIndex delay = m.FindActionNode(0, 1);
+    EXPECT_EQ(delay.data(TreeModel::SummaryRole).toString(), "10ms");
+    d.Pol[0].rozk[1].cz_CzasMS = 250; // a property edit: no rebuild
+    EXPECT_EQ(delay.data(TreeModel::SummaryRole).toString(), "250ms");
+    d.Pol[0].rozk[1].typ = trRun;
+    EXPECT_EQ(delay.data().toString(), "Run");
+}
+
+TEST_F(TreeModelTest, SetExpandedStoresOnlyForCommands) {
+    TWszystkieDane d = sample();
+    TreeModel m(&d);
+    EXPECT_TRUE(m.SetExpanded(m.FindCommandNode(2), true));
+    EXPECT_TRUE(d.Pol[2].expanded);
+    EXPECT_TRUE(m.SetExpanded(m.FindCommandNode(0), false));
+    EXPECT_FALSE(d.Pol[0].expanded);
+    // A childless command keeps its flag too.
+    EXPECT_TRUE(m.SetExpanded(m.FindCommandNode(1), false));
+    EXPECT_FALSE(d.Pol[1].expanded);
+
+    const TWszystkieDane before = d;
+    EXPECT_FALSE(m.SetExpanded(m.FindConditionNode(0, 0), true));
+    EXPECT_FALSE(m.SetExpanded(m.FindActionNode(0, 0), true));
+    EXPECT_FALSE(m.SetExpanded(QModelIndex(), true));
+    TWszystkieDane other = sample();
+    TreeModel foreign(&other);
+    EXPECT_FALSE(m.SetExpanded(foreign.FindCommandNode(0), true));
+    EXPECT_EQ(d, before);
+    EXPECT_EQ(m.FindCommandNode(2).data(TreeModel::ExpandedRole).toBool(), true);
+}
+
+// After a rebuild the view opens exactly the commands whose flag is set; the rebuild itself never
+// changes a flag.
+TEST_F(TreeModelTest, RebuildRestoresExpandedState) {
+    TWszystkieDane d;
+    for (int i = 0; i < 12; ++i)
+        d.Pol.append(command(i % 4 == 3 ? tkKoment : tkKey, i % 3, 1 + i % 2, i % 3 != 1));
+    d.Pol[5].war.clear();
+    d.Pol[5].rozk.clear();
+    d.Pol[5].expanded = true;
+
+    TreeModel m(&d);
+    CommandTreeView view;
+    view.setModel(&m);
+    view.resize(300, 400);
+    view.show();
+
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int i = 0; i < d.Pol.size(); ++i) {
+            if (m.rowCount(m.FindCommandNode(i)) == 0)
+                continue; // a childless item has nothing to open
+            EXPECT_EQ(view.isExpanded(m.FindCommandNode(i)), d.Pol[i].expanded) << i;
+        }
+    };
+
+    const TWszystkieDane before = d;
+    view.rebuild();
+    check("mixed");
+    EXPECT_EQ(d, before);
+
+    // The user collapses one, the window stores it; the next rebuild keeps it collapsed.
+    const QModelIndex c0 = m.FindCommandNode(0);
+    view.collapse(c0);
+    ASSERT_TRUE(m.SetExpanded(c0, false));
+    d.Pol[4].rozk.append(TRozkaz{});
+    view.rebuild();
+    check("after edit");
+    EXPECT_FALSE(view.isExpanded(m.FindCommandNode(0)));
+
+    // All open: the whole tree opens in one pass.
+    for (TPolecenie& p : d.Pol)
+        p.expanded = true;
+    view.rebuild();
+    check("all");
+
+    // A childless command that gets a child opens with its stored flag.
+    d.Pol[5].rozk.append(TRozkaz{});
+    view.rebuild();
+    EXPECT_TRUE(view.isExpanded(m.FindCommandNode(5)));
+
+    // applyExpanded without a reset in between still gives exactly the stored state.
+    d.Pol[2].expanded = false;
+    m.applyExpanded(&view);
+    check("no reset");
+}
+
+} // namespace
