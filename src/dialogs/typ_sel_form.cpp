@@ -1,0 +1,125 @@
+#include "dialogs/typ_sel_form.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+TTypSelForm::TTypSelForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("TTypSelForm"));
+    setWindowTitle(QStringLiteral("Typ polecenia"));
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* label1 = new QLabel(QStringLiteral("Wybierz:"), panel);
+    label1->setObjectName(QStringLiteral("Label1"));
+    cbTKlaw = new QComboBox(panel);
+    cbTKlaw->setObjectName(QStringLiteral("cbTKlaw"));
+    cbTKlaw->setEditable(false);
+    cbTKlaw->setFixedWidth(193);
+    auto* label2 = new QLabel(QStringLiteral("Info:"), panel);
+    label2->setObjectName(QStringLiteral("Label2"));
+    l_Info = new QLabel(panel);
+    l_Info->setObjectName(QStringLiteral("l_Info"));
+    l_Info->setWordWrap(true);
+    l_Info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l_Info->setFixedSize(193, 57);
+    label1->setBuddy(cbTKlaw);
+
+    auto* grid = new QGridLayout(panel);
+    grid->addWidget(label1, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(cbTKlaw, 0, 1);
+    grid->addWidget(label2, 1, 0, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(l_Info, 1, 1);
+
+    bbOK = new QPushButton(QStringLiteral("OK"), this);
+    bbOK->setObjectName(QStringLiteral("bbOK"));
+    bbAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
+    bbAnuluj->setObjectName(QStringLiteral("bbAnuluj"));
+    // Enter and Escape are handled by FormKeyDown; no button is a default button.
+    bbOK->setAutoDefault(false);
+    bbAnuluj->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bbOK);
+    buttons->addWidget(bbAnuluj);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(panel);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The form sees keys before its controls (keyboard preview).
+    for (QWidget* w : {static_cast<QWidget*>(cbTKlaw), static_cast<QWidget*>(bbOK), static_cast<QWidget*>(bbAnuluj)})
+        w->installEventFilter(this);
+
+    connect(cbTKlaw, &QComboBox::currentIndexChanged, this, &TTypSelForm::cbTKlawChange);
+    connect(bbOK, &QPushButton::clicked, this, &TTypSelForm::bbOKClick);
+    connect(bbAnuluj, &QPushButton::clicked, this, &TTypSelForm::bbAnulujClick);
+
+    // FormCreate
+    l_Info->clear();
+    FInfoTab.clear();
+    bbOK->setEnabled(false);
+}
+
+void TTypSelForm::Ustaw(const QStringList& dane, const QStringList& daneInfo, int wybr) {
+    FInfoTab = daneInfo;
+    {
+        const QSignalBlocker block(cbTKlaw);
+        cbTKlaw->clear();
+        cbTKlaw->addItems(dane);
+        cbTKlaw->setCurrentIndex(wybr >= 0 && wybr < dane.size() ? wybr : -1);
+    }
+    cbTKlawChange();
+    cbTKlaw->setFocus();
+}
+
+int TTypSelForm::Podaj() const { return cbTKlaw->currentIndex(); }
+
+void TTypSelForm::cbTKlawChange() {
+    const int i = cbTKlaw->currentIndex();
+    l_Info->setText(i >= 0 && i < FInfoTab.size() ? FInfoTab[i] : QString());
+    bbOK->setEnabled(i >= 0);
+}
+
+void TTypSelForm::bbOKClick() {
+    // Without a selected entry there is no type to confirm.
+    if (Podaj() >= 0)
+        accept();
+}
+
+void TTypSelForm::bbAnulujClick() { reject(); }
+
+bool TTypSelForm::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        bbOKClick();
+        return true;
+    case Qt::Key_Escape:
+        bbAnulujClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TTypSelForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TTypSelForm::keyPressEvent(QKeyEvent* event) {
+    if (!FormKeyDown(event))
+        QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,74 @@
+#include "editor/dialog_questions.h"
+
+#include "dialogs/typ_sel_form.h"
+#include "model/catalogs.h"
+
+#include <QMessageBox>
+
+namespace zk::editor {
+
+QStringList TypeNames(TypeKind kind) {
+    using namespace zk::model;
+    switch (kind) {
+    case TypeKind::Command:
+        return NazwyTypKlawisza.toList();
+    case TypeKind::Condition:
+        return NazwyTypWarunku.toList();
+    case TypeKind::Action:
+        return NazwyTypRozkazu.toList();
+    }
+    return {};
+}
+
+QStringList TypeDescriptions(TypeKind kind) {
+    using namespace zk::model;
+    switch (kind) {
+    case TypeKind::Command:
+        return OpisyTypKlawisza.toList();
+    case TypeKind::Condition:
+        return OpisyTypWarunku.toList();
+    case TypeKind::Action:
+        return OpisyTypRozkazu.toList();
+    }
+    return {};
+}
+
+bool DialogQuestions::Ask(const QString& text, const QString& caption) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, FOwner);
+    box.setObjectName(QStringLiteral("QuestionBox"));
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+Questions::Answer DialogQuestions::AskYesNoCancel(const QString& text, const QString& caption) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    FOwner);
+    box.setObjectName(QStringLiteral("QuestionBox"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+std::optional<int> DialogQuestions::ChooseType(TypeKind kind, int preselected) {
+    // Created for this one question and destroyed after it.
+    TTypSelForm form(FOwner);
+    form.Ustaw(TypeNames(kind), TypeDescriptions(kind), preselected);
+    if (form.exec() != QDialog::Accepted || form.Podaj() < 0)
+        return std::nullopt;
+    return form.Podaj();
+}
+
+void DialogQuestions::Error(const QString& text, const QString& caption) {
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, FOwner);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.exec();
+}
+
+} // namespace zk::editor

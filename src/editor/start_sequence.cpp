@@ -1,0 +1,29 @@
+#include "editor/start_sequence.h"
+
+#include "daemon/zorv_id.h"
+#include "editor/dialog_questions.h"
+#include "editor/main_form.h"
+
+#include <QApplication>
+
+namespace zk::editor {
+
+std::unique_ptr<TMainForm> StartEditor(Questions& startQuestions, Questions* formQuestions,
+                                       const std::function<bool()>& presenceCheck) {
+    const bool running = presenceCheck ? presenceCheck() : zk::daemon::ZorvIsRunning();
+    if (!running)
+        startQuestions.Error(QString::fromUtf8(kZorvAbsentText), QStringLiteral("ZorvKonf"));
+    auto form = std::make_unique<TMainForm>(formQuestions, zk::daemon::ZorvIdRecord());
+    form->show();
+    return form;
+}
+
+int RunZorvKonf(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZorvKonf"));
+    DialogQuestions noOwner(nullptr);
+    const std::unique_ptr<TMainForm> form = StartEditor(noOwner);
+    return app.exec();
+}
+
+} // namespace zk::editor

@@ -1,0 +1,24 @@
+#pragma once
+// The program's start: the Zorv presence check, the warning when Zorv is absent, the main window.
+
+#include <functional>
+#include <memory>
+
+namespace zk::editor {
+
+class Questions;
+class TMainForm;
+
+inline constexpr char kZorvAbsentText[] = "Zorv.exe nie jest uruchomiony! Pewne funkcje programu nie będą "
+                                          "działać prawidłowo!";
+
+// Runs the presence check (which fills the program's ID record); when it fails, shows the warning
+// through `startQuestions` (a box with no owner window, caption "ZorvKonf"); then creates the main
+// window and shows it. `formQuestions` answers the window's own questions (null: real boxes).
+std::unique_ptr<TMainForm> StartEditor(Questions& startQuestions, Questions* formQuestions = nullptr,
+                                       const std::function<bool()>& presenceCheck = {});
+
+// The whole program: StartEditor with real boxes, then the event loop until the window closes.
+int RunZorvKonf(int argc, char** argv);
+
+} // namespace zk::editor

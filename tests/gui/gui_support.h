@@ -1,0 +1,103 @@
+#pragma once
+// Helpers of the widget tests: one QApplication, a private temporary folder per test as the user's
+// runtime folder, the real zorv-stub process, and answering modal dialogs as they open.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace zk::guitest {
+
+inline QApplication* EnsureApp() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return app;
+    static int argc = 1;
+    static char name[] = "gui_tests";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+}
+
+// Waits (polling the event loop) until `cond` holds or `ms` pass.
+inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000) {
+    QDeadlineTimer deadline(ms);
+    while (!cond()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qSleep(5);
+    }
+    return true;
+}
+
+// Runs `answer` on the next modal widget of class T once it is the active modal widget (from inside
+// the dialog's own event loop). `done` is set when it ran; a dialog that never shows fails the test
+// through the caller's check of `done`.
+template <class T> void AnswerNextModal(std::function<void(T*)> answer, bool* done) {
+    *done = false;
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    auto* remaining = new int(500);
+    QObject::connect(timer, &QTimer::timeout, [timer, remaining, answer, done] {
+        T* w = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (w && w->isVisible()) {
+            timer->stop();
+            *done = true;
+            answer(w);
+        } else if (--*remaining > 0) {
+            return;
+        } else {
+            timer->stop();
+        }
+        timer->deleteLater();
+        delete remaining;
+    });
+    timer->start();
+}
+
+// The real zorv-stub, publishing `exePath` as Zorv's executable in the runtime folder `runtimeDir`
+// and logging to `logFile`.
+class StubProcess {
+public:
+    bool Start(const QString& runtimeDir, const QString& exePath, const QString& logFile) {
+        FLog = logFile;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        FProc.setProcessEnvironment(env);
+        FProc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FProc.start(QStringLiteral(ZK_BINARY_DIR "/tools/zorv-stub/zorv-stub"),
+                    {QStringLiteral("--exe-path"), exePath, QStringLiteral("--log"), logFile});
+        if (!FProc.waitForStarted(5000))
+            return false;
+        return WaitFor([this] { return Log().contains("ready thread"); });
+    }
+    QByteArray Log() const {
+        QFile f(FLog);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    int Count(const QByteArray& line) const { return Log().split('\n').count(line); }
+    ~StubProcess() {
+        if (FProc.state() != QProcess::NotRunning) {
+            FProc.terminate();
+            if (!FProc.waitForFinished(3000))
+                FProc.kill();
+            FProc.waitForFinished(1000);
+        }
+    }
+
+private:
+    QProcess FProc;
+    QString FLog;
+};
+
+} // namespace zk::guitest

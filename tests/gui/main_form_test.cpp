@@ -1,0 +1,412 @@
+// The main window driven like a user: real tool bar buttons, the real type dialog and message
+// boxes answered with keys and clicks, the file on disk and the real zorv-stub's log checked.
+
+#include "gui_support.h"
+
+#include "../editor/scripted_questions.h"
+#include "daemon/zorv_id.h"
+#include "datafile/datafile.h"
+#include "dialogs/typ_sel_form.h"
+#include "editor/main_form.h"
+#include "editor/start_sequence.h"
+#include "editor/tree_model.h"
+#include "editor/tree_view.h"
+#include "model/rules.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace zk::editor;
+using namespace zk::guitest;
+using zk::editor::test::ScriptedQuestions;
+
+namespace {
+
+const QByteArray kReloadLine = "msg 1026 wparam 0 lparam 0";
+
+class MainFormTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EnsureApp(); }
+
+    QTemporaryDir dir;
+    QString Exe() const { return dir.path() + "/zorv.exe"; }
+    QString Dat() const { return dir.path() + "/zorv.dat"; }
+    zk::daemon::TZorvID NoZorv() const { return {zk::daemon::ZorvIdMagic, 0, Exe()}; }
+
+    QByteArray FileBytes() const {
+        QFile f(Dat());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void WriteData(std::initializer_list<TTypKlawisza> types) {
+        TWszystkieDane d;
+        for (TTypKlawisza t : types)
+            d.Pol.append(zk::model::NewCommand(t));
+        zk::datafile::WriteDataFileTo(d, Dat());
+    }
+    TWszystkieDane ReadBack() const {
+        TWszystkieDane d;
+        zk::datafile::ReadDataFileFrom(d, Dat());
+        return d;
+    }
+    static void Show(TMainForm& form) {
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+    static QToolButton* Button(TMainForm& form, const char* action) {
+        auto* b = form.findChild<QToolButton*>(QStringLiteral("tb_") + QString::fromLatin1(action));
+        EXPECT_NE(b, nullptr) << action;
+        return b;
+    }
+    static void ClickItem(TMainForm& form, const QModelIndex& idx) {
+        ASSERT_TRUE(idx.isValid());
+        form.Tree()->scrollTo(idx);
+        QTest::mouseClick(form.Tree()->viewport(), Qt::LeftButton, {}, form.Tree()->visualRect(idx).center());
+    }
+    // Adds a command through the real dialog: `downs` presses of Down, then Enter.
+    static void AddCommandWithKeys(TMainForm& form, int downs) {
+        bool done = false;
+        AnswerNextModal<TTypSelForm>(
+            [downs](TTypSelForm* d) {
+                for (int k = 0; k < downs; ++k)
+                    QTest::keyClick(d->cbTKlaw, Qt::Key_Down);
+                QTest::keyClick(d->cbTKlaw, Qt::Key_Return);
+            },
+            &done);
+        QTest::mouseClick(Button(form, "aDodajPol"), Qt::LeftButton);
+        ASSERT_TRUE(done);
+    }
+};
+
+TEST_F(MainFormTest, StartsWithTheLayoutNothingCurrentAndNothingToSave) {
+    WriteData({tkKey, tkKoment});
+    ScriptedQuestions q;
+    TMainForm form(&q, NoZorv());
+    Show(form);
+    EXPECT_EQ(form.windowTitle(), "ZorvKonf");
+    EXPECT_EQ(form.minimumSize(), QSize(440, 250));
+    auto* pcMain = form.findChild<QTabWidget*>("pcMain");
+    ASSERT_NE(pcMain, nullptr);
+    ASSERT_EQ(pcMain->count(), 3);
+    const char* names[] = {"tsMain_Konf", "tsMain_Pol", "tsMain_About"};
+    const char* captions[] = {"Konfiguracja", "Polecenia", "O programie"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pcMain->widget(i)->objectName(), names[i]);
+        EXPECT_EQ(pcMain->tabText(i), QString::fromUtf8(captions[i]));
+    }
+    EXPECT_EQ(pcMain->currentIndex(), 1);
+
+    EXPECT_EQ(form.Dane().Pol.size(), 2);
+    EXPECT_EQ(form.Model()->rowCount(), 2);
+    EXPECT_FALSE(form.Ops().Current().has_value());
+    EXPECT_FALSE(form.Zmod());
+    auto* pc = form.findChild<QStackedWidget*>("pc");
+    ASSERT_NE(pc, nullptr);
+    EXPECT_EQ(pc->currentIndex(), 0);
+    EXPECT_EQ(pc->currentWidget()->findChild<QLabel*>()->text(), "Nie wybrano elementu.");
+
+    // Only adding a command is offered; the macro button waits for key capture.
+    for (QAction* a : form.findChild<QObject*>("aclTV")->findChildren<QAction*>())
+        EXPECT_EQ(a->isEnabled(), a->objectName() == "aDodajPol") << a->objectName().toStdString();
+    EXPECT_FALSE(form.findChild<QToolButton*>("tbMakra")->isEnabled());
+    EXPECT_FALSE(form.findChild<QPushButton*>("bbKonf_Zapisz")->isEnabled());
+    EXPECT_TRUE(q.errors.isEmpty());
+
+    // The pop-up menu in its order.
+    QStringList order;
+    for (QAction* a : form.findChild<QMenu*>("pmTree")->actions())
+        order << (a->isSeparator() ? "-" : a->menu() ? "Makra" : a->objectName());
+    EXPECT_EQ(order.join(' '), "pmNazwa - aDodajPol aUsunPol aPolWGore aPolWDol aPolZmTyp Makra - aDodajWar "
+                               "aUsunWar aUsunAllWar aWarZmTyp - aDodajRozk aUsunRozk aUsunAllRozk aRozkWGore "
+                               "aRozkWDol aRozkZmTyp");
+    // The tool bar in its order.
+    QStringList bar;
+    for (QAction* a : form.findChild<QToolBar*>("ToolBarTV")->actions())
+        bar << (a->isSeparator() ? "-" : a->objectName().isEmpty() ? "tbMakra" : a->objectName());
+    EXPECT_EQ(bar.join(' '), "aDodajPol aUsunPol aPolWGore aPolWDol aPolZmTyp tbMakra - aDodajWar aUsunWar "
+                             "aUsunAllWar aWarZmTyp - aDodajRozk aUsunRozk aUsunAllRozk aRozkWGore aRozkWDol "
+                             "aRozkZmTyp - aZapisz");
+}
+
+TEST_F(MainFormTest, AddCommandThroughTheDialogWithEnterAndCancelWithEscape) {
+    TMainForm form(nullptr, NoZorv());
+    Show(form);
+
+    // Escape: the caller changes nothing.
+    bool done = false;
+    QString caption, info;
+    int preselected = -2;
+    AnswerNextModal<TTypSelForm>(
+        [&](TTypSelForm* d) {
+            caption = d->windowTitle();
+            preselected = d->cbTKlaw->currentIndex();
+            info = d->l_Info->text();
+            QTest::keyClick(d->cbTKlaw, Qt::Key_Escape);
+        },
+        &done);
+    QTest::mouseClick(Button(form, "aDodajPol"), Qt::LeftButton);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(caption, "Typ polecenia");
+    EXPECT_EQ(preselected, int(tkKey));
+    EXPECT_EQ(info, "Polecenie wywoła przyciśnięcie ustawionego klawisza.");
+    EXPECT_TRUE(form.Dane().Pol.isEmpty());
+    EXPECT_FALSE(form.Zmod());
+
+    // Down four times (Mouse), Enter: a new expanded Mouse command with its UnblockKey action.
+    AddCommandWithKeys(form, 4);
+    ASSERT_EQ(form.Dane().Pol.size(), 1);
+    EXPECT_EQ(form.Dane().Pol[0].kl.typ, tkMouse);
+    EXPECT_EQ(form.Dane().Pol[0].rozk.size(), 1);
+    EXPECT_TRUE(form.Zmod());
+    EXPECT_EQ(form.Ops().Current(), CommandItem(0));
+    const QModelIndex cmd = form.Model()->FindCommandNode(0);
+    EXPECT_EQ(form.Tree()->currentIndex(), cmd);
+    EXPECT_TRUE(form.Tree()->isExpanded(cmd));
+    EXPECT_EQ(form.findChild<QStackedWidget*>("pc")->currentIndex(), 13);
+    EXPECT_EQ(form.findChild<QLabel*>("QXLNtbTit")->text(), "Mouse");
+    EXPECT_TRUE(Button(form, "aZapisz")->isEnabled());
+    EXPECT_TRUE(Button(form, "aUsunPol")->isEnabled());
+
+    // Saving through the tool bar writes the file and disables saving again.
+    QTest::mouseClick(Button(form, "aZapisz"), Qt::LeftButton);
+    EXPECT_FALSE(form.Zmod());
+    EXPECT_FALSE(Button(form, "aZapisz")->isEnabled());
+    EXPECT_EQ(ReadBack().Pol, form.Dane().Pol);
+}
+
+TEST_F(MainFormTest, DeleteWithTheRealQuestionBox) {
+    WriteData({tkKey, tkEvent, tkProc});
+    TMainForm form(nullptr, NoZorv());
+    Show(form);
+    ClickItem(form, form.Model()->FindCommandNode(1));
+    ASSERT_EQ(form.Ops().Current(), CommandItem(1));
+
+    bool done = false;
+    QString text, title;
+    AnswerNextModal<QMessageBox>(
+        [&](QMessageBox* box) {
+            text = box->text();
+            title = box->windowTitle();
+            box->button(QMessageBox::No)->click();
+        },
+        &done);
+    QTest::mouseClick(Button(form, "aUsunPol"), Qt::LeftButton);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(text, "Czy chcesz usunąć zaznaczone polecenie?");
+    EXPECT_EQ(title, "Potwierdzenie");
+    EXPECT_EQ(form.Dane().Pol.size(), 3);
+    EXPECT_FALSE(form.Zmod());
+
+    AnswerNextModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }, &done);
+    QTest::mouseClick(Button(form, "aUsunPol"), Qt::LeftButton);
+    ASSERT_TRUE(done);
+    ASSERT_EQ(form.Dane().Pol.size(), 2);
+    EXPECT_EQ(form.Dane().Pol[1].kl.typ, tkProc);
+    EXPECT_EQ(form.Ops().Current(), CommandItem(1));
+    EXPECT_EQ(form.Tree()->currentIndex(), form.Model()->FindCommandNode(1));
+    EXPECT_TRUE(form.Zmod());
+}
+
+TEST_F(MainFormTest, ExpandAndCollapseInTheTreeAreChanges) {
+    WriteData({tkKey});
+    TMainForm form(nullptr, NoZorv());
+    Show(form);
+    const QModelIndex cmd = form.Model()->FindCommandNode(0);
+    EXPECT_TRUE(form.Tree()->isExpanded(cmd));  // restored from the file, not a change
+    EXPECT_FALSE(form.Zmod());
+    form.Tree()->collapse(cmd);
+    EXPECT_FALSE(form.Dane().Pol[0].expanded);
+    EXPECT_TRUE(form.Zmod());
+    EXPECT_TRUE(Button(form, "aZapisz")->isEnabled());
+}
+
+// ---------------------------------------------------------------- closing, with the real stub
+
+class CloseTest : public MainFormTest {
+protected:
+    QTemporaryDir runtime;
+    StubProcess stub;
+    QByteArray before;
+
+    void SetUp() override {
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        ASSERT_TRUE(stub.Start(runtime.path(), Exe(), dir.path() + "/stub.log"));
+        ASSERT_TRUE(zk::daemon::ZorvIsRunning());
+        ASSERT_EQ(zk::daemon::ZorvIdRecord().exePath, Exe());
+        WriteData({tkKey});
+        before = FileBytes();
+    }
+    void TearDown() override { qunsetenv("XDG_RUNTIME_DIR"); }
+
+    // Changes the data (a new ZorvMsg command), then closes and answers the question with `button`.
+    bool ChangeAndClose(TMainForm& form, QMessageBox::StandardButton button) {
+        AddCommandWithKeys(form, 1);
+        EXPECT_TRUE(form.Zmod());
+        bool done = false;
+        QString text, title;
+        AnswerNextModal<QMessageBox>(
+            [&](QMessageBox* box) {
+                text = box->text();
+                title = box->windowTitle();
+                box->button(button)->click();
+            },
+            &done);
+        const bool closed = form.close();
+        EXPECT_TRUE(done);
+        EXPECT_EQ(text, "Dane zostały zmienione. Czy chcesz zapisać zmiany?");
+        EXPECT_EQ(title, "ZorvKonf");
+        return closed;
+    }
+    void ExpectNoReload() {
+        QTest::qWait(150);  // give a wrongly posted message time to arrive
+        EXPECT_EQ(stub.Count(kReloadLine), 0);
+    }
+};
+
+TEST_F(CloseTest, YesSavesPostsOneReloadAndCloses) {
+    TMainForm form;
+    Show(form);
+    EXPECT_EQ(form.DataFile(), Dat());
+    EXPECT_TRUE(ChangeAndClose(form, QMessageBox::Yes));
+    EXPECT_FALSE(form.isVisible());
+    const TWszystkieDane saved = ReadBack();
+    ASSERT_EQ(saved.Pol.size(), 2);
+    EXPECT_EQ(saved.Pol[1].kl.typ, tkZorvMsg);
+    EXPECT_TRUE(WaitFor([&] { return stub.Count(kReloadLine) == 1; }));
+    QTest::qWait(100);
+    EXPECT_EQ(stub.Count(kReloadLine), 1);
+}
+
+TEST_F(CloseTest, NoClosesAndLeavesTheFile) {
+    TMainForm form;
+    Show(form);
+    EXPECT_TRUE(ChangeAndClose(form, QMessageBox::No));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(FileBytes(), before);
+    ExpectNoReload();
+}
+
+TEST_F(CloseTest, CancelKeepsTheWindowAndTheChanges) {
+    TMainForm form;
+    Show(form);
+    EXPECT_FALSE(ChangeAndClose(form, QMessageBox::Cancel));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.Zmod());
+    EXPECT_EQ(form.Dane().Pol.size(), 2);
+    EXPECT_EQ(FileBytes(), before);
+    ExpectNoReload();
+    // Without changes closing asks nothing.
+    QTest::mouseClick(Button(form, "aZapisz"), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return stub.Count(kReloadLine) == 1; }));
+    EXPECT_TRUE(form.close());
+}
+
+TEST_F(CloseTest, AFailedSaveKeepsTheChangesAndPostsNoReload) {
+    ScriptedQuestions q;
+    TMainForm form(&q);
+    form.Ops().SetModified();
+    // zorv.dat replaced by a folder: the file cannot be replaced.
+    ASSERT_TRUE(QFile::remove(Dat()));
+    ASSERT_TRUE(QDir().mkdir(Dat()));
+    EXPECT_FALSE(form.SaveData());
+    ASSERT_EQ(q.errors.size(), 1);
+    EXPECT_TRUE(q.errors[0].contains("zorv.dat")) << q.errors[0].toStdString();
+    EXPECT_TRUE(form.Zmod());
+    EXPECT_TRUE(form.Ops().Actions().aZapisz);
+    ExpectNoReload();
+    // Closing still asks; Yes with a failing save keeps the window open.
+    q.yesNoCancel = {Questions::Answer::Yes};
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(q.errors.size(), 2);
+    ExpectNoReload();
+    q.yesNoCancel = {Questions::Answer::No};
+    EXPECT_TRUE(form.close());
+}
+
+// ---------------------------------------------------------------- an unreadable zorv.dat
+
+TEST_F(MainFormTest, AnUnreadableDataFileOpensAnEmptyEditorThatAsksBeforeReplacingIt) {
+    // A folder where the file should be: it exists but cannot be read.
+    ASSERT_TRUE(QDir().mkdir(Dat()));
+    ScriptedQuestions q;
+    TMainForm form(&q, NoZorv());
+    ASSERT_EQ(q.errors.size(), 1);
+    EXPECT_TRUE(q.errors[0].startsWith("Błąd|")) << q.errors[0].toStdString();
+    EXPECT_TRUE(form.Dane().Pol.isEmpty());
+    EXPECT_TRUE(form.DataFileProtected());
+    EXPECT_FALSE(form.Zmod());
+
+    form.Ops().SetModified();
+    q.yesNo = {false};
+    EXPECT_FALSE(form.SaveData());
+    ASSERT_EQ(q.asked.size(), 1);
+    EXPECT_TRUE(q.asked[0].startsWith("Potwierdzenie|")) << q.asked[0].toStdString();
+    EXPECT_TRUE(QFileInfo(Dat()).isDir());
+    EXPECT_TRUE(form.Zmod());
+    EXPECT_EQ(q.errors.size(), 1);
+}
+
+// ---------------------------------------------------------------- start sequence and About
+
+TEST_F(MainFormTest, StartSequenceWarnsWithoutOwnerBeforeTheWindowWhenZorvIsAbsent) {
+    struct StartQuestions : ScriptedQuestions {
+        bool windowExisted = true;
+        QWidget* owner = nullptr;
+        void Error(const QString& text, const QString& caption) override {
+            ScriptedQuestions::Error(text, caption);
+            windowExisted = false;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "TMainForm" && w->isVisible())
+                    windowExisted = true;
+        }
+    } start;
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    {
+        auto form = StartEditor(start, &start);  // the real presence check: no Zorv here
+        ASSERT_EQ(start.errors.size(), 1);
+        EXPECT_EQ(start.errors[0],
+                  "ZorvKonf|Zorv.exe nie jest uruchomiony! Pewne funkcje programu nie będą działać prawidłowo!");
+        EXPECT_FALSE(start.windowExisted);
+        EXPECT_TRUE(form->isVisible());
+        // Zorv unknown: the editor works on the zorv.dat beside its own executable.
+        EXPECT_EQ(form->DataFile(), QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section('/', 0, -2) +
+                                        "/zorv.dat");
+    }
+    ScriptedQuestions quiet;
+    auto form = StartEditor(quiet, &quiet, [] { return true; });
+    EXPECT_TRUE(quiet.errors.isEmpty());
+    EXPECT_TRUE(form->isVisible());
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST_F(MainFormTest, AboutTabShowsNamesVersionsAndOpensTheLinks) {
+    TMainForm form(nullptr, NoZorv());
+    QList<QUrl> opened;
+    form.SetUrlOpener([&](const QUrl& u) { opened << u; });
+    auto text = [&](const char* name) { return form.findChild<QLabel*>(name)->text(); };
+    EXPECT_EQ(text("lZorv_Nazwa"), "Zorv");
+    EXPECT_EQ(text("lZorvKonf_Nazwa"), "ZorvKonf");
+    EXPECT_EQ(text("lZorv_Wersja"), "v");  // no version information in a missing executable
+    EXPECT_TRUE(text("lZorvKonf_Wersja").startsWith("v"));
+    for (const char* caption : {"Programy", "Autor", "Licencja"}) {
+        bool found = false;
+        for (QLabel* l : form.findChild<QWidget*>("tsMain_About")->findChildren<QLabel*>())
+            found = found || l->text() == caption;
+        EXPECT_TRUE(found) << caption;
+    }
+    form.findChild<QPushButton*>("Label21")->click();
+    form.findChild<QPushButton*>("Label22")->click();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0], QUrl("mailto:zorvkonf@example.org"));
+    EXPECT_EQ(opened[1], QUrl("https://zorvkonf.example.org"));
+}
+
+} // namespace
