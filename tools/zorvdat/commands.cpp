@@ -5,7 +5,12 @@
 // One line per command, in the order of the help list.
 #define ZORVDAT_COMMANDS(X) \
     X(status)               \
-    X(reload)
+    X(reload)               \
+    X(show)                 \
+    X(check)                \
+    X(normalize)            \
+    X(xml_dump)             \
+    X(xml_copy)
 
 namespace zorvdat {
 
