@@ -12,7 +12,8 @@ void queryAll(QByteArrayView block) {
     zk::platform::VerQueryValue(block, u"\\", v);
     if (zk::platform::VerQueryValue(block, u"\\VarFileInfo\\Translation", v) && v.size() >= 4) {
         const auto* t = reinterpret_cast<const std::uint8_t*>(v.data());
-        const QString table = QString::asprintf("\\StringFileInfo\\%.4X%.4X\\", t[0] | t[1] << 8, t[2] | t[3] << 8);
+        const QString table =
+            QString::asprintf("\\StringFileInfo\\%.4X%.4X\\", t[0] | t[1] << 8, t[2] | t[3] << 8);
         for (const char* key : {"CompanyName", "FileVersion", "ProductName", "Comments"})
             zk::platform::VerQueryString(block, QString(table + QLatin1String(key)), s);
     }

@@ -221,7 +221,9 @@ struct Node {
     QString key;
 };
 
-qsizetype align4(qsizetype x) { return (x + 3) & ~qsizetype(3); }
+qsizetype align4(qsizetype x) {
+    return (x + 3) & ~qsizetype(3);
+}
 
 std::optional<Node> parseNode(QByteArrayView block, qsizetype at, qsizetype limit) {
     const Bytes b{block};
@@ -282,9 +284,10 @@ std::optional<FixedFileInfo> FixedFileInfo::FromBytes(QByteArrayView bytes) {
         return std::nullopt;
     const Bytes b{bytes};
     FixedFileInfo f;
-    std::uint32_t* fields[] = {&f.dwSignature,     &f.dwStrucVersion,     &f.dwFileVersionMS, &f.dwFileVersionLS,
-                               &f.dwProductVersionMS, &f.dwProductVersionLS, &f.dwFileFlagsMask, &f.dwFileFlags,
-                               &f.dwFileOS,        &f.dwFileType,         &f.dwFileSubtype,   &f.dwFileDateMS,
+    std::uint32_t* fields[] = {&f.dwSignature,     &f.dwStrucVersion,     &f.dwFileVersionMS,
+                               &f.dwFileVersionLS, &f.dwProductVersionMS, &f.dwProductVersionLS,
+                               &f.dwFileFlagsMask, &f.dwFileFlags,        &f.dwFileOS,
+                               &f.dwFileType,      &f.dwFileSubtype,      &f.dwFileDateMS,
                                &f.dwFileDateLS};
     for (int i = 0; i < 13; ++i)
         *fields[i] = std::uint32_t(b.get(std::uint64_t(4 * i), 4));
@@ -296,7 +299,8 @@ std::optional<FixedFileInfo> FixedFileInfo::FromBytes(QByteArrayView bytes) {
 QByteArray FindVersionInfo(QByteArrayView image) {
     if (image.size() >= 2 && image[0] == 'M' && image[1] == 'Z')
         return findInPe(image);
-    if (image.size() >= 4 && image.first(4) == QByteArrayView("\x7f" "ELF"))
+    if (image.size() >= 4 && image.first(4) == QByteArrayView("\x7f"
+                                                              "ELF"))
         return findInElf(image);
     return {};
 }

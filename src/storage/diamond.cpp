@@ -64,7 +64,9 @@ std::uint32_t crc32Update(std::uint32_t crc, QByteArrayView data) {
     return crc;
 }
 
-std::uint32_t crc32(QByteArrayView data) { return ~crc32Update(0xFFFFFFFFu, data); }
+std::uint32_t crc32(QByteArrayView data) {
+    return ~crc32Update(0xFFFFFFFFu, data);
+}
 
 const QByteArray TDiamond::kStandardDefaultKey = QByteArray("\xA5", 1);
 
@@ -72,7 +74,9 @@ TDiamond::TDiamond(QObject* parent)
     : QObject(parent), s(std::make_unique<TSBox>()), si(std::make_unique<TSBox>()),
       FTickSource(systemTickCount) {}
 
-TDiamond::~TDiamond() { Burn(); }
+TDiamond::~TDiamond() {
+    Burn();
+}
 
 void TDiamond::SetKey(const QByteArray& user_key) {
     // Drop the old key's bytes before the new one replaces them.
@@ -364,7 +368,11 @@ bool cryptStream(QIODevice& stream, const QByteArray& key, bool encrypt) {
 
 } // namespace
 
-bool EncryptStream(QIODevice& stream, const QByteArray& key) { return cryptStream(stream, key, true); }
-bool DecryptStream(QIODevice& stream, const QByteArray& key) { return cryptStream(stream, key, false); }
+bool EncryptStream(QIODevice& stream, const QByteArray& key) {
+    return cryptStream(stream, key, true);
+}
+bool DecryptStream(QIODevice& stream, const QByteArray& key) {
+    return cryptStream(stream, key, false);
+}
 
 } // namespace zk::storage

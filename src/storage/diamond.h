@@ -24,8 +24,7 @@ std::uint32_t crc32(QByteArrayView data);
 
 // The 64 characters of the text armour: 8 digits, 24 capitals, 25 small letters and 7 punctuation
 // marks, leaving out 0/O, 1/I/l and the "." that ends every armoured text.
-inline constexpr char kArmourAlphabet[] =
-    "23456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz!#$*+-=";
+inline constexpr char kArmourAlphabet[] = "23456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz!#$*+-=";
 
 using TCipherBlock = std::array<std::uint8_t, 16>;
 // [round 0..9][byte position 0..15][input byte 0..255]

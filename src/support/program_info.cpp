@@ -18,7 +18,9 @@ TGlobalProgramInfo::~TGlobalProgramInfo() {
         gInstance = nullptr;
 }
 
-TGlobalProgramInfo* TGlobalProgramInfo::Instance() { return gInstance; }
+TGlobalProgramInfo* TGlobalProgramInfo::Instance() {
+    return gInstance;
+}
 
 void TGlobalProgramInfo::UstawProgID(std::uint8_t odbiorca, std::uint16_t projekt, int program,
                                      const QString& nazwa) {
@@ -39,7 +41,8 @@ QString TGlobalProgramInfo::NazwaProgramuZWersja() const {
 }
 
 QString TGlobalProgramInfo::ProgID() const {
-    return QString::asprintf("%.2d-%.3d-%.2d-", int(FProgID_Odbiorca), int(FProgID_Projekt), FProgID_Program) +
+    return QString::asprintf("%.2d-%.3d-%.2d-", int(FProgID_Odbiorca), int(FProgID_Projekt),
+                             FProgID_Program) +
            FProgID_Nazwa;
 }
 

@@ -77,7 +77,8 @@ QStringList FileFlagTexts(std::uint32_t mask, std::uint32_t flags) {
     static const struct {
         std::uint32_t bit;
         const char* text;
-    } kFlags[] = {{0x2, "Pre-release"}, {0x8, "Wersja prywatna"}, {0x20, "Wersja specjalna"}, {0x1, "Wersja testowa"}};
+    } kFlags[] = {
+        {0x2, "Pre-release"}, {0x8, "Wersja prywatna"}, {0x20, "Wersja specjalna"}, {0x1, "Wersja testowa"}};
     QStringList out;
     for (const auto& f : kFlags)
         if (mask & flags & f.bit)
@@ -127,13 +128,17 @@ QString TVerInfoRes::GetPreDefKeyString(TVerInfoType AVerKind) const {
     return GetUserDefKeyString(VerInfoKeyName(AVerKind));
 }
 
-QString TVerInfoRes::FileVersion() const { return fourPart(FFixed.dwFileVersionMS, FFixed.dwFileVersionLS); }
+QString TVerInfoRes::FileVersion() const {
+    return fourPart(FFixed.dwFileVersionMS, FFixed.dwFileVersionLS);
+}
 
 QString TVerInfoRes::ProductVersion() const {
     return fourPart(FFixed.dwProductVersionMS, FFixed.dwProductVersionLS);
 }
 
-QString TVerInfoRes::FileOS() const { return FileOSText(FFixed.dwFileOS); }
+QString TVerInfoRes::FileOS() const {
+    return FileOSText(FFixed.dwFileOS);
+}
 
 bool CzytajWersjePliku(const QString& fileName, TWersjaPliku& data) {
     if (fileName.isEmpty() || !QFileInfo::exists(fileName))
@@ -170,6 +175,8 @@ QString WersjaPlikuTekst(const QString& fileName, const QString& defaultText) {
     return result;
 }
 
-QString OwnVersionText() { return WersjaPlikuTekst(QString(), QString()); }
+QString OwnVersionText() {
+    return WersjaPlikuTekst(QString(), QString());
+}
 
 } // namespace zk::support

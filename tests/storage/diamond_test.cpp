@@ -29,7 +29,9 @@ TCipherBlock toBlock(const QByteArray& a, qsizetype pos = 0) {
     return b;
 }
 
-QByteArray fromBlock(const TCipherBlock& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), 16); }
+QByteArray fromBlock(const TCipherBlock& b) {
+    return QByteArray(reinterpret_cast<const char*>(b.data()), 16);
+}
 
 // Bit-at-a-time CRC step, written independently of the table-driven one.
 quint32 bitwiseCrcStep(quint32 crc, quint8 byte) {
@@ -283,7 +285,7 @@ TEST(DiamondStream, StateCarriesOverCallsAndSizeIsBounded) {
     qsizetype pos = 0;
     for (int len : {1, 5, 0, 11, 16, 3, 20, 14}) {
         QByteArray chunk = plain.mid(pos, len);
-        parts.CFBEncrypt(-3, chunk); // nothing when the size is not positive
+        parts.CFBEncrypt(-3, chunk);   // nothing when the size is not positive
         parts.CFBEncrypt(1000, chunk); // never past the buffer
         out += chunk;
         pos += len;
@@ -318,8 +320,22 @@ TEST(DiamondString, EmptyStringGivesHeaderAndOnePaddingBlock) {
     const QByteArray padded(16, '\x10');
     const TCipherBlock h = d.DecryptBlock(toBlock(enc));
     const quint32 crc = ~zk::storage::crc32(padded);
-    const TCipherBlock expected{quint8(crc), quint8(crc >> 8), quint8(crc >> 16), quint8(crc >> 24),
-                                0x00, 0x01, 0, 0, 0x04, 0x03, 0x02, 0x01, 0, 0, 0, 0};
+    const TCipherBlock expected{quint8(crc),
+                                quint8(crc >> 8),
+                                quint8(crc >> 16),
+                                quint8(crc >> 24),
+                                0x00,
+                                0x01,
+                                0,
+                                0,
+                                0x04,
+                                0x03,
+                                0x02,
+                                0x01,
+                                0,
+                                0,
+                                0,
+                                0};
     EXPECT_EQ(h, expected);
     // The padding block is chained with the encryption of the header block.
     TCipherBlock q = toBlock(padded);

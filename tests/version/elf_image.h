@@ -20,8 +20,8 @@ inline void putUint(QByteArray& b, int at, std::uint64_t v, int len, bool bigEnd
 }
 
 // Sections: 0 null, 1 ".shstrtab", 2 `sectionName` holding `data` (type PROGBITS or `type`).
-inline ElfImage makeElf(bool is64, bool bigEndian, const QByteArray& data, const QByteArray& sectionName = ".zkver",
-                        std::uint32_t type = 1) {
+inline ElfImage makeElf(bool is64, bool bigEndian, const QByteArray& data,
+                        const QByteArray& sectionName = ".zkver", std::uint32_t type = 1) {
     const int ehSize = is64 ? 64 : 52, shEntSize = is64 ? 64 : 40, addr = is64 ? 8 : 4;
     const QByteArray names = QByteArray("\0.shstrtab\0", 11) + sectionName + QByteArray(1, '\0');
     const int namesAt = ehSize;

@@ -30,7 +30,9 @@ struct Expected {
     QString flagTexts, osText, companyName, productName;
 };
 
-QString peDir() { return QStringLiteral(ZK_TEST_PE_DIR); }
+QString peDir() {
+    return QStringLiteral(ZK_TEST_PE_DIR);
+}
 
 // The project version as the four-part text the fixed block gives ("1.0.0" -> "1.0.0.0").
 QString projectVersion4() {
@@ -47,8 +49,10 @@ const QString kAllFlags = QStringLiteral("Pre-release, Wersja prywatna, Wersja s
 
 std::vector<Expected> table() {
     std::vector<Expected> t = {
-        {"/usr/x86_64-w64-mingw32/lib/zlib1.dll", false, "1.2.13.0", "1.2.13.0", 0x3f, 0, 4, "", kWin32, "", "zlib"},
-        {"/usr/i686-w64-mingw32/lib/zlib1.dll", false, "1.2.13.0", "1.2.13.0", 0x3f, 0, 4, "", kWin32, "", "zlib"},
+        {"/usr/x86_64-w64-mingw32/lib/zlib1.dll", false, "1.2.13.0", "1.2.13.0", 0x3f, 0, 4, "", kWin32, "",
+         "zlib"},
+        {"/usr/i686-w64-mingw32/lib/zlib1.dll", false, "1.2.13.0", "1.2.13.0", 0x3f, 0, 4, "", kWin32, "",
+         "zlib"},
         {"/usr/share/win32/win32-loader.exe", false, "2022.3.21.2258", "2022.3.21.2258", 0, 0, 4, "", kWin32,
          "The Debian Project", "win32-loader"},
     };
@@ -58,17 +62,18 @@ std::vector<Expected> table() {
         t.push_back({d + "all_flags_" + b + ".dll", true, "3.14.15.926", "2.71.82.8", 0x3f, 0x2b, 0x40004,
                      kAllFlags, kNtWin32, "Firma testowa", "Produkt"});
         t.push_back({d + "masked_flags_" + b + ".dll", true, "1.0.0.1", "1.0.0.0", 0x35, 0x2b, 0x10001,
-                     "Wersja specjalna, Wersja testowa", "Aplikacja DOSowa 16-bitowych Windows", "Masked", ""});
+                     "Wersja specjalna, Wersja testowa", "Aplikacja DOSowa 16-bitowych Windows", "Masked",
+                     ""});
         t.push_back({d + "os2_lower_" + b + ".dll", true, "65535.0.1.2", "0.65535.2.1", 0, 8, 0x30003, "",
                      "Przeznaczona dla 32-bit Protected Mode na 32-bitowym OS/2", "", "Lower"});
-        t.push_back({d + "unknown_os_" + b + ".dll", true, "0.0.0.0", "0.0.0.0", 0x3f, 0, 0x12345, "", kUnknown,
-                     "", ""});
+        t.push_back({d + "unknown_os_" + b + ".dll", true, "0.0.0.0", "0.0.0.0", 0x3f, 0, 0x12345, "",
+                     kUnknown, "", ""});
         t.push_back({d + "dos_" + b + ".dll", true, "7.6.5.4", "7.6.0.0", 0x3f, 1, 0x10000, "Wersja testowa",
                      "Przeznaczony dla MS-DOS", "", ""});
     }
     // The block our build put into the test program, carried over into a DLL.
-    t.push_back({peDir() + "/own_block.dll", true, projectVersion4(), projectVersion4(), 0x3f, 0, 0, "", kUnknown,
-                 "ZorvKonf", "ZorvKonf"});
+    t.push_back({peDir() + "/own_block.dll", true, projectVersion4(), projectVersion4(), 0x3f, 0, 0, "",
+                 kUnknown, "ZorvKonf", "ZorvKonf"});
     return t;
 }
 
@@ -180,7 +185,8 @@ TEST(VersionStrings, AllPredefinedAndUserKeys) {
     EXPECT_EQ(r.GetUserDefKeyString(QStringLiteral("Własny")), QStringLiteral("klucz użytkownika"));
     EXPECT_EQ(r.GetUserDefKeyString("companyname"), "Firma testowa");
     EXPECT_EQ(r.GetUserDefKeyString("NieMa"), QString());
-    EXPECT_EQ(r.FileFlags(), QStringList({"Pre-release", "Wersja prywatna", "Wersja specjalna", "Wersja testowa"}));
+    EXPECT_EQ(r.FileFlags(),
+              QStringList({"Pre-release", "Wersja prywatna", "Wersja specjalna", "Wersja testowa"}));
 
     // Only the first translation is used: its table is the lower-case "040904b0".
     const TVerInfoRes two(peDir() + "/os2_lower_32.dll");
@@ -285,15 +291,16 @@ TEST(VersionTexts, FileOsAndFlags) {
     };
     for (const auto& [v, text] : os)
         EXPECT_EQ(FileOSText(v), QString::fromUtf8(text)) << v;
-    EXPECT_EQ(FileFlagTexts(0x3f, 0x3f), QStringList({"Pre-release", "Wersja prywatna", "Wersja specjalna",
-                                                      "Wersja testowa"}));
+    EXPECT_EQ(FileFlagTexts(0x3f, 0x3f),
+              QStringList({"Pre-release", "Wersja prywatna", "Wersja specjalna", "Wersja testowa"}));
     EXPECT_EQ(FileFlagTexts(0x08, 0x00), QStringList());
     EXPECT_EQ(FileFlagTexts(0x00, 0x3f), QStringList());
     EXPECT_EQ(FileFlagTexts(0x3f, 0x14), QStringList()); // 0x4 and 0x10 have no texts
-    EXPECT_EQ(FileFlagTexts(0x29, 0x29), QStringList({"Wersja prywatna", "Wersja specjalna", "Wersja testowa"}));
-    const QStringList keys = {"CompanyName",      "FileDescription", "FileVersion", "InternalName",
-                              "LegalCopyright",   "LegalTrademarks", "OriginalFilename", "ProductName",
-                              "ProductVersion",   "Comments"};
+    EXPECT_EQ(FileFlagTexts(0x29, 0x29),
+              QStringList({"Wersja prywatna", "Wersja specjalna", "Wersja testowa"}));
+    const QStringList keys = {"CompanyName",    "FileDescription", "FileVersion",      "InternalName",
+                              "LegalCopyright", "LegalTrademarks", "OriginalFilename", "ProductName",
+                              "ProductVersion", "Comments"};
     for (int i = 0; i < keys.size(); ++i)
         EXPECT_EQ(VerInfoKeyName(TVerInfoType(i)), keys[i]);
 }

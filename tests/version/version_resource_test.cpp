@@ -22,7 +22,9 @@ QByteArray readAll(const QString& path) {
 
 const QString kZlib64 = QStringLiteral("/usr/x86_64-w64-mingw32/lib/zlib1.dll");
 
-QString pe(const char* name) { return QStringLiteral(ZK_TEST_PE_DIR "/") + QLatin1String(name); }
+QString pe(const char* name) {
+    return QStringLiteral(ZK_TEST_PE_DIR "/") + QLatin1String(name);
+}
 
 // Runs every query the program makes; any outcome is fine as long as nothing reads out of bounds.
 void queryEverything(QByteArrayView block) {
@@ -32,8 +34,9 @@ void queryEverything(QByteArrayView block) {
         EXPECT_EQ(v.size(), FixedFileInfo::kSize);
     }
     VerQueryValue(block, u"\\VarFileInfo\\Translation", v);
-    for (const char16_t* key : {u"\\StringFileInfo\\041504E2\\CompanyName", u"\\StringFileInfo\\040904B0\\Comments",
-                                u"\\StringFileInfo\\040904E4\\FileDescription"})
+    for (const char16_t* key :
+         {u"\\StringFileInfo\\041504E2\\CompanyName", u"\\StringFileInfo\\040904B0\\Comments",
+          u"\\StringFileInfo\\040904E4\\FileDescription"})
         VerQueryString(block, key, s);
 }
 
@@ -91,9 +94,10 @@ TEST(VersionBlock, TwoTranslationsAreBothThere) {
 }
 
 TEST(VersionBlock, FilesWithoutABlock) {
-    const QString files[] = {pe("strings_only_64.dll"), pe("strings_only_32.dll"), pe("no_resources_64.exe"),
-                             pe("no_resources_32.exe"), QStringLiteral("/usr/bin/env"), QStringLiteral(ZK_TEST_DATA_DIR),
-                             QStringLiteral("/nonexistent"), QStringLiteral("/dev/null"), QString()};
+    const QString files[] = {
+        pe("strings_only_64.dll"),      pe("strings_only_32.dll"),      pe("no_resources_64.exe"),
+        pe("no_resources_32.exe"),      QStringLiteral("/usr/bin/env"), QStringLiteral(ZK_TEST_DATA_DIR),
+        QStringLiteral("/nonexistent"), QStringLiteral("/dev/null"),    QString()};
     for (const QString& f : files) {
         EXPECT_EQ(GetFileVersionInfoSize(f), 0u) << f.toStdString();
         QByteArray data("untouched");
@@ -102,7 +106,9 @@ TEST(VersionBlock, FilesWithoutABlock) {
     }
     EXPECT_TRUE(FindVersionInfo(QByteArray()).isEmpty());
     EXPECT_TRUE(FindVersionInfo("MZ").isEmpty());
-    EXPECT_TRUE(FindVersionInfo("\x7f" "ELF").isEmpty());
+    EXPECT_TRUE(FindVersionInfo("\x7f"
+                                "ELF")
+                    .isEmpty());
 }
 
 TEST(VersionBlock, ElfOfEitherClassAndByteOrder) {
@@ -160,7 +166,8 @@ TEST(VersionBlock, TruncatedFilesNeverReadPastTheEnd) {
         ASSERT_FALSE(block.isEmpty());
         const qsizetype at = image.indexOf(block);
         ASSERT_GE(at, 0);
-        const bool elf = image.startsWith("\x7f" "ELF");
+        const bool elf = image.startsWith("\x7f"
+                                          "ELF");
         // Every cut in the headers, then a stride through the rest, and around the block's end.
         std::vector<qsizetype> cuts;
         for (qsizetype n = 0; n < std::min<qsizetype>(image.size(), 1024); ++n)
