@@ -1,0 +1,132 @@
+// The whole main window with 100 and 10,000 commands (2 conditions and 3 actions each): opening
+// zorv.dat and showing the window, and a structural edit through the editing operations (add an
+// action, rebuild, select it, update the actions, paint).
+
+#include "datafile/datafile.h"
+#include "editor/main_form.h"
+#include "editor/tree_view.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace zk::editor;
+
+namespace {
+
+// Answers every type question with one type and every yes/no with Yes.
+class FixedAnswers : public Questions {
+public:
+    bool Ask(const QString&, const QString&) override { return true; }
+    Answer AskYesNoCancel(const QString&, const QString&) override { return Answer::No; }
+    std::optional<int> ChooseType(TypeKind, int) override { return int(trRun); }
+    void Error(const QString&, const QString&) override {}
+};
+
+TWszystkieDane MakeData(int n) {
+    TWszystkieDane d;
+    for (int i = 0; i < n; ++i) {
+        TPolecenie p;
+        p.kl.typ = i % 10 == 9 ? tkKoment : tkKey;
+        p.kl.k_Key = TKey{uint32_t(65 + i % 26), 30};
+        p.kl.kom_Tekst = QStringLiteral("komentarz %1").arg(i);
+        p.expanded = i % 2 == 0;
+        TWarunek w1;
+        w1.typ = twIfVar;
+        w1.iv_Nazwa = QStringLiteral("licznik");
+        TWarunek w2;
+        w2.typ = twIfProgram;
+        w2.ip_Path = QStringLiteral("notepad");
+        p.war = {w1, w2};
+        TRozkaz r1;
+        r1.typ = trRun;
+        r1.r_Path = QStringLiteral("C:\\prog%1.exe").arg(i);
+        TRozkaz r2;
+        r2.typ = trCzekaj;
+        TRozkaz r3;
+        r3.typ = trSetVar;
+        p.rozk = {r1, r2, r3};
+        d.Pol.append(p);
+    }
+    return d;
+}
+
+// A folder holding a zorv.dat of n commands; Zorv's executable "lies" there.
+struct DataFolder {
+    QTemporaryDir dir;
+    zk::daemon::TZorvID zorv;
+    explicit DataFolder(int n) {
+        zk::datafile::WriteDataFileTo(MakeData(n), dir.path() + "/zorv.dat");
+        zorv = {zk::daemon::ZorvIdMagic, 0, dir.path() + "/zorv.exe"};
+    }
+};
+
+void Paint(TMainForm& form) {
+    QPixmap pm = form.grab();
+    benchmark::DoNotOptimize(pm);
+}
+
+void BM_OpenAndShowWindow(benchmark::State& state) {
+    DataFolder folder(int(state.range(0)));
+    FixedAnswers answers;
+    for (auto _ : state) {
+        TMainForm form(&answers, folder.zorv);
+        form.resize(760, 520);
+        form.show();
+        Paint(form);
+        state.PauseTiming();
+        form.hide();
+        state.ResumeTiming();
+    }
+}
+
+void BM_AddActionSelectAndPaint(benchmark::State& state) {
+    const int n = int(state.range(0));
+    DataFolder folder(n);
+    FixedAnswers answers;
+    TMainForm form(&answers, folder.zorv);
+    form.resize(760, 520);
+    form.show();
+    Paint(form);
+    const int i = n / 2;
+    for (auto _ : state) {
+        form.Ops().AddAction(i);
+        Paint(form);
+    }
+    state.counters["actions"] = double(form.Dane().Pol[i].rozk.size());
+}
+
+void BM_PropertyRepaint(benchmark::State& state) {
+    const int n = int(state.range(0));
+    DataFolder folder(n);
+    FixedAnswers answers;
+    TMainForm form(&answers, folder.zorv);
+    form.resize(760, 520);
+    form.show();
+    form.Ops().SelectNode(ActionItem(0, 0));
+    Paint(form);
+    int k = 0;
+    for (auto _ : state) {
+        // A property page writes the field back and only repaints the tree.
+        form.Dane().Pol[0].rozk[0].r_Path = QStringLiteral("C:\\edited%1.exe").arg(++k);
+        form.Ops().SetModified();
+        form.Tree()->viewport()->update();
+        Paint(form);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenAndShowWindow)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddActionSelectAndPaint)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PropertyRepaint)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
