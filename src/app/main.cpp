@@ -2,4 +2,6 @@
 
 #include "editor/start_sequence.h"
 
-int main(int argc, char** argv) { return zk::editor::RunZorvKonf(argc, argv); }
+int main(int argc, char** argv) {
+    return zk::editor::RunZorvKonf(argc, argv);
+}

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 TTypSelForm::TTypSelForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("TTypSelForm"));
     setWindowTitle(QStringLiteral("Typ polecenia"));
 
@@ -58,7 +58,8 @@ TTypSelForm::TTypSelForm(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The form sees keys before its controls (keyboard preview).
-    for (QWidget* w : {static_cast<QWidget*>(cbTKlaw), static_cast<QWidget*>(bbOK), static_cast<QWidget*>(bbAnuluj)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(cbTKlaw), static_cast<QWidget*>(bbOK), static_cast<QWidget*>(bbAnuluj)})
         w->installEventFilter(this);
 
     connect(cbTKlaw, &QComboBox::currentIndexChanged, this, &TTypSelForm::cbTKlawChange);
@@ -83,7 +84,9 @@ void TTypSelForm::Ustaw(const QStringList& dane, const QStringList& daneInfo, in
     cbTKlaw->setFocus();
 }
 
-int TTypSelForm::Podaj() const { return cbTKlaw->currentIndex(); }
+int TTypSelForm::Podaj() const {
+    return cbTKlaw->currentIndex();
+}
 
 void TTypSelForm::cbTKlawChange() {
     const int i = cbTKlaw->currentIndex();
@@ -97,7 +100,9 @@ void TTypSelForm::bbOKClick() {
         accept();
 }
 
-void TTypSelForm::bbAnulujClick() { reject(); }
+void TTypSelForm::bbAnulujClick() {
+    reject();
+}
 
 bool TTypSelForm::FormKeyDown(QKeyEvent* event) {
     switch (event->key()) {

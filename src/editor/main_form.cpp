@@ -13,8 +13,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDir>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -48,9 +48,15 @@ QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent) {
 
 } // namespace
 
-QString TMainForm::AuthorName() { return QStringLiteral("Zespół ZorvKonf"); }
-QString TMainForm::AuthorMail() { return QStringLiteral("zorvkonf@example.org"); }
-QString TMainForm::AuthorWeb() { return QStringLiteral("https://zorvkonf.example.org"); }
+QString TMainForm::AuthorName() {
+    return QStringLiteral("Zespół ZorvKonf");
+}
+QString TMainForm::AuthorMail() {
+    return QStringLiteral("zorvkonf@example.org");
+}
+QString TMainForm::AuthorWeb() {
+    return QStringLiteral("https://zorvkonf.example.org");
+}
 
 TMainForm::TMainForm(Questions* questions, const zk::daemon::TZorvID& zorv, QWidget* parent)
     : QMainWindow(parent), FZorv(zorv) {
@@ -67,7 +73,9 @@ TMainForm::TMainForm(Questions* questions, const zk::daemon::TZorvID& zorv, QWid
 
 TMainForm::~TMainForm() = default;
 
-QString TMainForm::DataFile() const { return zk::daemon::DataFilePath(FZorv.exePath); }
+QString TMainForm::DataFile() const {
+    return zk::daemon::DataFilePath(FZorv.exePath);
+}
 
 // ---------------------------------------------------------------- creation
 
@@ -112,10 +120,11 @@ void TMainForm::FormCreate() {
     } catch (const std::exception& e) {
         FDane = TWszystkieDane{};
         FProtectFile = true;
-        FQuestions->Error(QStringLiteral("Nie można wczytać pliku danych.\n%1\n\nEdytor zaczyna z pustą listą "
-                                         "poleceń; ten plik nie zostanie nadpisany bez pytania.")
-                              .arg(QString::fromUtf8(e.what())),
-                          kCaptionError);
+        FQuestions->Error(
+            QStringLiteral("Nie można wczytać pliku danych.\n%1\n\nEdytor zaczyna z pustą listą "
+                           "poleceń; ten plik nie zostanie nadpisany bez pytania.")
+                .arg(QString::fromUtf8(e.what())),
+            kCaptionError);
     }
     FOps->SetTreeHost(this);
     FOps->RebuildTree();
@@ -249,7 +258,8 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     auto* panelRight = new QFrame(tab);
     panelRight->setObjectName(QStringLiteral("PanelRight"));
     panelRight->setFixedWidth(289);
-    auto* header = MakeLabel(QStringLiteral("Label8"), QStringLiteral("Nastawy wybranej pozycji"), panelRight);
+    auto* header =
+        MakeLabel(QStringLiteral("Label8"), QStringLiteral("Nastawy wybranej pozycji"), panelRight);
     header->setAlignment(Qt::AlignCenter);
     header->setFixedHeight(26);
     header->setStyleSheet(QStringLiteral("QLabel { background: gray; color: lime; font-weight: bold; }"));
@@ -262,7 +272,8 @@ void TMainForm::BuildPolTab(QWidget* tab) {
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("pcPage%1").arg(i));
         if (i == 0) {
-            auto* l = MakeLabel(QStringLiteral("l_NicNieWybrano"), QStringLiteral("Nie wybrano elementu."), page);
+            auto* l =
+                MakeLabel(QStringLiteral("l_NicNieWybrano"), QStringLiteral("Nie wybrano elementu."), page);
             l->setAlignment(Qt::AlignCenter);
             auto* lay = new QVBoxLayout(page);
             lay->addWidget(l);
@@ -342,8 +353,9 @@ void TMainForm::BuildAboutTab(QWidget* tab) {
         l->setObjectName(name);
         l->setFlat(true);
         l->setCursor(Qt::PointingHandCursor);
-        l->setStyleSheet(QStringLiteral("QPushButton { color: blue; text-decoration: underline; border: none; "
-                                        "text-align: left; }"));
+        l->setStyleSheet(
+            QStringLiteral("QPushButton { color: blue; text-decoration: underline; border: none; "
+                           "text-align: left; }"));
         connect(l, &QPushButton::clicked, this, handler);
         return l;
     };
@@ -357,7 +369,9 @@ void TMainForm::BuildAboutTab(QWidget* tab) {
 
 // ---------------------------------------------------------------- tree host
 
-void TMainForm::RebuildTree() { tv->rebuild(); }
+void TMainForm::RebuildTree() {
+    tv->rebuild();
+}
 
 void TMainForm::SelectNode(std::optional<TNodeData> item) {
     const QModelIndex idx = item ? FModel->FindNode(*item) : QModelIndex();
@@ -442,15 +456,23 @@ void TMainForm::pmTreePopup(const QPoint& pos) {
     pmTree->popup(tv->viewport()->mapToGlobal(pos));
 }
 
-void TMainForm::tbMakraClick() { pmMakra->popup(QCursor::pos()); }
+void TMainForm::tbMakraClick() {
+    pmMakra->popup(QCursor::pos());
+}
 
-void TMainForm::Label21Click() { FOpenUrl(QUrl(QStringLiteral("mailto:") + AuthorMail())); }
+void TMainForm::Label21Click() {
+    FOpenUrl(QUrl(QStringLiteral("mailto:") + AuthorMail()));
+}
 
-void TMainForm::Label22Click() { FOpenUrl(QUrl(AuthorWeb())); }
+void TMainForm::Label22Click() {
+    FOpenUrl(QUrl(AuthorWeb()));
+}
 
 // ---------------------------------------------------------------- save and close
 
-void TMainForm::aZapiszExecute() { SaveData(); }
+void TMainForm::aZapiszExecute() {
+    SaveData();
+}
 
 bool TMainForm::SaveData() {
     // A file that could not be read at start is replaced only when the user says so.

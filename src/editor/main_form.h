@@ -32,7 +32,8 @@ public:
     // `questions` answers every box and type dialog (null: real boxes owned by this window).
     // `zorv` is Zorv's ID record: its path gives the folder of zorv.dat and Zorv's version, its
     // thread receives the reload message.
-    explicit TMainForm(Questions* questions = nullptr, const zk::daemon::TZorvID& zorv = zk::daemon::ZorvIdRecord(),
+    explicit TMainForm(Questions* questions = nullptr,
+                       const zk::daemon::TZorvID& zorv = zk::daemon::ZorvIdRecord(),
                        QWidget* parent = nullptr);
     ~TMainForm() override;
 

@@ -18,7 +18,7 @@ const QString kAskClearActions = QStringLiteral("Czy chcesz usunąć wszystkie r
 // Property page of each type, by ordinal.
 constexpr std::array<int, TTypKlawiszaCount> kTriggerPages{1, 7, 8, 10, 13, 19, 23, 31};
 constexpr std::array<int, TTypWarunkuCount> kConditionPages{4, 11, 18, 20, 21, 29, 30};
-constexpr std::array<int, TTypRozkazuCount> kActionPages{2, 3, 5, 6, 9, 12, 14, 15, 16,
+constexpr std::array<int, TTypRozkazuCount> kActionPages{2,  3,  5,  6,  9,  12, 14, 15, 16,
                                                          17, 16, 16, 22, 24, 25, 26, 27, 28};
 
 template <std::size_t N> int PageOf(const std::array<int, N>& pages, int typ) {
@@ -41,12 +41,12 @@ int TypeCount(TypeKind kind) {
 }
 
 std::vector<std::pair<const char*, bool>> ActionStates::Entries() const {
-    return {{"aDodajPol", aDodajPol},   {"aUsunPol", aUsunPol},         {"aPolWGore", aPolWGore},
-            {"aPolWDol", aPolWDol},     {"aPolZmTyp", aPolZmTyp},       {"aDodajWar", aDodajWar},
-            {"aUsunWar", aUsunWar},     {"aUsunAllWar", aUsunAllWar},   {"aWarZmTyp", aWarZmTyp},
-            {"aDodajRozk", aDodajRozk}, {"aUsunRozk", aUsunRozk},       {"aUsunAllRozk", aUsunAllRozk},
-            {"aRozkWGore", aRozkWGore}, {"aRozkWDol", aRozkWDol},       {"aRozkZmTyp", aRozkZmTyp},
-            {"aMakroKey", aMakroKey},   {"aZapisz", aZapisz},           {"bbKonf_Zapisz", bbKonf_Zapisz}};
+    return {{"aDodajPol", aDodajPol},   {"aUsunPol", aUsunPol},       {"aPolWGore", aPolWGore},
+            {"aPolWDol", aPolWDol},     {"aPolZmTyp", aPolZmTyp},     {"aDodajWar", aDodajWar},
+            {"aUsunWar", aUsunWar},     {"aUsunAllWar", aUsunAllWar}, {"aWarZmTyp", aWarZmTyp},
+            {"aDodajRozk", aDodajRozk}, {"aUsunRozk", aUsunRozk},     {"aUsunAllRozk", aUsunAllRozk},
+            {"aRozkWGore", aRozkWGore}, {"aRozkWDol", aRozkWDol},     {"aRozkZmTyp", aRozkZmTyp},
+            {"aMakroKey", aMakroKey},   {"aZapisz", aZapisz},         {"bbKonf_Zapisz", bbKonf_Zapisz}};
 }
 
 int PageIndexFor(const TWszystkieDane& dane, std::optional<TNodeData> data) {
@@ -57,8 +57,9 @@ int PageIndexFor(const TWszystkieDane& dane, std::optional<TNodeData> data) {
     case tnPol:
         return PageOf(kTriggerPages, pol.kl.typ);
     case tnWar:
-        return data->iWar >= 0 && data->iWar < pol.war.size() ? PageOf(kConditionPages, pol.war[data->iWar].typ)
-                                                              : 0;
+        return data->iWar >= 0 && data->iWar < pol.war.size()
+                   ? PageOf(kConditionPages, pol.war[data->iWar].typ)
+                   : 0;
     case tnRozk:
         return data->iRozk >= 0 && data->iRozk < pol.rozk.size()
                    ? PageOf(kActionPages, pol.rozk[data->iRozk].typ)
@@ -67,14 +68,17 @@ int PageIndexFor(const TWszystkieDane& dane, std::optional<TNodeData> data) {
     return 0;
 }
 
-EditorOperations::EditorOperations(TWszystkieDane& dane, Questions& questions, TreeHost* tree, QObject* parent)
+EditorOperations::EditorOperations(TWszystkieDane& dane, Questions& questions, TreeHost* tree,
+                                   QObject* parent)
     : QObject(parent), FDane(dane), FQuestions(questions), FTree(tree) {
     FActions = ComputeActions();
 }
 
 // ---------------------------------------------------------------- bounds tests
 
-bool EditorOperations::ValidCommandIndex(int i) const { return i >= 0 && i < FDane.Pol.size(); }
+bool EditorOperations::ValidCommandIndex(int i) const {
+    return i >= 0 && i < FDane.Pol.size();
+}
 
 bool EditorOperations::ValidConditionIndex(int i, int j) const {
     return ValidCommandIndex(i) && j >= 0 && j < FDane.Pol[i].war.size();
@@ -108,7 +112,9 @@ void EditorOperations::ClearModified() {
     UpdateActions();
 }
 
-void EditorOperations::RestoreModified() { SetModified(); }
+void EditorOperations::RestoreModified() {
+    SetModified();
+}
 
 // ---------------------------------------------------------------- current item
 
@@ -381,7 +387,9 @@ int EditorOperations::SelectedCommandIndex() const {
     return s ? s->iPol : -1;
 }
 
-void EditorOperations::aDodajPolExecute() { AddCommand(); }
+void EditorOperations::aDodajPolExecute() {
+    AddCommand();
+}
 
 void EditorOperations::aUsunPolExecute() {
     const auto s = Selected();

@@ -101,8 +101,8 @@ public:
 
     // --- the modified flag
     bool Zmod() const { return FZmod; }
-    void SetModified();    // FZmod := True, then UpdateActions
-    void ClearModified();  // FZmod := False, then UpdateActions (after a save)
+    void SetModified();     // FZmod := True, then UpdateActions
+    void ClearModified();   // FZmod := False, then UpdateActions (after a save)
     void RestoreModified(); // a failed save: FZmod := True again, then UpdateActions
 
     // --- the current item
@@ -137,7 +137,7 @@ public:
 
     // --- the operations (each does nothing for invalid indexes)
     void AddCommand();
-    void DeleteCommand(int i);  // without the question
+    void DeleteCommand(int i); // without the question
     void MoveCommand(int i, bool up);
     void RetypeCommand(int i);
     void AddCondition(int i);
@@ -195,8 +195,14 @@ private:
 };
 
 // Tree item data for each kind.
-inline TNodeData CommandItem(int i) { return TNodeData{tnPol, i, 0, 0}; }
-inline TNodeData ConditionItem(int i, int j) { return TNodeData{tnWar, i, 0, j}; }
-inline TNodeData ActionItem(int i, int j) { return TNodeData{tnRozk, i, j, 0}; }
+inline TNodeData CommandItem(int i) {
+    return TNodeData{tnPol, i, 0, 0};
+}
+inline TNodeData ConditionItem(int i, int j) {
+    return TNodeData{tnWar, i, 0, j};
+}
+inline TNodeData ActionItem(int i, int j) {
+    return TNodeData{tnRozk, i, j, 0};
+}
 
 } // namespace zk::editor

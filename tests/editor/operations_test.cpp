@@ -25,7 +25,7 @@ public:
     void RebuildTree() override {
         ++rebuilds;
         guardSeenDuringRebuild = ops->OdswiezamTV();
-        selected.reset();  // a rebuild discards the items and with them the selection
+        selected.reset(); // a rebuild discards the items and with them the selection
         // The tree raises expand events while rebuilding; they must not count as changes.
         ops->SetExpanded(CommandItem(0), false);
     }
@@ -134,7 +134,7 @@ TEST_F(OperationsTest, CancelledOrImpossibleTypeChoiceChangesNothing) {
         q.types = {answer};
         ExpectNoChange([&] { ops.aPolZmTypExecute(); });
     }
-    q.types = {std::optional<int>{7}};  // the last valid trigger type is accepted
+    q.types = {std::optional<int>{7}}; // the last valid trigger type is accepted
     ops.aPolZmTypExecute();
     EXPECT_EQ(dane.Pol[0].kl.typ, tkInterval);
 }
@@ -147,7 +147,7 @@ TEST_F(OperationsTest, DeleteCommandAsksAndSelectsTheNeighbour) {
     EXPECT_EQ(q.asked.back(), "Potwierdzenie|Czy chcesz usunąć zaznaczone polecenie?");
 
     q.yesNo = {true};
-    ops.aUsunPolExecute();  // the last of several: the new last one
+    ops.aUsunPolExecute(); // the last of several: the new last one
     ASSERT_EQ(dane.Pol.size(), 2);
     EXPECT_EQ(dane.Pol[1].kl.typ, tkEvent);
     ExpectFinished(CommandItem(1));
@@ -155,14 +155,14 @@ TEST_F(OperationsTest, DeleteCommandAsksAndSelectsTheNeighbour) {
     tree.rebuilds = 0;
     Select(CommandItem(0));
     q.yesNo = {true};
-    ops.aUsunPolExecute();  // the first: the one that took its index
+    ops.aUsunPolExecute(); // the first: the one that took its index
     ASSERT_EQ(dane.Pol.size(), 1);
     EXPECT_EQ(dane.Pol[0].kl.typ, tkEvent);
     ExpectFinished(CommandItem(0));
 
     tree.rebuilds = 0;
     q.yesNo = {true};
-    ops.aUsunPolExecute();  // the only one: nothing is left current
+    ops.aUsunPolExecute(); // the only one: nothing is left current
     EXPECT_TRUE(dane.Pol.isEmpty());
     ExpectFinished(std::nullopt);
     EXPECT_EQ(ops.CurrentPageIndex(), 0);
@@ -242,11 +242,11 @@ TEST_F(OperationsTest, DeleteConditionSelectsTheElementThatTookItsPlace) {
     ExpectFinished(ConditionItem(0, 1));
     tree.rebuilds = 0;
     q.yesNo = {true};
-    ops.aUsunWarExecute();  // now the last: the new last
+    ops.aUsunWarExecute(); // now the last: the new last
     ExpectFinished(ConditionItem(0, 0));
     tree.rebuilds = 0;
     q.yesNo = {true};
-    ops.aUsunWarExecute();  // the only one: none
+    ops.aUsunWarExecute(); // the only one: none
     EXPECT_TRUE(dane.Pol[0].war.isEmpty());
     ExpectFinished(std::nullopt);
 }
@@ -304,7 +304,7 @@ TEST_F(OperationsTest, AddActionAppendsAndTheProcedureRuleRefusesProcInProc) {
     ASSERT_EQ(q.errors.size(), 1);
     EXPECT_EQ(q.errors[0], "Błąd|Nie można wywoływać procedur w procedurach!");
 
-    q.types = {int(trRun)};  // other types are fine in a procedure
+    q.types = {int(trRun)}; // other types are fine in a procedure
     ops.aDodajRozkExecute();
     ASSERT_EQ(dane.Pol[0].rozk.size(), 2);
     EXPECT_EQ(dane.Pol[0].rozk[1], zk::model::NewAction(trRun));
@@ -312,7 +312,7 @@ TEST_F(OperationsTest, AddActionAppendsAndTheProcedureRuleRefusesProcInProc) {
 
     Select(CommandItem(1));
     tree.rebuilds = 0;
-    q.types = {int(trProc)};  // CallProc is fine in an ordinary command
+    q.types = {int(trProc)}; // CallProc is fine in an ordinary command
     ops.aDodajRozkExecute();
     ASSERT_EQ(dane.Pol[1].rozk.size(), 2);
     EXPECT_EQ(dane.Pol[1].rozk[1].typ, trProc);
@@ -452,8 +452,8 @@ TEST_F(OperationsTest, UpdateActionsFollowsItsTable) {
         // A Comment command: nothing to add, but clearing all is offered.
         {CommandItem(0), states({"aUsunPol", "aPolZmTyp", "aPolWDol", "aUsunAllWar", "aUsunAllRozk"})},
         // Children of a Comment command are not Comment items themselves.
-        {ConditionItem(0, 0),
-         states({"aDodajWar", "aDodajRozk", "aMakroKey", "aUsunWar", "aWarZmTyp", "aUsunAllWar", "aUsunAllRozk"})},
+        {ConditionItem(0, 0), states({"aDodajWar", "aDodajRozk", "aMakroKey", "aUsunWar", "aWarZmTyp",
+                                      "aUsunAllWar", "aUsunAllRozk"})},
         {CommandItem(1), states({"aUsunPol", "aPolZmTyp", "aPolWGore", "aPolWDol", "aDodajWar", "aDodajRozk",
                                  "aMakroKey", "aUsunAllWar", "aUsunAllRozk"})},
         {CommandItem(2), states({"aUsunPol", "aPolZmTyp", "aPolWGore", "aDodajWar", "aDodajRozk", "aMakroKey",
@@ -464,8 +464,8 @@ TEST_F(OperationsTest, UpdateActionsFollowsItsTable) {
                                    "aUsunRozk", "aRozkZmTyp", "aRozkWGore"})},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.item.typ << " " << c.item.iPol << " " << c.item.iRozk << " "
-                                        << c.item.iWar);
+        SCOPED_TRACE(testing::Message()
+                     << c.item.typ << " " << c.item.iPol << " " << c.item.iRozk << " " << c.item.iWar);
         ops.SelectNode(c.item);
         EXPECT_EQ(ops.Actions(), c.expected);
     }
@@ -476,13 +476,13 @@ TEST_F(OperationsTest, UpdateActionsFollowsItsTable) {
 
 TEST_F(OperationsTest, ExpandAndCollapseSetTheFlagButARebuildDoesNot) {
     Load({Cmd(tkKey, 1, 1), Cmd(tkEvent, 0, 0)});
-    ops.RebuildTree();  // the stand-in tree raises a collapse of command 0 while rebuilding
+    ops.RebuildTree(); // the stand-in tree raises a collapse of command 0 while rebuilding
     EXPECT_TRUE(dane.Pol[0].expanded);
     EXPECT_FALSE(ops.Zmod());
     EXPECT_FALSE(ops.Actions().aZapisz);
 
-    ops.SetExpanded(ConditionItem(0, 0), false);  // not a command item
-    ops.SetExpanded(CommandItem(5), false);       // stale index
+    ops.SetExpanded(ConditionItem(0, 0), false); // not a command item
+    ops.SetExpanded(CommandItem(5), false);      // stale index
     EXPECT_FALSE(ops.Zmod());
 
     ops.SetExpanded(CommandItem(1), false);

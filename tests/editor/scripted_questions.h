@@ -16,8 +16,8 @@ public:
     std::deque<Answer> yesNoCancel;
     std::deque<std::optional<int>> types;
 
-    QStringList asked;      // "caption|text" of every question
-    QStringList errors;     // "caption|text" of every error box
+    QStringList asked;  // "caption|text" of every question
+    QStringList errors; // "caption|text" of every error box
     std::vector<std::pair<TypeKind, int>> typeRequests;
 
     bool Ask(const QString& text, const QString& caption) override {

@@ -123,9 +123,10 @@ TEST_F(MainFormTest, StartsWithTheLayoutNothingCurrentAndNothingToSave) {
     QStringList order;
     for (QAction* a : form.findChild<QMenu*>("pmTree")->actions())
         order << (a->isSeparator() ? "-" : a->menu() ? "Makra" : a->objectName());
-    EXPECT_EQ(order.join(' '), "pmNazwa - aDodajPol aUsunPol aPolWGore aPolWDol aPolZmTyp Makra - aDodajWar "
-                               "aUsunWar aUsunAllWar aWarZmTyp - aDodajRozk aUsunRozk aUsunAllRozk aRozkWGore "
-                               "aRozkWDol aRozkZmTyp");
+    EXPECT_EQ(order.join(' '),
+              "pmNazwa - aDodajPol aUsunPol aPolWGore aPolWDol aPolZmTyp Makra - aDodajWar "
+              "aUsunWar aUsunAllWar aWarZmTyp - aDodajRozk aUsunRozk aUsunAllRozk aRozkWGore "
+              "aRozkWDol aRozkZmTyp");
     // The tool bar in its order.
     QStringList bar;
     for (QAction* a : form.findChild<QToolBar*>("ToolBarTV")->actions())
@@ -219,7 +220,7 @@ TEST_F(MainFormTest, ExpandAndCollapseInTheTreeAreChanges) {
     TMainForm form(nullptr, NoZorv());
     Show(form);
     const QModelIndex cmd = form.Model()->FindCommandNode(0);
-    EXPECT_TRUE(form.Tree()->isExpanded(cmd));  // restored from the file, not a change
+    EXPECT_TRUE(form.Tree()->isExpanded(cmd)); // restored from the file, not a change
     EXPECT_FALSE(form.Zmod());
     form.Tree()->collapse(cmd);
     EXPECT_FALSE(form.Dane().Pol[0].expanded);
@@ -265,7 +266,7 @@ protected:
         return closed;
     }
     void ExpectNoReload() {
-        QTest::qWait(150);  // give a wrongly posted message time to arrive
+        QTest::qWait(150); // give a wrongly posted message time to arrive
         EXPECT_EQ(stub.Count(kReloadLine), 0);
     }
 };
@@ -370,15 +371,17 @@ TEST_F(MainFormTest, StartSequenceWarnsWithoutOwnerBeforeTheWindowWhenZorvIsAbse
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     {
-        auto form = StartEditor(start, &start);  // the real presence check: no Zorv here
+        auto form = StartEditor(start, &start); // the real presence check: no Zorv here
         ASSERT_EQ(start.errors.size(), 1);
-        EXPECT_EQ(start.errors[0],
-                  "ZorvKonf|Zorv.exe nie jest uruchomiony! Pewne funkcje programu nie będą działać prawidłowo!");
+        EXPECT_EQ(
+            start.errors[0],
+            "ZorvKonf|Zorv.exe nie jest uruchomiony! Pewne funkcje programu nie będą działać prawidłowo!");
         EXPECT_FALSE(start.windowExisted);
         EXPECT_TRUE(form->isVisible());
         // Zorv unknown: the editor works on the zorv.dat beside its own executable.
-        EXPECT_EQ(form->DataFile(), QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section('/', 0, -2) +
-                                        "/zorv.dat");
+        EXPECT_EQ(form->DataFile(),
+                  QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section('/', 0, -2) +
+                      "/zorv.dat");
     }
     ScriptedQuestions quiet;
     auto form = StartEditor(quiet, &quiet, [] { return true; });
@@ -394,7 +397,7 @@ TEST_F(MainFormTest, AboutTabShowsNamesVersionsAndOpensTheLinks) {
     auto text = [&](const char* name) { return form.findChild<QLabel*>(name)->text(); };
     EXPECT_EQ(text("lZorv_Nazwa"), "Zorv");
     EXPECT_EQ(text("lZorvKonf_Nazwa"), "ZorvKonf");
-    EXPECT_EQ(text("lZorv_Wersja"), "v");  // no version information in a missing executable
+    EXPECT_EQ(text("lZorv_Wersja"), "v"); // no version information in a missing executable
     EXPECT_TRUE(text("lZorvKonf_Wersja").startsWith("v"));
     for (const char* caption : {"Programy", "Autor", "Licencja"}) {
         bool found = false;

@@ -64,7 +64,7 @@ TEST_F(TypSelFormTest, EnterConfirmsAndEscapeCancelsFromAnyControl) {
         TTypSelForm form;
         form.Ustaw(TypeNames(TypeKind::Action), TypeDescriptions(TypeKind::Action), 0);
         const auto [result, podaj] = RunModal(form, [&](TTypSelForm* d) {
-            QTest::keyClick(d->cbTKlaw, Qt::Key_Down);  // MapSysKey
+            QTest::keyClick(d->cbTKlaw, Qt::Key_Down); // MapSysKey
             QTest::keyClick(d->findChild<QWidget*>(c.focus), Qt::Key(c.key));
         });
         EXPECT_EQ(result, c.result);
