@@ -79,24 +79,26 @@ TDiamond::~TDiamond() {
 }
 
 void TDiamond::SetKey(const QByteArray& user_key) {
-    // Drop the old key's bytes before the new one replaces them.
-    if (!UserKey.isEmpty() && !UserKey.isDetached())
-        UserKey = QByteArray();
-    UserKey = user_key.isEmpty() ? FDefaultKey : user_key;
-    if (UserKey.isEmpty()) // a default key set to nothing still needs one byte
-        UserKey = kStandardDefaultKey;
+    WipeUserKey();
+    QByteArray key = user_key.isEmpty() ? FDefaultKey : user_key;
+    if (key.isEmpty()) // a default key set to nothing still needs one byte
+        key = kStandardDefaultKey;
+    // A private copy, so that Burn can overwrite it without touching the caller's bytes.
+    UserKey = QByteArray(key.constData(), key.size());
     MakeBoxes();
     tcbPlain.fill(0);
     CFBStart(tcbPlain);
 }
 
+void TDiamond::WipeUserKey() {
+    // Only our own copy is overwritten; bytes shared with someone else are theirs.
+    if (!UserKey.isEmpty() && UserKey.isDetached())
+        std::memset(UserKey.data(), 0, static_cast<size_t>(UserKey.size()));
+    UserKey = QByteArray();
+}
+
 void TDiamond::Burn() {
-    if (!UserKey.isEmpty()) {
-        // Only our own copy is wiped; a copy shared with the caller is theirs.
-        if (UserKey.isDetached())
-            std::memset(UserKey.data(), 0, static_cast<size_t>(UserKey.size()));
-        UserKey = QByteArray();
-    }
+    WipeUserKey();
     for (auto* box : {s.get(), si.get()})
         if (box)
             std::memset(box, 0, sizeof(TSBox));

@@ -80,6 +80,7 @@ public:
     static TCipherBlock InversePermute(const TCipherBlock& x);
 
 private:
+    void WipeUserKey();
     void MakeBoxes();
     int KeyRandom(int m);
     void MakeOneBox(int r, int p);

@@ -402,8 +402,10 @@ TEST(DiamondString, MalformedAndWrongKeyInputs) {
 
 TEST(DiamondKey, BurnClearsEverything) {
     TDiamond d;
-    d.SetKey("sekret");
+    const QByteArray callersKey("sekret");
+    d.SetKey(callersKey);
     d.Burn();
+    EXPECT_EQ(callersKey, "sekret"); // only the cipher's own copy is overwritten
     EXPECT_TRUE(d.Key().isEmpty());
     for (int r = 0; r < 10; ++r)
         for (int p = 0; p < 16; ++p)
