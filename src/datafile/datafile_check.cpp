@@ -280,7 +280,7 @@ public:
             const TqxXMLNode* item = child.get();
             const QString itemPath = path + u'/' + QString::number(i);
             if (!IsElement(item))
-                Report(itemPath, QStringLiteral("not an element, read as a %1").arg(QLatin1String(what)));
+                Report(itemPath, QStringLiteral("not an element, still read as one item"));
             else if (item->Name() != QString::number(i))
                 Report(itemPath,
                        QStringLiteral("element <%1> read as item %2").arg(item->Name().left(40)).arg(i));

@@ -1,4 +1,5 @@
 #include "datafile/datafile.h"
+#include "datafile/datafile_check.h"
 
 #include "platform/codepage.h"
 
@@ -508,4 +509,54 @@ TEST(DataFile, MissingAndMalformedFiles) {
     // Garbage of any kind reads as something, never crashes.
     for (const char* junk : {"", "<", "<<<>>>", "\xff\xfe<\x00", "<Polecenia><0><Rozkazy><0 typ=\"5\">"})
         ReadDataBytes(part, QByteArray(junk));
+}
+
+TEST(DataFileCheck, WrittenFilesAreClean) {
+    for (const TWszystkieDane& d : {TWszystkieDane{}, ExampleData(), FullData(false), FullData(true)}) {
+        const auto issues = CheckDataBytes(DataFileBytes(d));
+        for (const auto& i : issues)
+            ADD_FAILURE() << i.Text().toStdString();
+    }
+}
+
+TEST(DataFileCheck, ReportsEachKindOfProblem) {
+    const QByteArray bytes =
+        Header() +
+        Lines({"<Konfiguracja><Okienko><ok_Pokazuj>tak</ok_Pokazuj><ok_Ust><pozH>3</pozH><pozV>2</pozV>"
+               "<margines.X>2147483648</margines.X><margines.Y>0</margines.Y><Transparent>F</Transparent>"
+               "<CzasWysw>0</CzasWysw></ok_Ust></Okienko><Pwd/></Konfiguracja>",
+               "<Inne/>",
+               "<Polecenia><0><expanded>T</expanded><Klawisz typ=\"9\"/><Rozkazy>"
+               "<0 typ=\"5\"><cd_Dysk>DE</cd_Dysk><cd_Cmd>1</cd_Cmd><cd_Open>T</cd_Open></0>"
+               "<1><k_vkCode>-1</k_vkCode><k_OperMapKey>0</k_OperMapKey></1>"
+               "<!-- x -->"
+               "<3 typ=\"16\"><sbr_Value>-129</sbr_Value></3>"
+               "<4 typ=\"13\"><wos_KolorTla>4278190095</wos_KolorTla></4>"
+               "</Rozkazy></0></Polecenia>"});
+    QStringList got;
+    for (const auto& i : CheckDataBytes(bytes))
+        got << i.Text();
+    const QStringList expected = {
+        U("Inne: unknown element, not read"),
+        U("Konfiguracja/Okienko/ok_Pokazuj: \"tak\" is not a Boolean, read as F"),
+        U("Konfiguracja/Okienko/ok_Ust/pozH: value 3 outside its range 0..2"),
+        U("Konfiguracja/Okienko/ok_Ust/margines.X: value 2147483648 outside its range "
+          "-2147483648..2147483647"),
+        U("Polecenia/0/Klawisz: typ 9 outside its enumeration (0..7)"),
+        U("Polecenia/0/Rozkazy/0/cd_Dysk: more than one character, only the first is read"),
+        U("Polecenia/0/Rozkazy/0/cd_Cmd: ignored, cd_Open decides"),
+        U("Polecenia/0/Rozkazy/1: no typ, read as action 0"),
+        U("Polecenia/0/Rozkazy/1/k_vkCode: value -1 outside its range 0..4294967295"),
+        U("Polecenia/0/Rozkazy/2: not an element, still read as one item"),
+        U("Polecenia/0/Rozkazy/2: no typ, read as action 0"),
+        U("Polecenia/0/Rozkazy/2/k_vkCode: missing, read as 0"),
+        U("Polecenia/0/Rozkazy/2/k_OperMapKey: missing, read as 0"),
+        U("Polecenia/0/Rozkazy/3/sbr_Value: value -129 outside its range -128..127"),
+        U("Polecenia/0/Rozkazy/4/wos_KolorLiter: missing, read as 0"),
+        U("Polecenia/0/Rozkazy/4/wos_Ust/pozH: missing, read as 0"),
+    };
+    for (const QString& e : expected)
+        EXPECT_TRUE(got.contains(e)) << e.toStdString() << "\n got:\n" << got.join(u'\n').toStdString();
+    EXPECT_FALSE(got.join(u'\n').contains(U("wos_KolorTla"))); // the unsigned form of a colour is fine
+    EXPECT_EQ(ParseErrorLine(bytes), 0);
 }

@@ -1,0 +1,191 @@
+// The data-file commands of zorvdat, run as the real program.
+#include "datafile/datafile.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Result Zorvdat(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(ZORVDAT_EXE), args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    Result r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+TWszystkieDane Sample() {
+    TWszystkieDane d;
+    TPolecenie key;
+    key.kl.typ = tkKey;
+    key.kl.k_Key = {112, 59};
+    TWarunek w;
+    w.typ = twIfVar;
+    w.iv_Nazwa = U("licznik");
+    w.iv_Por = tpMnRow;
+    w.iv_Wart = 5;
+    key.war.append(w);
+    TRozkaz wheel;
+    wheel.typ = trMouse;
+    wheel.m_Mouse = mrWheel;
+    wheel.m_wheel = -120;
+    key.rozk.append(wheel);
+    TRozkaz unblock;
+    unblock.typ = trUnblockKey;
+    key.rozk.append(unblock);
+    d.Pol.append(key);
+    TPolecenie comment;
+    comment.kl.typ = tkKoment;
+    comment.kl.kom_Tekst = U("dwie\r\nlinie");
+    d.Pol.append(comment);
+    return d;
+}
+
+} // namespace
+
+TEST(ZorvdatData, ShowPrintsTheTreeLines) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("zorv.dat"));
+    Write(file, zk::datafile::DataFileBytes(Sample()));
+    const Result r = Zorvdat({QStringLiteral("show"), file});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, U("Key [F1 (112, 59), {gdyKompZabl: nie działa}]\n"
+                       "  IfVar ['licznik' <= 5]\n"
+                       "  Mouse [Whell -> -120]\n"
+                       "  UnblockKey []\n"
+                       "Comment [dwie  linie]\n"));
+    EXPECT_TRUE(r.err.isEmpty());
+}
+
+TEST(ZorvdatData, CheckReportsWhatTheReaderDrops) {
+    QTemporaryDir dir;
+    const QString clean = dir.filePath(QStringLiteral("clean.dat"));
+    Write(clean, zk::datafile::DataFileBytes(Sample()));
+    Result r = Zorvdat({QStringLiteral("check"), clean});
+    EXPECT_EQ(r.code, 0) << r.out.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+
+    QByteArray bad = zk::datafile::DataFileBytes(Sample());
+    bad.replace("<1 typ=\"11\">", "<1 typ=\"40\"><Nowe>1</Nowe>");
+    bad.replace("<iv_Wart>5</iv_Wart>", "<iv_Wart>piec</iv_Wart><iv_Por>9</iv_Por>");
+    bad.replace("<m_wheel>-120</m_wheel>", "<m_wheel>-120</m_wheel><r_Path>x</r_Path>");
+    const QString badFile = dir.filePath(QStringLiteral("bad.dat"));
+    Write(badFile, bad);
+    r = Zorvdat({QStringLiteral("check"), badFile});
+    EXPECT_EQ(r.code, 1);
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains(U("Polecenia/0/Warunki/0/iv_Wart: \"piec\" is not a number, read as 0")))
+        << r.out.toStdString();
+    EXPECT_TRUE(lines.contains(U("Polecenia/0/Warunki/0/iv_Por: repeated element, ignored")));
+    EXPECT_TRUE(lines.contains(U("Polecenia/0/Rozkazy/0/r_Path: unknown element, not read")));
+    EXPECT_TRUE(lines.contains(U("Polecenia/0/Rozkazy/1: typ 40 outside its enumeration (0..17)")));
+    EXPECT_TRUE(lines.contains(U("Polecenia/0/Rozkazy/1/Nowe: unknown element, not read (unknown type)")));
+    EXPECT_EQ(lines.size(), 5) << r.out.toStdString();
+
+    // A parse error names its line.
+    const QString broken = dir.filePath(QStringLiteral("broken.dat"));
+    Write(broken, "<?xml encoding=\"WINDOWS-1250\"?>\r\n<ver>0</ver>\r\n<Polecenia>\r\n\t<0>\r\n\t</1>\r\n");
+    r = Zorvdat({QStringLiteral("check"), broken});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.startsWith(U("parse error at line 5"))) << r.out.toStdString();
+}
+
+TEST(ZorvdatData, NormalizeWritesAsTheEditorSaves) {
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.dat"));
+    const QString out = dir.filePath(QStringLiteral("out.dat"));
+    QByteArray messy = zk::datafile::DataFileBytes(Sample());
+    messy.replace("\r\n", "\n")
+        .replace("\t", "  ")
+        .replace("<Klawisz", "<KLAWISZ")
+        .replace("</Klawisz", "</KLAWISZ");
+    Write(in, messy);
+    const Result r = Zorvdat({QStringLiteral("normalize"), in, out});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadAll(out), zk::datafile::DataFileBytes(Sample()));
+}
+
+TEST(ZorvdatData, XmlDumpAndCopy) {
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("a.xml"));
+    Write(in, "<?xml encoding=\"UTF-8\"?>\r\n<!-- uwaga -->\r\n<a x=\"1\" "
+              "y='&amp;'>t&lt;<![CDATA[c]]><b>v</b></a>\r\n");
+    Result r = Zorvdat({QStringLiteral("xml"), QStringLiteral("dump"), in});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, U("nSpec \"xml\" @\"encoding\"=\"UTF-8\" no-end-tag\n"
+                       "nComment \"\" value=\"uwaga\" no-end-tag\n"
+                       "nNormal \"a\" value=\"t&lt;\" @\"x\"=\"1\" @\"y\"=\"&amp;\" cdata=\"c\" end-tag\n"
+                       "  nNormal \"b\" value=\"v\" end-tag\n"));
+
+    const QString ansi = dir.filePath(QStringLiteral("ansi.xml"));
+    const QString utf16 = dir.filePath(QStringLiteral("utf16.xml"));
+    EXPECT_EQ(
+        Zorvdat({QStringLiteral("xml"), QStringLiteral("copy"), in, ansi, QStringLiteral("--ansi")}).code, 0);
+    EXPECT_EQ(
+        Zorvdat({QStringLiteral("xml"), QStringLiteral("copy"), in, utf16, QStringLiteral("--utf16")}).code,
+        0);
+    EXPECT_TRUE(ReadAll(ansi).contains("<a x=\"1\" y=\"&amp;\">"));
+    EXPECT_TRUE(ReadAll(utf16).startsWith(QByteArray("\xff\xfe<\0", 4)));
+    // Both copies parse to the same tree as the input.
+    const QString dumpIn = Zorvdat({QStringLiteral("xml"), QStringLiteral("dump"), in}).out;
+    EXPECT_EQ(Zorvdat({QStringLiteral("xml"), QStringLiteral("dump"), utf16}).out.section(u'\n', 1),
+              dumpIn.section(u'\n', 1));
+}
+
+TEST(ZorvdatData, UnusableArgumentsAndFiles) {
+    QTemporaryDir dir;
+    struct Case {
+        QStringList args;
+        const char* errPart;
+    };
+    const QString missing = dir.filePath(QStringLiteral("brak.dat"));
+    const Case cases[] = {
+        {{QStringLiteral("show"), missing}, "brak.dat: no such file"},
+        {{QStringLiteral("check"), dir.path()}, "is a folder"},
+        {{QStringLiteral("normalize"), missing}, "normalize needs IN and OUT"},
+        {{QStringLiteral("normalize"), missing, missing}, "brak.dat: no such file"},
+        {{QStringLiteral("xml"), QStringLiteral("dump")}, "xml dump needs one FILE"},
+        {{QStringLiteral("xml"), QStringLiteral("copy"), missing, missing, QStringLiteral("--utf8")},
+         "unknown option: --utf8"},
+        {{QStringLiteral("show"), missing, missing}, "show takes at most one file"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Zorvdat(c.args);
+        EXPECT_EQ(r.code, 2) << c.errPart;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.errPart))) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+    }
+    // A write that cannot happen: one line naming the file, exit 1.
+    const QString in = dir.filePath(QStringLiteral("in.dat"));
+    Write(in, zk::datafile::DataFileBytes(Sample()));
+    const Result r = Zorvdat({QStringLiteral("normalize"), in, in + QStringLiteral("/x/zorv.dat")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(in + QStringLiteral("/x/zorv.dat"))) << r.err.toStdString();
+}
