@@ -51,6 +51,27 @@ void CommandTreeView::rebuild() {
     m->applyExpanded(this);
 }
 
+void CommandTreeView::selectIndex(const QModelIndex& index) {
+    QItemSelectionModel* sel = selectionModel();
+    if (!sel)
+        return;
+    if (index.isValid() && index.model() == model()) {
+        sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        scrollTo(index);
+    } else {
+        sel->clear();
+    }
+    viewport()->update();
+}
+
+QModelIndex CommandTreeView::selectedIndex() const {
+    const QItemSelectionModel* sel = selectionModel();
+    if (!sel)
+        return {};
+    const QModelIndexList rows = sel->selectedIndexes();
+    return rows.isEmpty() ? QModelIndex() : rows.first();
+}
+
 void CommandTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     const TreeModel* m = treeModel();

@@ -23,6 +23,13 @@ public:
     // expanded() for them: the window's rebuild guard must be set around this call.
     void rebuild();
 
+    // Makes the item the tree's only selection and its current index, opening its command and
+    // scrolling it into view; an invalid index clears the selection. Then repaints. The view's
+    // selection signals fire as for a user's choice (the window's tvChange).
+    void selectIndex(const QModelIndex& index);
+    // The selected item, invalid when there is none.
+    QModelIndex selectedIndex() const;
+
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void resizeEvent(QResizeEvent* event) override;

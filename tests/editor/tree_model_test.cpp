@@ -5,6 +5,7 @@
 #include "editor_test_app.h"
 
 #include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -301,6 +302,45 @@ TEST_F(TreeModelTest, RebuildRestoresExpandedState) {
     d.Pol[2].expanded = false;
     m.applyExpanded(&view);
     check("no reset");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TreeModelTest, ViewSelectsOneItemAndClears) {
+    TWszystkieDane d = sample();
+    TreeModel m(&d);
+    CommandTreeView view;
+    view.setModel(&m);
+    view.resize(300, 200);
+    view.show();
+    view.rebuild();
+    ASSERT_FALSE(view.isExpanded(m.FindCommandNode(2)));
+    EXPECT_FALSE(view.selectedIndex().isValid());
+
+    int changes = 0;
+    QObject::connect(view.selectionModel(), &QItemSelectionModel::currentChanged, &view, [&] { ++changes; });
+    const QModelIndex act = m.FindActionNode(2, 1);
+    view.selectIndex(act);
+    EXPECT_EQ(view.selectedIndex(), act);
+    EXPECT_EQ(view.currentIndex(), act);
+    EXPECT_TRUE(view.isExpanded(m.FindCommandNode(2))); // its command opens to show it
+    EXPECT_EQ(changes, 1);
+
+    view.selectIndex(m.FindConditionNode(0, 1));
+    EXPECT_EQ(view.selectionModel()->selectedIndexes().size(), 1);
+    EXPECT_EQ(*m.nodeData(view.selectedIndex()), (TNodeData{tnWar, 0, 0, 1}));
+
+    view.selectIndex(QModelIndex());
+    EXPECT_FALSE(view.selectedIndex().isValid());
+    EXPECT_FALSE(view.currentIndex().isValid());
+    EXPECT_EQ(changes, 3);
+
+    // A rebuild leaves nothing selected.
+    view.selectIndex(act);
+    view.rebuild();
+    EXPECT_FALSE(view.selectedIndex().isValid());
 }
 
 } // namespace
