@@ -5,6 +5,7 @@
 #include "datafile/datafile.h"
 #include "editor/action_icons.h"
 #include "editor/dialog_questions.h"
+#include "editor/tree_icons.h"
 #include "editor/tree_model.h"
 #include "editor/tree_view.h"
 #include "model/catalogs.h"
@@ -22,6 +23,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -265,7 +267,9 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     header->setStyleSheet(QStringLiteral("QLabel { background: gray; color: lime; font-weight: bold; }"));
     QXLNtbTit = MakeLabel(QStringLiteral("QXLNtbTit"), QString(), panelRight);
     QXLNtbTit->setFixedHeight(18);
-    QXLNtbTit->setStyleSheet(QStringLiteral("QLabel { color: navy; font-weight: bold; }"));
+    QFont titleFont = QXLNtbTit->font();
+    titleFont.setBold(true);
+    QXLNtbTit->setFont(titleFont);
     pc = new QStackedWidget(panelRight);
     pc->setObjectName(QStringLiteral("pc"));
     for (int i = 0; i < kPageCount; ++i) {
@@ -432,6 +436,10 @@ void TMainForm::CurrentChanged() {
         }
     }
     QXLNtbTit->setText(title);
+    // The title takes the colour of the item's kind.
+    QPalette pal = QXLNtbTit->palette();
+    pal.setColor(QPalette::WindowText, KindColor(cur ? cur->typ : tnPol));
+    QXLNtbTit->setPalette(pal);
     l_Info->setText(info);
 }
 

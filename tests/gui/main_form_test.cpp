@@ -215,6 +215,39 @@ TEST_F(MainFormTest, DeleteWithTheRealQuestionBox) {
     EXPECT_TRUE(form.Zmod());
 }
 
+TEST_F(MainFormTest, ClickedItemsDriveTheButtonsTitleAndPopupHeader) {
+    WriteData({tkKoment, tkEvent});
+    TMainForm form(nullptr, NoZorv());
+    Show(form);
+    auto* pmNazwa = form.findChild<QAction*>("pmNazwa");
+    auto* title = form.findChild<QLabel*>("QXLNtbTit");
+
+    // A Comment command: nothing can be added to it, but clearing all is offered.
+    ClickItem(form, form.Model()->FindCommandNode(0));
+    EXPECT_EQ(form.Ops().Current(), CommandItem(0));
+    EXPECT_FALSE(Button(form, "aDodajWar")->isEnabled());
+    EXPECT_FALSE(Button(form, "aDodajRozk")->isEnabled());
+    EXPECT_TRUE(Button(form, "aUsunAllWar")->isEnabled());
+    EXPECT_TRUE(Button(form, "aUsunAllRozk")->isEnabled());
+    EXPECT_FALSE(Button(form, "aPolWGore")->isEnabled());
+    EXPECT_TRUE(Button(form, "aPolWDol")->isEnabled());
+    EXPECT_EQ(form.findChild<QStackedWidget*>("pc")->currentIndex(), 10);
+    EXPECT_EQ(title->text(), "Comment");
+    EXPECT_EQ(form.findChild<QLabel*>("l_Info")->text(), "Komentarz. Nie robi nic");
+
+    // The pop-up menu's header names the current item.
+    const QRect r = form.Tree()->visualRect(form.Model()->FindCommandNode(1));
+    ClickItem(form, form.Model()->FindCommandNode(1));
+    emit form.Tree()->customContextMenuRequested(r.center());
+    auto* pmTree = form.findChild<QMenu*>("pmTree");
+    EXPECT_TRUE(WaitFor([&] { return pmTree->isVisible(); }));
+    EXPECT_EQ(pmNazwa->text(), "Event");
+    EXPECT_FALSE(pmNazwa->isEnabled());
+    pmTree->hide();
+    EXPECT_TRUE(Button(form, "aDodajWar")->isEnabled());
+    EXPECT_FALSE(form.Zmod());  // selecting is no change
+}
+
 TEST_F(MainFormTest, ExpandAndCollapseInTheTreeAreChanges) {
     WriteData({tkKey});
     TMainForm form(nullptr, NoZorv());
