@@ -27,6 +27,16 @@ bool fillAddress(const QString& path, sockaddr_un& addr) {
     return true;
 }
 
+// Whether a live socket is bound at `addr` (connecting to a dead one is refused).
+bool isListenedAt(const sockaddr_un& addr) {
+    const int probe = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    const bool live = ::connect(probe, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(probe);
+    return live;
+}
+
 template <typename T> void put(QByteArray& out, T value) {
     char buf[sizeof(T)];
     qToLittleEndian(value, buf);
@@ -125,9 +135,10 @@ DatagramReceiver::DatagramReceiver(const QString& socketPath, QObject* parent) :
         FError = QString::fromLocal8Bit(std::strerror(errno));
         return;
     }
-    // A socket file left by a process that died is in the way; anything else of that name is not ours.
+    // A socket file left by a process that died is in the way and goes; a socket someone still
+    // listens at, or anything else of that name, is not ours to remove.
     struct stat st {};
-    if (::lstat(addr.sun_path, &st) == 0 && S_ISSOCK(st.st_mode))
+    if (::lstat(addr.sun_path, &st) == 0 && S_ISSOCK(st.st_mode) && !isListenedAt(addr))
         ::unlink(addr.sun_path);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::lstat(addr.sun_path, &st) != 0) {
         FError = QStringLiteral("cannot listen at %1: %2").arg(FPath, QString::fromLocal8Bit(std::strerror(errno)));

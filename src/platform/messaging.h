@@ -62,8 +62,9 @@ bool SendCopyData(uint32_t windowHandle, uint64_t wParam, uint64_t dwData, QByte
 bool SendDatagram(const QString& socketPath, QByteArrayView bytes);
 
 // Listens on one datagram socket in the user's temporary folder and reads it on the thread that
-// owns the object (QSocketNotifier). A stale socket file of the same name is replaced; the socket
-// file is removed again on destruction.
+// owns the object (QSocketNotifier). A stale socket file of the same name is replaced; a socket
+// another receiver still listens at is left alone (IsListening() is then false). The socket file is
+// removed again on destruction.
 class DatagramReceiver : public QObject {
     Q_OBJECT
 public:

@@ -98,6 +98,17 @@ TEST(Messaging, SocketFileLifecycle) {
     EXPECT_FALSE(QFileInfo::exists(path)) << "the socket file is removed with the receiver";
     EXPECT_FALSE(SendCopyData(99, 0, 0, "x"));
 
+    {
+        // A second receiver for a window that is alive must not take its socket away.
+        WindowMessageReceiver first(99);
+        ASSERT_TRUE(first.IsListening());
+        WindowMessageReceiver second(99);
+        EXPECT_FALSE(second.IsListening());
+        QSignalSpy spy(&first, &WindowMessageReceiver::copyData);
+        EXPECT_TRUE(SendCopyData(99, 0, 0, "still mine"));
+        EXPECT_TRUE(spy.wait(2000));
+    }
+
     // Something that is not a socket is not ours to remove.
     QFile plain(path);
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
