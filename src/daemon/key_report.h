@@ -25,7 +25,8 @@ QByteArray EncodeKeyReport(const TKeyCopyData& key);
 class KeyReportReceiver : public QObject {
     Q_OBJECT
 public:
-    explicit KeyReportReceiver(uint32_t windowHandle = platform::MainWindowHandle(), QObject* parent = nullptr);
+    explicit KeyReportReceiver(uint32_t windowHandle = platform::MainWindowHandle(),
+                               QObject* parent = nullptr);
     // The handle to give PostStartKeyReports.
     uint32_t Handle() const { return FReceiver->Handle(); }
     bool IsListening() const { return FReceiver->IsListening(); }

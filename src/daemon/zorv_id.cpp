@@ -66,8 +66,12 @@ bool CheckZorvIdFile(const QString& idFilePath, TZorvID& record) {
     return true;
 }
 
-const TZorvID& ZorvIdRecord() { return programRecord(); }
+const TZorvID& ZorvIdRecord() {
+    return programRecord();
+}
 
-bool ZorvIsRunning() { return CheckZorvIdFile(ZorvIdFilePath(), programRecord()); }
+bool ZorvIsRunning() {
+    return CheckZorvIdFile(ZorvIdFilePath(), programRecord());
+}
 
 } // namespace zk::daemon

@@ -37,7 +37,8 @@ QByteArray FromUnicode(const QString& text, CodePage cp) {
         // Surrogate pairs make the lengths differ: encode character by character.
         out.clear();
         for (qsizetype i = 0; i < text.size(); ++i) {
-            qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+            qsizetype len =
+                (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
             QStringView piece = QStringView(text).mid(i, len);
             QByteArray b = enc.encode(piece);
             if (b == "\x1a" && piece != QStringView(u"\x1a"))

@@ -2,6 +2,8 @@
 
 namespace zk::platform {
 
-DriveType GetDriveType(QChar) { return DriveType::NoRootDir; }
+DriveType GetDriveType(QChar) {
+    return DriveType::NoRootDir;
+}
 
 } // namespace zk::platform

@@ -73,10 +73,12 @@ std::unique_ptr<HeldFile> HeldFile::Create(const QString& path) {
     // A checker may delete the file between our open and our lock; retry until the locked file is
     // the one that carries the name.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        const int fd =
+            ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd < 0)
             return nullptr;
-        struct stat opened {}, now {};
+        struct stat opened {
+        }, now{};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
             return nullptr;
@@ -93,7 +95,9 @@ std::unique_ptr<HeldFile> HeldFile::Create(const QString& path) {
     return nullptr;
 }
 
-HeldFile::~HeldFile() { Close(); }
+HeldFile::~HeldFile() {
+    Close();
+}
 
 bool HeldFile::Write(const QByteArray& bytes) {
     if (FFd < 0 || ::ftruncate(FFd, 0) != 0 || ::lseek(FFd, 0, SEEK_SET) != 0)
@@ -114,7 +118,8 @@ void HeldFile::RemoveAndClose() {
     if (FFd < 0)
         return;
     const QByteArray native = QFile::encodeName(FPath);
-    struct stat opened {}, now {};
+    struct stat opened {
+    }, now{};
     if (::fstat(FFd, &opened) == 0 && ::lstat(native.constData(), &now) == 0 && sameFile(now, opened))
         ::unlink(native.constData());
     Close();

@@ -91,7 +91,9 @@ QString WindowSocketPath(uint32_t windowHandle) {
     return dir.isEmpty() ? QString() : dir + QStringLiteral("zorvkonf-wnd-%1").arg(windowHandle);
 }
 
-uint32_t MainWindowHandle() { return uint32_t(::getpid()); }
+uint32_t MainWindowHandle() {
+    return uint32_t(::getpid());
+}
 
 bool SendDatagram(const QString& socketPath, QByteArrayView bytes) {
     sockaddr_un addr;
@@ -120,7 +122,8 @@ bool SendCopyData(uint32_t windowHandle, uint64_t wParam, uint64_t dwData, QByte
     return !path.isEmpty() && SendDatagram(path, EncodeCopyData({wParam, dwData, data.toByteArray()}));
 }
 
-DatagramReceiver::DatagramReceiver(const QString& socketPath, QObject* parent) : QObject(parent), FPath(socketPath) {
+DatagramReceiver::DatagramReceiver(const QString& socketPath, QObject* parent)
+    : QObject(parent), FPath(socketPath) {
     sockaddr_un addr;
     if (FPath.isEmpty()) {
         FError = QStringLiteral("the user's temporary folder is unusable");
@@ -140,8 +143,10 @@ DatagramReceiver::DatagramReceiver(const QString& socketPath, QObject* parent) :
     struct stat st {};
     if (::lstat(addr.sun_path, &st) == 0 && S_ISSOCK(st.st_mode) && !isListenedAt(addr))
         ::unlink(addr.sun_path);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::lstat(addr.sun_path, &st) != 0) {
-        FError = QStringLiteral("cannot listen at %1: %2").arg(FPath, QString::fromLocal8Bit(std::strerror(errno)));
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::lstat(addr.sun_path, &st) != 0) {
+        FError = QStringLiteral("cannot listen at %1: %2")
+                     .arg(FPath, QString::fromLocal8Bit(std::strerror(errno)));
         ::close(fd);
         return;
     }

@@ -36,11 +36,15 @@ QString UserTempDir(QString* error) {
         // The umask may have taken bits away; the folder must be exactly 0700.
         ::chmod(native.constData(), 0700);
     } else if (errno != EEXIST) {
-        return fail(error, QStringLiteral("cannot create %1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
+        return fail(
+            error,
+            QStringLiteral("cannot create %1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
     }
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0)
-        return fail(error, QStringLiteral("cannot examine %1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
+        return fail(
+            error,
+            QStringLiteral("cannot examine %1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno))));
     if (!S_ISDIR(st.st_mode))
         return fail(error, QStringLiteral("%1 is not a directory").arg(dir));
     if (st.st_uid != ::geteuid())

@@ -9,7 +9,10 @@
 using namespace zk::daemon;
 
 TEST(KeyReport, DecodesThe13ByteBlock) {
-    const QByteArray block = QByteArray::fromHex("41000000" "1e000000" "80010000" "01");
+    const QByteArray block = QByteArray::fromHex("41000000"
+                                                 "1e000000"
+                                                 "80010000"
+                                                 "01");
     TKeyCopyData expected;
     expected.Key = {0x41, 0x1E};
     expected.flags = 0x180;
@@ -27,7 +30,10 @@ TEST(KeyReport, DecodesThe13ByteBlock) {
     QByteArray odd = block;
     odd[12] = 2;
     EXPECT_TRUE(DecodeKeyReport(odd)->down);
-    const QByteArray high = QByteArray::fromHex("ffffffff" "fffffffe" "ffffffff" "00");
+    const QByteArray high = QByteArray::fromHex("ffffffff"
+                                                "fffffffe"
+                                                "ffffffff"
+                                                "00");
     EXPECT_EQ(DecodeKeyReport(high)->Key.ScanCode, 0xFEFFFFFFu);
 }
 
@@ -47,7 +53,8 @@ TEST(KeyReport, ReceiverEmitsOnlyWholeReports) {
     const uint32_t h = receiver.Handle();
     EXPECT_TRUE(zk::platform::SendCopyData(h, 0, 0, EncodeKeyReport(a)));
     EXPECT_TRUE(zk::platform::SendCopyData(h, 0, 0, EncodeKeyReport(a).left(12)));
-    EXPECT_TRUE(zk::platform::SendCopyData(h, 5, 0xDEAD, EncodeKeyReport(b) + "xx")); // dwData is not examined
+    EXPECT_TRUE(
+        zk::platform::SendCopyData(h, 5, 0xDEAD, EncodeKeyReport(b) + "xx")); // dwData is not examined
     while (spy.size() < 2 && spy.wait(2000)) {
     }
     ASSERT_EQ(spy.size(), 2);

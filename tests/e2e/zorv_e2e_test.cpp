@@ -39,9 +39,7 @@ public:
         }
     }
     // Waits for the "ready thread <T>" line.
-    bool WaitReady() {
-        return WaitForLine(QStringLiteral("ready thread %1").arg(Pid()));
-    }
+    bool WaitReady() { return WaitForLine(QStringLiteral("ready thread %1").arg(Pid())); }
     uint32_t Pid() const { return uint32_t(FProcess.processId()); }
     const QStringList& Lines() {
         collect();
@@ -105,7 +103,9 @@ TKeyCopyData key(uint32_t vk, uint32_t scan, uint32_t flags, bool down) {
 class ZorvE2E : public ::testing::Test {
 protected:
     QString idFile() const { return FRuntime.ZorvDir() + QStringLiteral("ZorvID_6.nodelete"); }
-    QString threadSocket(uint32_t t) const { return FRuntime.ZorvDir() + QStringLiteral("zorv-thread-%1").arg(t); }
+    QString threadSocket(uint32_t t) const {
+        return FRuntime.ZorvDir() + QStringLiteral("zorv-thread-%1").arg(t);
+    }
     PrivateRuntimeDir FRuntime;
 };
 
@@ -123,9 +123,11 @@ TEST_F(ZorvE2E, PresenceWhileTheStubRunsAndNotAfter) {
 
     const RunResult status = runZorvdat({QStringLiteral("status")});
     EXPECT_EQ(status.exitCode, 0) << status.err.toStdString();
-    EXPECT_EQ(status.out, QStringLiteral("Zorv is running\nthread id: %1\nexecutable: %2\ndata file: /opt/Zórv 6/zorv.dat\n")
-                              .arg(stub.Pid())
-                              .arg(exe));
+    EXPECT_EQ(
+        status.out,
+        QStringLiteral("Zorv is running\nthread id: %1\nexecutable: %2\ndata file: /opt/Zórv 6/zorv.dat\n")
+            .arg(stub.Pid())
+            .arg(exe));
 
     ASSERT_TRUE(stub.EndWith(SIGTERM));
     EXPECT_FALSE(QFileInfo::exists(idFile()));
@@ -135,7 +137,8 @@ TEST_F(ZorvE2E, PresenceWhileTheStubRunsAndNotAfter) {
 
     const RunResult after = runZorvdat({QStringLiteral("status")});
     EXPECT_EQ(after.exitCode, 3);
-    EXPECT_TRUE(after.out.startsWith(QStringLiteral("Zorv is not running\ndata file: "))) << after.out.toStdString();
+    EXPECT_TRUE(after.out.startsWith(QStringLiteral("Zorv is not running\ndata file: ")))
+        << after.out.toStdString();
     EXPECT_TRUE(after.out.endsWith(QStringLiteral("/zorv.dat\n")));
 }
 
@@ -185,7 +188,8 @@ TEST_F(ZorvE2E, ReloadReachesTheStubOnce) {
     ASSERT_TRUE(PostStopKeyReports());
     ASSERT_TRUE(stub.WaitForLine(QStringLiteral("msg 1025 wparam 0 lparam 0")));
     EXPECT_EQ(stub.Count(QStringLiteral("msg 1026 wparam 0 lparam 0")), 1);
-    EXPECT_EQ(stub.Lines().filter(QStringLiteral("msg ")).size(), 2) << stub.Lines().join(u'\n').toStdString();
+    EXPECT_EQ(stub.Lines().filter(QStringLiteral("msg ")).size(), 2)
+        << stub.Lines().join(u'\n').toStdString();
 }
 
 TEST_F(ZorvE2E, KeyReportsArriveDecodedWhileReportingIsOn) {
@@ -214,7 +218,8 @@ TEST_F(ZorvE2E, KeyReportsArriveDecodedWhileReportingIsOn) {
     // The stub handles this after the input above, so anything sent for it is logged by now.
     ASSERT_TRUE(PostReload());
     ASSERT_TRUE(stub.WaitForLine(QStringLiteral("msg 1026 wparam 0 lparam 0")));
-    EXPECT_TRUE(stub.Lines().filter(QStringLiteral("sent key 20 ")).isEmpty()) << "nothing is sent while reporting is off";
+    EXPECT_TRUE(stub.Lines().filter(QStringLiteral("sent key 20 ")).isEmpty())
+        << "nothing is sent while reporting is off";
 
     ASSERT_TRUE(PostStartKeyReports(h));
     ASSERT_TRUE(QTest::qWaitFor([&] { return spy.size() >= 3; }, kTimeoutMs));
@@ -232,7 +237,8 @@ TEST_F(ZorvE2E, ScriptFileAndRawBlockOption) {
                  "32 57 128 0");
     script.close();
 
-    Stub stub({QStringLiteral("--keys"), script.fileName(), QStringLiteral("--raw-block"), QStringLiteral("12")});
+    Stub stub(
+        {QStringLiteral("--keys"), script.fileName(), QStringLiteral("--raw-block"), QStringLiteral("12")});
     ASSERT_TRUE(stub.WaitReady());
     ASSERT_TRUE(ZorvIsRunning());
     ASSERT_TRUE(PostStartKeyReports(window.Handle()));
@@ -251,7 +257,8 @@ TEST_F(ZorvE2E, UnsafeTempDirMeansAbsentEverywhere) {
     const RunResult status = runZorvdat({QStringLiteral("status")});
     EXPECT_EQ(status.exitCode, 3);
     EXPECT_TRUE(status.out.startsWith(QStringLiteral("Zorv is not running\n")));
-    EXPECT_TRUE(status.err.startsWith(QStringLiteral("zorvdat: unusable temporary folder: "))) << status.err.toStdString();
+    EXPECT_TRUE(status.err.startsWith(QStringLiteral("zorvdat: unusable temporary folder: ")))
+        << status.err.toStdString();
     EXPECT_FALSE(ZorvIsRunning());
 
     Stub second({});

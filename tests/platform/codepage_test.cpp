@@ -36,7 +36,8 @@ TEST(CodePage, MissingCharactersBecomeQuestionMarks) {
         {QStringLiteral("x") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("Ж"), CodePage::Ansi, "x??"},
         // U+001A is a real character with the byte 0x1A; it must not turn into '?'.
         {QStringLiteral("a") + QChar(0x1A) + QStringLiteral("Ж"), CodePage::Ansi, QByteArray("a\x1A?")},
-        {QStringLiteral("a") + QChar(0x1A) + QString::fromUcs4(U"\U0001F600"), CodePage::Ansi, QByteArray("a\x1A?")},
+        {QStringLiteral("a") + QChar(0x1A) + QString::fromUcs4(U"\U0001F600"), CodePage::Ansi,
+         QByteArray("a\x1A?")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FromUnicode(c.text, c.cp), c.expected) << c.text.toStdString();

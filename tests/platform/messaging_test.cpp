@@ -20,8 +20,10 @@ TEST(MessagingFormat, ThreadMessageBytes) {
     EXPECT_EQ(bytes.toHex(), QByteArray("01040000"
                                         "8877665544332211"
                                         "0807060504030201"));
-    EXPECT_EQ(DecodeThreadMessage(bytes), (ThreadMessage{1025, 0x1122334455667788ull, 0x0102030405060708ull}));
-    EXPECT_EQ(DecodeThreadMessage(bytes + "extra"), (ThreadMessage{1025, 0x1122334455667788ull, 0x0102030405060708ull}));
+    EXPECT_EQ(DecodeThreadMessage(bytes),
+              (ThreadMessage{1025, 0x1122334455667788ull, 0x0102030405060708ull}));
+    EXPECT_EQ(DecodeThreadMessage(bytes + "extra"),
+              (ThreadMessage{1025, 0x1122334455667788ull, 0x0102030405060708ull}));
     EXPECT_EQ(DecodeThreadMessage(bytes.left(19)), std::nullopt);
     EXPECT_EQ(DecodeThreadMessage({}), std::nullopt);
 }

@@ -9,7 +9,8 @@
 
 class PrivateRuntimeDir {
 public:
-    PrivateRuntimeDir() : FOld(qgetenv("XDG_RUNTIME_DIR")), FHadOld(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+    PrivateRuntimeDir()
+        : FOld(qgetenv("XDG_RUNTIME_DIR")), FHadOld(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
         ::chmod(QFile::encodeName(FDir.path()).constData(), 0700);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(FDir.path()));
     }

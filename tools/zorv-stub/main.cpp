@@ -2,7 +2,8 @@
 // folder (holding it open while it runs), listens at its thread socket, logs every thread message
 // it receives as one line, and while key reporting is on sends key reports to the window it was
 // given, read from a script: lines "vkCode scanCode flags down" (numbers in C notation), or
-// "raw N" for a block of N bytes; lines starting with '#' are comments. SIGTERM and SIGINT end it, removing its ID file and socket unless
+// "raw N" for a block of N bytes; lines starting with '#' are comments. SIGTERM and SIGINT end it, removing
+// its ID file and socket unless
 // --leave-stale says to leave them behind as a crashed Zorv would.
 
 #include "daemon/key_report.h"
@@ -49,7 +50,8 @@ public:
         const QString idPath = zk::daemon::ZorvIdFilePath();
         FIdFile = zk::platform::HeldFile::Create(idPath);
         if (!FIdFile || !FIdFile->Write(zk::daemon::EncodeZorvID(threadId, exePath))) {
-            std::fprintf(stderr, "zorv-stub: cannot create and hold %s (another Zorv running?)\n", qPrintable(idPath));
+            std::fprintf(stderr, "zorv-stub: cannot create and hold %s (another Zorv running?)\n",
+                         qPrintable(idPath));
             return false;
         }
         log(QStringLiteral("ready thread %1").arg(threadId));
@@ -129,11 +131,16 @@ private:
             return;
         }
         FPending.push_back(item);
-        log(item.raw ? QStringLiteral("queued raw %1").arg(item.rawSize) : QStringLiteral("queued key %1").arg(describe(item.key)));
+        log(item.raw ? QStringLiteral("queued raw %1").arg(item.rawSize)
+                     : QStringLiteral("queued key %1").arg(describe(item.key)));
     }
 
     static QString describe(const TKeyCopyData& key) {
-        return QStringLiteral("%1 %2 %3 %4").arg(key.Key.vkCode).arg(key.Key.ScanCode).arg(key.flags).arg(key.down ? 1 : 0);
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(key.Key.vkCode)
+            .arg(key.Key.ScanCode)
+            .arg(key.flags)
+            .arg(key.down ? 1 : 0);
     }
 
     void sendRaw(int size) {
@@ -186,12 +193,24 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A stand-in Zorv for tests and demos."));
     parser.addHelpOption();
-    const QCommandLineOption threadOpt(QStringLiteral("thread-id"), QStringLiteral("Thread id to publish (default: the process id)."), QStringLiteral("N"));
-    const QCommandLineOption exeOpt(QStringLiteral("exe-path"), QStringLiteral("Executable path to publish (default: this program)."), QStringLiteral("PATH"));
-    const QCommandLineOption logOpt(QStringLiteral("log"), QStringLiteral("Append the log to FILE instead of standard output."), QStringLiteral("FILE"));
-    const QCommandLineOption keysOpt(QStringLiteral("keys"), QStringLiteral("Key report script: FILE, or - for standard input."), QStringLiteral("FILE"));
-    const QCommandLineOption rawOpt(QStringLiteral("raw-block"), QStringLiteral("Send a raw block of N bytes whenever reporting starts."), QStringLiteral("N"));
-    const QCommandLineOption staleOpt(QStringLiteral("leave-stale"), QStringLiteral("On SIGTERM/SIGINT leave the ID file and socket behind."));
+    const QCommandLineOption threadOpt(QStringLiteral("thread-id"),
+                                       QStringLiteral("Thread id to publish (default: the process id)."),
+                                       QStringLiteral("N"));
+    const QCommandLineOption exeOpt(QStringLiteral("exe-path"),
+                                    QStringLiteral("Executable path to publish (default: this program)."),
+                                    QStringLiteral("PATH"));
+    const QCommandLineOption logOpt(QStringLiteral("log"),
+                                    QStringLiteral("Append the log to FILE instead of standard output."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption keysOpt(QStringLiteral("keys"),
+                                     QStringLiteral("Key report script: FILE, or - for standard input."),
+                                     QStringLiteral("FILE"));
+    const QCommandLineOption rawOpt(QStringLiteral("raw-block"),
+                                    QStringLiteral("Send a raw block of N bytes whenever reporting starts."),
+                                    QStringLiteral("N"));
+    const QCommandLineOption staleOpt(
+        QStringLiteral("leave-stale"),
+        QStringLiteral("On SIGTERM/SIGINT leave the ID file and socket behind."));
     parser.addOptions({threadOpt, exeOpt, logOpt, keysOpt, rawOpt, staleOpt});
     parser.process(app);
 

@@ -15,7 +15,8 @@ int run(const QStringList& args) {
         return Fail(QStringLiteral("Zorv is not running"), ExitNotRunning);
     const zk::daemon::TZorvID& id = zk::daemon::ZorvIdRecord();
     if (!zk::daemon::PostReload(id))
-        return Fail(QStringLiteral("the reload message could not be delivered to Zorv (thread %1)").arg(id.threadId));
+        return Fail(
+            QStringLiteral("the reload message could not be delivered to Zorv (thread %1)").arg(id.threadId));
     Print(QStringLiteral("reload sent to Zorv (thread %1)\n").arg(id.threadId));
     return ExitOk;
 }
