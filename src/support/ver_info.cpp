@@ -1,6 +1,7 @@
 #include "support/ver_info.h"
 
 #include "platform/paths.h"
+#include "xml/xml_node.h"
 
 #include <QFileInfo>
 
@@ -177,6 +178,52 @@ QString WersjaPlikuTekst(const QString& fileName, const QString& defaultText) {
 
 QString OwnVersionText() {
     return WersjaPlikuTekst(QString(), QString());
+}
+
+} // namespace zk::support
+
+namespace zk::support {
+
+namespace {
+
+const QString kFileVerNode = QStringLiteral("FileVer");
+const QString kMajorAttr = QStringLiteral("Mj");
+const QString kMinorAttr = QStringLiteral("Mi");
+const QString kReleaseAttr = QStringLiteral("R");
+const QString kBuildAttr = QStringLiteral("B");
+
+// A 16-bit number of the attribute, 0 when missing, not a number or out of range.
+std::uint16_t readWord(const zk::xml::TqxXMLAttrs& attrs, const QString& name) {
+    const qint64 v = attrs.AttrValueDf(name, qint64(-1));
+    return v >= 0 && v <= 0xFFFF ? std::uint16_t(v) : std::uint16_t(0);
+}
+
+} // namespace
+
+void TWersjaPlikuVer::ZapiszDoXML(zk::xml::TqxXMLNode* parent) const {
+    if (!parent)
+        return;
+    // Only an element counts: a comment or declaration of the same name is left alone.
+    zk::xml::TqxXMLNode* node = parent->NodeByName(kFileVerNode, 0u, true, zk::xml::nNormal, true);
+    zk::xml::TqxXMLAttrs& attrs = node->Attr();
+    attrs.AttrByName(kMajorAttr, true)->SetValueInt(Major);
+    attrs.AttrByName(kMinorAttr, true)->SetValueInt(Minor);
+    attrs.AttrByName(kReleaseAttr, true)->SetValueInt(Release);
+    attrs.AttrByName(kBuildAttr, true)->SetValueInt(Build);
+}
+
+bool TWersjaPlikuVer::CzytajZXML(const zk::xml::TqxXMLNode* parent) {
+    *this = TWersjaPlikuVer();
+    const zk::xml::TqxXMLNode* node =
+        parent ? parent->NodeByIndex(parent->FindIndex(kFileVerNode, 0, zk::xml::nNormal, true)) : nullptr;
+    if (!node)
+        return false;
+    const zk::xml::TqxXMLAttrs& attrs = node->Attr();
+    Major = readWord(attrs, kMajorAttr);
+    Minor = readWord(attrs, kMinorAttr);
+    Release = readWord(attrs, kReleaseAttr);
+    Build = readWord(attrs, kBuildAttr);
+    return true;
 }
 
 } // namespace zk::support

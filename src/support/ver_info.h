@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <exception>
 
+namespace zk::xml {
+class TqxXMLNode;
+}
+
 namespace zk::support {
 
 // The predefined string keys of a version resource, in this order.
@@ -118,6 +122,15 @@ struct TWersjaPlikuVer {
 
     bool IsEmpty() const { return Major == 0 && Minor == 0 && Release == 0 && Build == 0; }
     bool operator==(const TWersjaPlikuVer&) const = default;
+
+    // Writes the version as the child element "FileVer" of `parent` with the decimal attributes
+    // "Mj", "Mi", "R" and "B"; an existing "FileVer" child is reused, so saving twice does not
+    // duplicate it. Does nothing for a null parent.
+    void ZapiszDoXML(zk::xml::TqxXMLNode* parent) const;
+    // Reads the version back from the "FileVer" child of `parent`. Every number starts at 0 and a
+    // missing, non-numeric or out-of-range (not 0..65535) attribute leaves it at 0. False when
+    // there is no parent or no "FileVer" child (the version is then empty). Never changes the tree.
+    bool CzytajZXML(const zk::xml::TqxXMLNode* parent);
 };
 
 // A file's version data.
