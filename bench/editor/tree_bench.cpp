@@ -124,9 +124,17 @@ void BM_PropertyRepaint(benchmark::State& state) {
 } // namespace
 
 // (commands, all expanded)
-BENCHMARK(BM_OpenAndShow)->Args({100, 1})->Args({10000, 1})->Args({100, 0})->Args({10000, 0})
+BENCHMARK(BM_OpenAndShow)
+    ->Args({100, 1})
+    ->Args({10000, 1})
+    ->Args({100, 0})
+    ->Args({10000, 0})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StructuralEdit)->Args({100, 1})->Args({10000, 1})->Args({100, 0})->Args({10000, 0})
+BENCHMARK(BM_StructuralEdit)
+    ->Args({100, 1})
+    ->Args({10000, 1})
+    ->Args({100, 0})
+    ->Args({10000, 0})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PropertyRepaint)->Args({100, 1})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 

@@ -14,8 +14,8 @@ namespace zk::editor {
 namespace {
 const QColor kNavy(0, 0, 128);
 const QColor kGray(128, 128, 128);
-constexpr int kNameBoxPad = 6;   // box width = text width + 6
-constexpr int kSummaryGap = 8;   // from the name box to the summary
+constexpr int kNameBoxPad = 6; // box width = text width + 6
+constexpr int kSummaryGap = 8; // from the name box to the summary
 constexpr int kCommentIndent = 2;
 
 QFont withPointSize(QFont f, int pt, bool bold) {
@@ -41,7 +41,8 @@ QColor TreeDelegate::GradientRow(const QColor& c1, const QColor& c2, int k, int 
         const double v = a + std::nearbyint(double(k) * (b - a) / n); // to nearest, ties to even
         return std::clamp(int(v), 0, 255);
     };
-    return QColor(channel(c1.red(), c2.red()), channel(c1.green(), c2.green()), channel(c1.blue(), c2.blue()));
+    return QColor(channel(c1.red(), c2.red()), channel(c1.green(), c2.green()),
+                  channel(c1.blue(), c2.blue()));
 }
 
 QRect TreeDelegate::textRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -52,7 +53,8 @@ QRect TreeDelegate::textRect(const QStyleOptionViewItem& option, const QModelInd
     return style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
 }
 
-void TreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
     const auto* model = qobject_cast<const TreeModel*>(index.model());
     if (!model || !model->nodeData(index)) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -72,7 +74,8 @@ void TreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
     if (!opt.icon.isNull() && iconRect.isValid())
         opt.icon.paint(painter, iconRect, Qt::AlignCenter, QIcon::Normal, QIcon::On);
-    const QRect strip(QPoint(text.left(), option.rect.top()), QPoint(option.rect.right(), option.rect.bottom()));
+    const QRect strip(QPoint(text.left(), option.rect.top()),
+                      QPoint(option.rect.right(), option.rect.bottom()));
     DrawItemStrip(painter, strip, option.font, index, selected);
 }
 
@@ -127,7 +130,8 @@ void TreeDelegate::DrawCommentRow(QPainter* painter, const QRect& row, const QFo
     } else {
         const int n = row.height();
         for (int k = 0; k < n; ++k)
-            painter->fillRect(QRect(row.left(), row.top() + k, row.width(), 1), GradientRow(kGray, Qt::white, k, n));
+            painter->fillRect(QRect(row.left(), row.top() + k, row.width(), 1),
+                              GradientRow(kGray, Qt::white, k, n));
     }
     QFont font = treeFont;
     font.setBold(true);

@@ -29,7 +29,8 @@ public:
     // True when the index is the window's current item.
     bool isCurrent(const QModelIndex& index) const;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The strip of an ordinary item, from `left` to `right` (row coordinates) with the row's height.

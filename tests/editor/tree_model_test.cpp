@@ -73,8 +73,8 @@ TEST_F(TreeModelTest, ShapeFollowsTheDataConditionsBeforeActions) {
     EXPECT_FALSE(m.hasChildren(m.index(1, 0)));
     EXPECT_EQ(m.rowCount(m.index(2, 0)), 2);
 
-    const std::vector<TNodeData> expected{{tnWar, 0, 0, 0},  {tnWar, 0, 0, 1},  {tnRozk, 0, 0, 0},
-                                          {tnRozk, 0, 1, 0}, {tnRozk, 0, 2, 0}};
+    const std::vector<TNodeData> expected{
+        {tnWar, 0, 0, 0}, {tnWar, 0, 0, 1}, {tnRozk, 0, 0, 0}, {tnRozk, 0, 1, 0}, {tnRozk, 0, 2, 0}};
     const QStringList names{"SysKeyDown", "IfVar", "Run", "Delay", "Run"};
     for (int r = 0; r < 5; ++r) {
         SCOPED_TRACE(r);

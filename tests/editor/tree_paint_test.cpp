@@ -200,7 +200,8 @@ TEST_F(TreePaintTest, GradientRowsRoundHalvesToEven) {
         int k, n, expected;
     } cases[] = {{0, 20, 128}, {19, 20, 249}, {1, 2, 192}, {1, 254, 128}, {3, 254, 130}, {253, 254, 254}};
     for (const Case& c : cases)
-        EXPECT_EQ(TreeDelegate::GradientRow(gray, white, c.k, c.n), QColor(c.expected, c.expected, c.expected))
+        EXPECT_EQ(TreeDelegate::GradientRow(gray, white, c.k, c.n),
+                  QColor(c.expected, c.expected, c.expected))
             << c.k << "/" << c.n;
     EXPECT_EQ(TreeDelegate::GradientRow(white, white, 5, 10), white);
 }
