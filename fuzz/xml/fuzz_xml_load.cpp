@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             abort = (mode & 16) && calls > 50;
         };
     if (mode & 32)
-        doc.LoadInfoFromString(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
-                                                  bytes.size() / 2));
+        doc.LoadInfoFromString(
+            QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2));
     else
         doc.LoadFromBuf(bytes, force, cb, false);
     // Exercise the accessors and the writer on whatever was read.

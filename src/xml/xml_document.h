@@ -98,7 +98,8 @@ public:
         return FXML->NodeByPath(NodePath, CreateIfNotExists);
     }
     int FindIndex(const QString& NodeName) const { return FXML->FindIndex(NodeName, 0, nNormal, false); }
-    TqxXMLNode* NodeByName(const QString& NodeName, bool CreateIfNotExists, TqxXMLNodeType NewNodeType = nNormal) {
+    TqxXMLNode* NodeByName(const QString& NodeName, bool CreateIfNotExists,
+                           TqxXMLNodeType NewNodeType = nNormal) {
         return FXML->NodeByName(NodeName, CreateIfNotExists, NewNodeType, false);
     }
     TqxXMLNode* GetByName(const QString& ANodeName) { return NodeByName(ANodeName, true, nNormal); }
@@ -107,7 +108,9 @@ public:
 
     // The info node: the first top-level nSpec node named xml, appended when missing.
     TqxXMLNode* AddInfoNode();
-    TqxXMLAttr* GetInfoNode_Attr(const QString& AttrName) { return AddInfoNode()->Attr().GetByName(AttrName); }
+    TqxXMLAttr* GetInfoNode_Attr(const QString& AttrName) {
+        return AddInfoNode()->Attr().GetByName(AttrName);
+    }
     TqxXMLAttr* InfoNode(const QString& AttrName) { return GetInfoNode_Attr(AttrName); }
 
     // Writer. Every one throws EqxXMLError when the file or stream cannot be created or written.
@@ -117,9 +120,11 @@ public:
                     const TqxXMLOnSaveNodeData& AOnSaveNodeData = {});
     void SaveToFile_Buffered(const QString& FileName, bool BuildWithoutUnicodeID = false,
                              const TqxXMLOnSaveNodeData& AOnSaveNodeData = {});
-    QString SaveToString(bool BuildWithoutUnicodeID = false, const TqxXMLOnSaveNodeData& AOnSaveNodeData = {});
+    QString SaveToString(bool BuildWithoutUnicodeID = false,
+                         const TqxXMLOnSaveNodeData& AOnSaveNodeData = {});
     // The whole output as bytes (what SaveToStream writes).
-    QByteArray SaveToBytes(bool BuildWithoutUnicodeID = false, const TqxXMLOnSaveNodeData& AOnSaveNodeData = {});
+    QByteArray SaveToBytes(bool BuildWithoutUnicodeID = false,
+                           const TqxXMLOnSaveNodeData& AOnSaveNodeData = {});
 
     // Parser. False on a missing file / empty stream (document unchanged) or malformed input (what
     // was read stays). Read errors of an existing file throw EqxXMLError.

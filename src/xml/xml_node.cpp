@@ -57,7 +57,9 @@ QString EncodeXMLText(const QString& text) {
 
 namespace {
 
-inline char16_t asciiUpper(char16_t c) { return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c; }
+inline char16_t asciiUpper(char16_t c) {
+    return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
+}
 
 // Does raw at i start with the ASCII pattern (letters compared without regard to case)?
 bool startsWithNoCase(const QChar* p, qsizetype left, const char* pat) {
@@ -132,9 +134,13 @@ QString DecodeXMLText(const QString& raw) {
     return cur;
 }
 
-QString BoolToXMLText(bool v) { return v ? QStringLiteral("T") : QStringLiteral("F"); }
+QString BoolToXMLText(bool v) {
+    return v ? QStringLiteral("T") : QStringLiteral("F");
+}
 
-QString IntToXMLText(qint64 v) { return QString::number(v); }
+QString IntToXMLText(qint64 v) {
+    return QString::number(v);
+}
 
 QString ExtToXMLText(Extended v) {
     QString s = QString::number(v, 'g', 15);
@@ -272,7 +278,9 @@ bool SameXMLName(const QString& a, const QString& b) {
 // ---------------------------------------------------------------------------------------------
 // TqxXMLAttr / TqxXMLAttrs
 
-TqxXMLAttr::TqxXMLAttr(const QString& AName, const QString& AValue) : FName(AName) { SetValue(AValue); }
+TqxXMLAttr::TqxXMLAttr(const QString& AName, const QString& AValue) : FName(AName) {
+    SetValue(AValue);
+}
 
 void TqxXMLAttr::Assign(const TqxXMLAttr& src) {
     FName = src.FName;
@@ -301,7 +309,9 @@ void TqxXMLAttrs::Delete(int index) {
         FAttrList.erase(FAttrList.begin() + index);
 }
 
-void TqxXMLAttrs::DeleteByName(const QString& AttrName) { Delete(FindIndex(AttrName, 0)); }
+void TqxXMLAttrs::DeleteByName(const QString& AttrName) {
+    Delete(FindIndex(AttrName, 0));
+}
 
 TqxXMLAttr* TqxXMLAttrs::Append(const QString& AttrName) {
     auto* a = new TqxXMLAttr();
@@ -477,7 +487,9 @@ void TqxXMLNode::Delete(int index) {
     FChildNodeList.erase(FChildNodeList.begin() + index);
 }
 
-void TqxXMLNode::DeleteByName(const QString& NodeName) { Delete(FindIndex(NodeName, 0, nNormal, false)); }
+void TqxXMLNode::DeleteByName(const QString& NodeName) {
+    Delete(FindIndex(NodeName, 0, nNormal, false));
+}
 
 void TqxXMLNode::MoveToIndex(TqxXMLNode* nChild, int DestIndex) {
     if (DestIndex < 0 || DestIndex >= Count())

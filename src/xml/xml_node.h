@@ -110,7 +110,9 @@ public:
     void DeleteByName(const QString& AttrName);
     TqxXMLAttr* Append(const QString& AttrName);
     TqxXMLAttr* Append(const QString& AttrName, const QString& Value);
-    TqxXMLAttr* Append(const QString& AttrName, const char* Value) { return Append(AttrName, QString(Value)); }
+    TqxXMLAttr* Append(const QString& AttrName, const char* Value) {
+        return Append(AttrName, QString(Value));
+    }
     TqxXMLAttr* Append(const QString& AttrName, bool Value);
     TqxXMLAttr* Append(const QString& AttrName, Extended Value);
     TqxXMLAttr* Append(const QString& AttrName, qint64 Value);

@@ -18,7 +18,21 @@ bool ParseXMLDecimal(const QString& s, QChar sep, double& out); // xml_node.cpp
 namespace {
 
 // Property kinds handled by the object operations; everything else is skipped.
-enum class Kind { Skip, Integer, Int64, Char, Enum, Bool, Set, Float, String, AnsiString, Variant, Object, Strings };
+enum class Kind {
+    Skip,
+    Integer,
+    Int64,
+    Char,
+    Enum,
+    Bool,
+    Set,
+    Float,
+    String,
+    AnsiString,
+    Variant,
+    Object,
+    Strings
+};
 
 Kind KindOf(const QMetaProperty& p, int& floatDigits) {
     if (p.isEnumType())
@@ -191,7 +205,8 @@ QString PropertyText(QObject* obj, const QMetaProperty& p, Kind kind, int digits
             return QString::number(v.toULongLong());
         return QString::number(v.toLongLong());
     case Kind::Char: {
-        const uint code = p.metaType().id() == QMetaType::Char ? uchar(v.value<char>()) : v.toChar().unicode();
+        const uint code =
+            p.metaType().id() == QMetaType::Char ? uchar(v.value<char>()) : v.toChar().unicode();
         return QString(QChar(char16_t(code)));
     }
     case Kind::Bool:
@@ -227,7 +242,8 @@ void SetPropertyText(QObject* obj, const QMetaProperty& p, Kind kind, const QStr
         qint64 v = XMLTextToInt(text, 0);
         const int id = p.metaType().id();
         const bool isUnsigned = id == QMetaType::UInt || id == QMetaType::UShort || id == QMetaType::UChar;
-        const qint64 lo = isUnsigned ? 0 : qint64(INT32_MIN), hi = isUnsigned ? qint64(UINT32_MAX) : INT32_MAX;
+        const qint64 lo = isUnsigned ? 0 : qint64(INT32_MIN),
+                     hi = isUnsigned ? qint64(UINT32_MAX) : INT32_MAX;
         if (v < lo || v > hi)
             v = 0;
         QVariant var(v);

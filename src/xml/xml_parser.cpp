@@ -10,13 +10,19 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace zk::xml {
 
 namespace {
 
-inline bool IsWhite(char16_t c) { return c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20; }
-inline bool IsQuote(char16_t c) { return c == '"' || c == '\''; }
+inline bool IsWhite(char16_t c) {
+    return c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20;
+}
+inline bool IsQuote(char16_t c) {
+    return c == '"' || c == '\'';
+}
 
 // Removes every character up to U+0020 from both ends.
 QString TrimLow(const QString& s) {
@@ -30,7 +36,9 @@ QString TrimLow(const QString& s) {
     return s.mid(b, e - b);
 }
 
-inline char16_t AsciiUpper(char16_t c) { return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c; }
+inline char16_t AsciiUpper(char16_t c) {
+    return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
+}
 
 } // namespace
 
@@ -103,6 +111,48 @@ private:
         }
         return s;
     }
+    // Like ReadUpTo, optionally trimmed; short tokens are shared through a small table, so the
+    // many repeated names and values of a document cost no allocation each.
+    template <class Stop> QString ReadToken(Stop stop, bool trim) {
+        const qsizetype start = FPos;
+        qsizetype p = FPos;
+        while (FEnd - p >= FWidth && !stop(At(p)))
+            p += FWidth;
+        const qsizetype n = (p - start) / FWidth;
+        FPos = p;
+        FLastOk = false;
+        if (FEnd - p < FWidth)
+            FEndFlag = true;
+        qsizetype b = 0, e = n;
+        if (trim) {
+            while (b < e && At(start + b * FWidth) <= 0x20)
+                ++b;
+            while (e > b && At(start + (e - 1) * FWidth) <= 0x20)
+                --e;
+        }
+        const qsizetype len = e - b;
+        if (len == 0)
+            return QString();
+        if (len <= kInternMax) {
+            char16_t buf[kInternMax];
+            for (qsizetype i = 0; i < len; ++i)
+                buf[i] = At(start + (b + i) * FWidth);
+            const std::u16string_view key(buf, size_t(len));
+            auto it = FIntern.find(key);
+            if (it != FIntern.end())
+                return it->second;
+            QString s(reinterpret_cast<const QChar*>(buf), len);
+            if (FIntern.size() < 8192)
+                FIntern.emplace(
+                    std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), size_t(len)), s);
+            return s;
+        }
+        QString s(len, Qt::Uninitialized);
+        QChar* out = s.data();
+        for (qsizetype i = 0; i < len; ++i)
+            out[i] = QChar(At(start + (b + i) * FWidth));
+        return s;
+    }
     // Text up to seq ("]]>" or "-->"); empty, with the input used up, when seq never comes.
     QString ReadUpToSeq(const char* seq) {
         const qsizetype m = qsizetype(std::strlen(seq));
@@ -160,6 +210,8 @@ private:
     bool FOnlyInfo;
     bool FAbort = false;
     QString FCloseName; // upper-cased name of an end tag that did not match
+    static constexpr qsizetype kInternMax = 24;
+    std::unordered_map<std::u16string_view, QString> FIntern;
 };
 
 bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, bool& noNode) {
@@ -197,7 +249,7 @@ bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, 
     }
 
     // Name.
-    node->FName = ReadUpTo([](char16_t ch) { return IsWhite(ch) || ch == '/' || ch == '>'; });
+    node->FName = ReadToken([](char16_t ch) { return IsWhite(ch) || ch == '/' || ch == '>'; }, false);
     SkipWhite();
     bool ended = false;
     c = ReadOrNone();
@@ -226,7 +278,8 @@ bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, 
             if (c == '>')
                 break;
             PushBack();
-            QString name = ReadUpTo([](char16_t ch) { return IsWhite(ch) || ch == '=' || ch == '>'; });
+            QString name =
+                ReadToken([](char16_t ch) { return IsWhite(ch) || ch == '=' || ch == '>'; }, false);
             if (node->FNodeType == nSpec && name == QLatin1String("?")) {
                 if (ReadOrNone() == '>')
                     break;
@@ -239,7 +292,7 @@ bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, 
                 SkipWhite();
                 if (!IsQuote(ReadOrNone()))
                     return false;
-                value = ReadUpTo([](char16_t ch) { return IsQuote(ch); });
+                value = ReadToken([](char16_t ch) { return IsQuote(ch); }, false);
                 SkipWhite();
                 if (!IsQuote(ReadOrNone()))
                     return false;
@@ -251,7 +304,9 @@ bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, 
                 }
             }
             auto* a = new TqxXMLAttr();
-            a->SetName(TrimLow(name));
+            a->SetName(name.isEmpty() || (name.front().unicode() > 0x20 && name.back().unicode() > 0x20)
+                           ? name
+                           : TrimLow(name));
             a->SetValueRAW(value);
             node->FqxXMLAttrs.Add(a);
         }
@@ -281,8 +336,7 @@ bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, 
     }
     if (FTrim)
         SkipWhite();
-    QString text = ReadUpTo([](char16_t ch) { return ch == '<'; });
-    node->FValueRAW = FTrim ? TrimLow(text) : text;
+    node->FValueRAW = ReadToken([](char16_t ch) { return ch == '<'; }, FTrim);
     return true;
 }
 
@@ -336,19 +390,21 @@ bool TqxXMLParser::ParseMain(TqxXMLNode* root) {
         bool descended = false;
         while (!endLoop && !FEndFlag) {
             // 1. text up to "<"
-            QString text = ReadUpTo([](char16_t ch) { return ch == '<'; });
+            const QString text = ReadToken([](char16_t ch) { return ch == '<'; }, FTrim);
             if (!FEndFlag)
                 ReadOrNone(); // the "<"
-            if (FTrim)
-                text = TrimLow(text);
-            if (!text.isEmpty())
-                node->FValueRAW += text;
+            if (!text.isEmpty()) {
+                if (node->FValueRAW.isEmpty())
+                    node->FValueRAW = text;
+                else
+                    node->FValueRAW += text;
+            }
             if (FEndFlag)
                 break;
             // 2.-3. end tag
             char16_t c = ReadOrNone();
             if (c == '/') {
-                const QString name = ReadUpTo([](char16_t ch) { return IsWhite(ch) || ch == '>'; });
+                const QString name = ReadToken([](char16_t ch) { return IsWhite(ch) || ch == '>'; }, false);
                 SkipWhite();
                 c = ReadOrNone();
                 if (name.isEmpty() || (c == '>' && SameXMLName(name, node->FName))) {
@@ -437,8 +493,8 @@ void FixNoEndTag(TqxXMLNode* root) {
 
 } // namespace
 
-bool TqxXML::LoadFromBuf(const TqxXMLBuf& Buf, bool ForceUnicodeWithoutID, const TqxXMLOnParseNode& AOnParseNode,
-                         bool ParseOnlyInfoNode) {
+bool TqxXML::LoadFromBuf(const TqxXMLBuf& Buf, bool ForceUnicodeWithoutID,
+                         const TqxXMLOnParseNode& AOnParseNode, bool ParseOnlyInfoNode) {
     FXML->Clear();
     if (Buf.size() < 2)
         return false;
@@ -493,8 +549,8 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& Buf, bool ForceUnicodeWithoutID, const
     return result;
 }
 
-bool TqxXML::LoadFromStream(QIODevice* AStream, bool ForceUnicodeWithoutID, const TqxXMLOnParseNode& AOnParseNode,
-                            bool ParseOnlyInfoNode) {
+bool TqxXML::LoadFromStream(QIODevice* AStream, bool ForceUnicodeWithoutID,
+                            const TqxXMLOnParseNode& AOnParseNode, bool ParseOnlyInfoNode) {
     if (!AStream)
         return false;
     if (!AStream->isOpen() && !AStream->open(QIODevice::ReadOnly))
@@ -507,13 +563,14 @@ bool TqxXML::LoadFromStream(QIODevice* AStream, bool ForceUnicodeWithoutID, cons
     return LoadFromBuf(bytes, ForceUnicodeWithoutID, AOnParseNode, ParseOnlyInfoNode);
 }
 
-bool TqxXML::LoadFromFile(const QString& FileName, bool ForceUnicodeWithoutID, const TqxXMLOnParseNode& AOnParseNode,
-                          bool ParseOnlyInfoNode) {
+bool TqxXML::LoadFromFile(const QString& FileName, bool ForceUnicodeWithoutID,
+                          const TqxXMLOnParseNode& AOnParseNode, bool ParseOnlyInfoNode) {
     if (!QFileInfo::exists(FileName))
         return false;
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EqxXMLError("Cannot open file " + FileName.toStdString() + ": " + f.errorString().toStdString());
+        throw EqxXMLError("Cannot open file " + FileName.toStdString() + ": " +
+                          f.errorString().toStdString());
     return LoadFromStream(&f, ForceUnicodeWithoutID, AOnParseNode, ParseOnlyInfoNode);
 }
 
@@ -523,10 +580,12 @@ bool TqxXML::LoadFromFile_Buffered(const QString& FileName, bool ForceUnicodeWit
         return false;
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EqxXMLError("Cannot open file " + FileName.toStdString() + ": " + f.errorString().toStdString());
+        throw EqxXMLError("Cannot open file " + FileName.toStdString() + ": " +
+                          f.errorString().toStdString());
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EqxXMLError("Cannot read file " + FileName.toStdString() + ": " + f.errorString().toStdString());
+        throw EqxXMLError("Cannot read file " + FileName.toStdString() + ": " +
+                          f.errorString().toStdString());
     if (bytes.isEmpty())
         return false;
     return LoadFromBuf(bytes, ForceUnicodeWithoutID, AOnParseNode, ParseOnlyInfoNode);

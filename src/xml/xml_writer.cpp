@@ -76,7 +76,8 @@ private:
         FBytes.clear();
     }
 
-    bool OpenNode(const TqxXMLNode* n, const QString& lineBegin, const TqxXMLOnSaveNodeData& cb, bool& isShort);
+    bool OpenNode(const TqxXMLNode* n, const QString& lineBegin, const TqxXMLOnSaveNodeData& cb,
+                  bool& isShort);
     void CloseNode(const TqxXMLNode* n, const QString& lineBegin, bool isShort);
 
     QIODevice* FDev;
@@ -192,7 +193,8 @@ void TqxXMLWriter::CloseNode(const TqxXMLNode* n, const QString& lineBegin, bool
     Put(FCfg.FNewLineStr);
 }
 
-void TqxXMLWriter::WriteNode(const TqxXMLNode* root, const QString& LineBegin, const TqxXMLOnSaveNodeData& cb) {
+void TqxXMLWriter::WriteNode(const TqxXMLNode* root, const QString& LineBegin,
+                             const TqxXMLOnSaveNodeData& cb) {
     // Depth-first with an explicit stack; `prefix` is the current line start and grows by one
     // indentation string per level.
     struct Frame {
@@ -228,8 +230,8 @@ void TqxXMLWriter::WriteNode(const TqxXMLNode* root, const QString& LineBegin, c
     }
 }
 
-void TqxXMLNode::SaveToStream(QIODevice* AStream, const TqxXMLBuildConfig& BuildConfig, const QString& LineBegin,
-                              const TqxXMLOnSaveNodeData& AOnSaveNodeData) const {
+void TqxXMLNode::SaveToStream(QIODevice* AStream, const TqxXMLBuildConfig& BuildConfig,
+                              const QString& LineBegin, const TqxXMLOnSaveNodeData& AOnSaveNodeData) const {
     TqxXMLWriter w(AStream, BuildConfig);
     w.WriteNode(this, LineBegin, AOnSaveNodeData);
     w.Finish();
@@ -254,7 +256,9 @@ TqxXML::TqxXML(bool SettingsForSmallOutput) : FXML(std::make_unique<TqxXMLNode>(
 
 TqxXML::~TqxXML() = default;
 
-TqxXMLNode* TqxXML::AddInfoNode() { return FXML->NodeByName(QStringLiteral("xml"), true, nSpec, true); }
+TqxXMLNode* TqxXML::AddInfoNode() {
+    return FXML->NodeByName(QStringLiteral("xml"), true, nSpec, true);
+}
 
 TqxXMLNode* TqxXML::FirstInfoNode() const {
     const int i = FXML->FindIndex(QStringLiteral("xml"), 0, nNormal, false);
@@ -312,10 +316,12 @@ void TqxXML::SaveToFile(const QString& FileName, bool BuildWithoutUnicodeID,
     OpenForWriting(f);
     BuildToStream(&f, BuildWithoutUnicodeID, AOnSaveNodeData);
     if (!f.flush())
-        throw EqxXMLError("Cannot write file " + FileName.toStdString() + ": " + f.errorString().toStdString());
+        throw EqxXMLError("Cannot write file " + FileName.toStdString() + ": " +
+                          f.errorString().toStdString());
     f.close();
     if (f.error() != QFileDevice::NoError)
-        throw EqxXMLError("Cannot write file " + FileName.toStdString() + ": " + f.errorString().toStdString());
+        throw EqxXMLError("Cannot write file " + FileName.toStdString() + ": " +
+                          f.errorString().toStdString());
 }
 
 QByteArray TqxXML::SaveToBytes(bool BuildWithoutUnicodeID, const TqxXMLOnSaveNodeData& AOnSaveNodeData) {
@@ -334,7 +340,8 @@ void TqxXML::SaveToFile_Buffered(const QString& FileName, bool BuildWithoutUnico
     QFile f(FileName);
     OpenForWriting(f);
     if (f.write(bytes) != bytes.size() || !f.flush())
-        throw EqxXMLError("Cannot write file " + FileName.toStdString() + ": " + f.errorString().toStdString());
+        throw EqxXMLError("Cannot write file " + FileName.toStdString() + ": " +
+                          f.errorString().toStdString());
     f.close();
 }
 

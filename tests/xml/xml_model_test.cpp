@@ -68,7 +68,7 @@ TEST(XmlModel, NodeByPath) {
     a->Append("b")->Append("z");
     EXPECT_EQ(doc.NodeByPath("a\\b>2\\z", false), a->NodeByIndex(2)->NodeByIndex(0));
     EXPECT_EQ(doc.NodeByPath("a\\b>x\\c", false), c); // a number that does not parse is 0
-    EXPECT_EQ(doc.NodeByPath("\\a", false), nullptr);  // leading separator: an empty first name
+    EXPECT_EQ(doc.NodeByPath("\\a", false), nullptr); // leading separator: an empty first name
 }
 
 TEST(XmlModel, NodeByAttrAndFindNode) {
@@ -199,15 +199,16 @@ TEST(XmlModel, EscapingRoundTripsAndKnowsOnlyItsReferences) {
         const char* raw;
         const char* decoded;
     } cases[] = {
-        {"&amp;apos;", "&apos;"}, {"&#65;", "&#65;"},   {"&AMP;", "&"},     {"&Lt;&gT;", "<>"},
-        {"&#x41;", "&#x41;"},     {"&#09;", "&#09;"},   {"&#31;", "\x1f"},  {"&#32;", "&#32;"},
-        {"&nbsp;", "&nbsp;"},     {"&#1", "&#1"},       {"&amp;#9;", "&#9;"}, {"a&", "a&"},
+        {"&amp;apos;", "&apos;"}, {"&#65;", "&#65;"}, {"&AMP;", "&"},       {"&Lt;&gT;", "<>"},
+        {"&#x41;", "&#x41;"},     {"&#09;", "&#09;"}, {"&#31;", "\x1f"},    {"&#32;", "&#32;"},
+        {"&nbsp;", "&nbsp;"},     {"&#1", "&#1"},     {"&amp;#9;", "&#9;"}, {"a&", "a&"},
     };
     for (const auto& c : cases) {
         n.SetValueRAW(c.raw);
         EXPECT_EQ(n.Value(), QString(c.decoded)) << c.raw;
     }
-    EXPECT_EQ(EncodeXMLText(QString(QChar(0)) + QString::fromUtf8("ż")), QString(QChar(0)) + QString::fromUtf8("ż"));
+    EXPECT_EQ(EncodeXMLText(QString(QChar(0)) + QString::fromUtf8("ż")),
+              QString(QChar(0)) + QString::fromUtf8("ż"));
 }
 
 TEST(XmlModel, TypedValues) {
@@ -216,9 +217,9 @@ TEST(XmlModel, TypedValues) {
         const char* text;
         bool df;
         bool expected;
-    } bools[] = {{"true", false, true}, {"1", false, true}, {"T", false, true}, {"f", true, false},
-                 {"FALSE", true, false}, {"0", true, false}, {" T", false, false}, {"yes", true, true},
-                 {"", true, true}};
+    } bools[] = {{"true", false, true}, {"1", false, true},     {"T", false, true},
+                 {"f", true, false},    {"FALSE", true, false}, {"0", true, false},
+                 {" T", false, false},  {"yes", true, true},    {"", true, true}};
     for (const auto& b : bools) {
         n.SetValueRAW(b.text);
         EXPECT_EQ(n.ValueDf(b.df), b.expected) << b.text;
@@ -231,9 +232,16 @@ TEST(XmlModel, TypedValues) {
     struct {
         const char* text;
         qint64 expected;
-    } ints[] = {{"-5", -5}, {"4294967296", 4294967296LL}, {"12x", 99}, {"", 99}, {"+3", 3},
-                {"9223372036854775807", 9223372036854775807LL}, {"9223372036854775808", 99},
-                {"-9223372036854775808", qint64(-9223372036854775807LL - 1)}, {" 1", 99}, {"-", 99}};
+    } ints[] = {{"-5", -5},
+                {"4294967296", 4294967296LL},
+                {"12x", 99},
+                {"", 99},
+                {"+3", 3},
+                {"9223372036854775807", 9223372036854775807LL},
+                {"9223372036854775808", 99},
+                {"-9223372036854775808", qint64(-9223372036854775807LL - 1)},
+                {" 1", 99},
+                {"-", 99}};
     for (const auto& i : ints) {
         n.SetValueRAW(i.text);
         EXPECT_EQ(n.GetValueIntDf(99), i.expected) << i.text;

@@ -130,7 +130,9 @@ TEST(XmlObject, SetsAndEnumerations) {
     struct {
         const char* text;
         Sample::Opts expected;
-    } sets[] = {{" [ A , c , ] ", Sample::a | Sample::c}, {"[]", {}}, {"b,zz c", Sample::b | Sample::c},
+    } sets[] = {{" [ A , c , ] ", Sample::a | Sample::c},
+                {"[]", {}},
+                {"b,zz c", Sample::b | Sample::c},
                 {"BIG", Sample::big}};
     for (const auto& c : sets) {
         s.Options = Sample::b | Sample::big; // members not named are cleared

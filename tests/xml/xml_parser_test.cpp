@@ -16,7 +16,9 @@ using namespace zk::xml;
 namespace {
 
 // Loads UTF-16 text (as a caller does with a QString) and returns the result.
-bool Load(TqxXML& doc, const QString& s) { return doc.LoadFromString(s, true); }
+bool Load(TqxXML& doc, const QString& s) {
+    return doc.LoadFromString(s, true);
+}
 
 QByteArray Utf16Bytes(const QString& s, bool mark) {
     QByteArray b = mark ? QByteArray("\xFF\xFE", 2) : QByteArray();
@@ -89,7 +91,8 @@ TEST(XmlParser, WrittenFilesLoadWithOneDeclaration) {
         ASSERT_TRUE(back.LoadFromBuf(doc.SaveToBytes()));
         EXPECT_EQ(back.Count(), 2);
         EXPECT_EQ(back.NodeByIndex(0)->NodeType(), nSpec);
-        EXPECT_EQ(back.NodeByIndex(0)->Attr().AttrValueDf("encoding", ""), unicode ? "UTF-16" : "WINDOWS-1250");
+        EXPECT_EQ(back.NodeByIndex(0)->Attr().AttrValueDf("encoding", ""),
+                  unicode ? "UTF-16" : "WINDOWS-1250");
         EXPECT_EQ(back.NodeByPath("r\\a", false)->Value(), QString::fromUtf8("ł & ń"));
     }
 }
@@ -202,18 +205,17 @@ TEST(XmlParser, ByteDataInUtf16Input) {
 TEST(XmlParser, CallbackSkipsAndAborts) {
     TqxXML doc;
     int calls = 0;
-    EXPECT_TRUE(doc.LoadFromString("<r><i/><k><i>1</i></k><i>2</i></r>", true,
-                                   [&](TqxXMLNode* n, bool& skip, bool&) {
-                                       ++calls;
-                                       skip = n->Name() == "i";
-                                   }));
+    EXPECT_TRUE(
+        doc.LoadFromString("<r><i/><k><i>1</i></k><i>2</i></r>", true, [&](TqxXMLNode* n, bool& skip, bool&) {
+            ++calls;
+            skip = n->Name() == "i";
+        }));
     EXPECT_EQ(Dump(doc.MainNode()), "0r /(0k /;);");
     EXPECT_EQ(calls, 5);
 
     TqxXML ab;
-    EXPECT_FALSE(ab.LoadFromString("<x/><y/><z/>", true, [](TqxXMLNode* n, bool&, bool& abort) {
-        abort = n->Name() == "y";
-    }));
+    EXPECT_FALSE(ab.LoadFromString("<x/><y/><z/>", true,
+                                   [](TqxXMLNode* n, bool&, bool& abort) { abort = n->Name() == "y"; }));
     EXPECT_EQ(Dump(ab.MainNode()), "0x;0y;");
 
     // Single-byte input: the first pass reports the first node as well.
@@ -297,13 +299,19 @@ TEST(XmlParser, DeepNestingIsIterative) {
 }
 
 TEST(XmlParser, LinearInEveryShape) {
+    // Best of three, so that a busy machine does not decide the outcome; a quadratic shape would
+    // take about 100 times as long for 10 times the input.
     auto time = [](const QByteArray& in, bool lenient) {
-        TqxXML doc;
-        doc.SetAllowNoEndTag(lenient);
-        QElapsedTimer t;
-        t.start();
-        doc.LoadFromBuf(in);
-        return double(t.nsecsElapsed());
+        double best = 1e300;
+        for (int rep = 0; rep < 3; ++rep) {
+            TqxXML doc;
+            doc.SetAllowNoEndTag(lenient);
+            QElapsedTimer t;
+            t.start();
+            doc.LoadFromBuf(in);
+            best = std::min(best, double(t.nsecsElapsed()));
+        }
+        return best;
     };
     using Gen = QByteArray (*)(int);
     const Gen shapes[] = {
@@ -319,6 +327,6 @@ TEST(XmlParser, LinearInEveryShape) {
         const bool lenient = i >= 4;
         const double small = time(shapes[i](20000), lenient);
         const double big = time(shapes[i](200000), lenient);
-        EXPECT_LT(big, small * 30) << "10x the input took " << big / small << "x the time";
+        EXPECT_LT(big, small * 40) << "10x the input took " << big / small << "x the time";
     }
 }

@@ -101,7 +101,8 @@ TEST(XmlWriter, SmallOutputSettingsGiveOneLine) {
     TqxXML doc(true);
     BuildExample(doc);
     doc.SetUnicode(false);
-    EXPECT_EQ(doc.SaveToBytes(), QByteArray("<!-- generated --><root id=\"7\"><a>x &amp; y</a><d>1<e>2</e></d></root>"));
+    EXPECT_EQ(doc.SaveToBytes(),
+              QByteArray("<!-- generated --><root id=\"7\"><a>x &amp; y</a><d>1<e>2</e></d></root>"));
     EXPECT_EQ(doc.Count(), 2); // no info node was added
 }
 
@@ -116,8 +117,8 @@ TEST(XmlWriter, InfoNodeIsMovedFirstAndKeepsItsAttributes) {
     ASSERT_TRUE(loaded.LoadFromString("<r>1</r><?xml version=\"1.0\" encoding=\"x\"?>", true));
     loaded.SetUnicode(false);
     EXPECT_EQ(loaded.SaveToBytes(),
-              QByteArray("<?xml version=\"1.0\" encoding=\"WINDOWS-1250\" parser=\"duROZ@") + kParserMakerAddress +
-                  "\"?>\r\n<r>1</r>\r\n");
+              QByteArray("<?xml version=\"1.0\" encoding=\"WINDOWS-1250\" parser=\"duROZ@") +
+                  kParserMakerAddress + "\"?>\r\n<r>1</r>\r\n");
 
     TqxXMLBuildConfig cfg = TqxXMLBuildConfig::Create();
     cfg.SetAddInfoNode(false);
@@ -134,9 +135,9 @@ TEST(XmlWriter, EscapingCommentsCDataAndDroppedNodes) {
     TqxXMLNode* n = doc.Append("n");
     n->Attr().Append("Q", QStringLiteral("say \"hi\""));
     n->SetValue("line1\nline2");
-    doc.Append("empty")->Attr().Append("k", QString());      // only empty attributes: dropped
-    doc.Append("c", nComment);                                // empty comment: dropped
-    doc.Append("x", nComment)->SetValue("a < b");             // comment text written decoded
+    doc.Append("empty")->Attr().Append("k", QString()); // only empty attributes: dropped
+    doc.Append("c", nComment);                          // empty comment: dropped
+    doc.Append("x", nComment)->SetValue("a < b");       // comment text written decoded
     doc.Append("cd")->SetCData("A]]>B<![cdata[C");
     EXPECT_EQ(doc.SaveToBytes(), QByteArray("<n Q=\"say &quot;hi&quot;\">line1&#10;line2</n>"
                                             "<!-- a < b -->"
@@ -172,9 +173,8 @@ TEST(XmlWriter, ByteDataLengthAndBytes) {
                                    "<&zero>\x00\x00\x00\x00</zero>";
     EXPECT_EQ(doc.SaveToBytes(), QByteArray(expected, sizeof(expected) - 1));
     // A callback writes the content of a binary node without bytes itself.
-    const QByteArray withCb = doc.SaveToBytes(false, [](TqxXMLNode* node, QIODevice* dev) {
-        dev->write(node->Name().toLatin1() + "!");
-    });
+    const QByteArray withCb = doc.SaveToBytes(
+        false, [](TqxXMLNode* node, QIODevice* dev) { dev->write(node->Name().toLatin1() + "!"); });
     EXPECT_TRUE(withCb.endsWith("<&zero>zero!</zero>"));
 }
 
