@@ -560,3 +560,16 @@ TEST(DataFileCheck, ReportsEachKindOfProblem) {
     EXPECT_FALSE(got.join(u'\n').contains(U("wos_KolorTla"))); // the unsigned form of a colour is fine
     EXPECT_EQ(ParseErrorLine(bytes), 0);
 }
+
+TEST(DataFile, ExistingFileThatCannotBeReadRaisesTheError) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("zorv.dat")));
+    TWszystkieDane d;
+    try {
+        ReadDataFile(d, dir.filePath(QStringLiteral("Zorv.exe")));
+        FAIL() << "no error";
+    } catch (const EDataFileError& e) {
+        EXPECT_TRUE(e.Message().contains(dir.filePath(QStringLiteral("zorv.dat")))) << e.what();
+    }
+}
