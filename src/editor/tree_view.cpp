@@ -48,6 +48,9 @@ void CommandTreeView::rebuild() {
     if (!m)
         return;
     m->rebuild();
+    // With the layout pending, each expansion is only recorded and the next paint lays out the
+    // whole tree once.
+    scheduleDelayedItemsLayout();
     m->applyExpanded(this);
 }
 
