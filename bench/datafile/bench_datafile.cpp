@@ -58,9 +58,8 @@ void BM_Write(benchmark::State& state) {
         benchmark::DoNotOptimize(out.constData());
     }
     state.counters["file_MB"] = double(bytes) / 1e6;
-    state.counters["us_per_command"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["us_per_command"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
 }
 
@@ -72,9 +71,8 @@ void BM_Read(benchmark::State& state) {
         benchmark::DoNotOptimize(d.Pol.size());
     }
     state.counters["file_MB"] = double(in.size()) / 1e6;
-    state.counters["us_per_command"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["us_per_command"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetBytesProcessed(int64_t(state.iterations()) * in.size());
 }
 
