@@ -431,7 +431,7 @@ TEST_F(MainFormTest, AboutTabShowsNamesVersionsAndOpensTheLinks) {
     EXPECT_EQ(text("lZorv_Nazwa"), "Zorv");
     EXPECT_EQ(text("lZorvKonf_Nazwa"), "ZorvKonf");
     EXPECT_EQ(text("lZorv_Wersja"), "v"); // no version information in a missing executable
-    EXPECT_TRUE(text("lZorvKonf_Wersja").startsWith("v"));
+    EXPECT_EQ(text("lZorvKonf_Wersja"), "v" ZK_VERSION_TEXT);
     for (const char* caption : {"Programy", "Autor", "Licencja"}) {
         bool found = false;
         for (QLabel* l : form.findChild<QWidget*>("tsMain_About")->findChildren<QLabel*>())
@@ -443,6 +443,12 @@ TEST_F(MainFormTest, AboutTabShowsNamesVersionsAndOpensTheLinks) {
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0], QUrl("mailto:zorvkonf@example.org"));
     EXPECT_EQ(opened[1], QUrl("https://zorvkonf.example.org"));
+}
+
+TEST_F(MainFormTest, AboutTabShowsTheVersionOfZorvsExecutable) {
+    // zorvkonf carries the build's version block, like a real Zorv executable carries its own.
+    TMainForm form(nullptr, {zk::daemon::ZorvIdMagic, 0, QStringLiteral(ZORVKONF_EXE)});
+    EXPECT_EQ(form.findChild<QLabel*>("lZorv_Wersja")->text(), "v" ZK_VERSION_TEXT);
 }
 
 } // namespace

@@ -189,3 +189,9 @@ TEST(ZorvdatData, UnusableArgumentsAndFiles) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(in + QStringLiteral("/x/zorv.dat"))) << r.err.toStdString();
 }
+
+TEST(ZorvdatData, VersionIsTheOneTheBuildStamped) {
+    Result r = Zorvdat({QStringLiteral("--version")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, U("zorvdat " ZK_VERSION_TEXT "\n"));
+}

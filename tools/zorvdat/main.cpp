@@ -2,6 +2,8 @@
 // commands listed in commands.cpp.
 #include "commands.h"
 
+#include "support/ver_info.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -40,7 +42,10 @@ int main(int argc, char** argv) {
         printGeneralHelp();
         return zorvdat::ExitOk;
     }
-    // --version is handled here, before command dispatch.
+    if (args.first() == u"--version") {
+        zorvdat::Print(QStringLiteral("zorvdat %1\n").arg(zk::support::OwnVersionText()));
+        return zorvdat::ExitOk;
+    }
 
     qsizetype words = 0;
     const zorvdat::Command* cmd = findCommand(args, words);
