@@ -42,26 +42,98 @@ inline char16_t AsciiUpper(char16_t c) {
 
 } // namespace
 
+// Shares the short tokens of one parse (names, small values): equal texts get one QString, so the
+// many repeated names and values of a document cost no allocation each. Open addressing over a
+// power-of-two table that grows up to a fixed size; once full, new texts are simply not shared.
+class TokenTable {
+public:
+    static constexpr qsizetype kMaxLen = 32;
+
+    QString Get(const char16_t* s, qsizetype len, quint32 hash) {
+        if (FSlots.empty())
+            FSlots.resize(256);
+        size_t mask = FSlots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = FSlots[i];
+            if (slot.text.isNull()) {
+                QString t(reinterpret_cast<const QChar*>(s), len);
+                if (FUsed >= kMaxEntries)
+                    return t;
+                slot.hash = hash;
+                slot.text = t;
+                if (++FUsed * 2 > FSlots.size())
+                    Grow();
+                return t;
+            }
+            if (slot.hash == hash && slot.text.size() == len &&
+                std::memcmp(slot.text.utf16(), s, size_t(len) * 2) == 0)
+                return slot.text;
+        }
+    }
+
+private:
+    struct Slot {
+        quint32 hash = 0;
+        QString text;
+    };
+    static constexpr size_t kMaxEntries = 8192;
+
+    void Grow() {
+        if (FSlots.size() >= kMaxEntries * 2)
+            return;
+        std::vector<Slot> old(FSlots.size() * 2);
+        old.swap(FSlots);
+        const size_t mask = FSlots.size() - 1;
+        for (Slot& o : old) {
+            if (o.text.isNull())
+                continue;
+            size_t i = o.hash & mask;
+            while (!FSlots[i].text.isNull())
+                i = (i + 1) & mask;
+            FSlots[i].hash = o.hash;
+            FSlots[i].text = std::move(o.text);
+        }
+    }
+
+    std::vector<Slot> FSlots;
+    size_t FUsed = 0;
+};
+
+// Reads the input in units of FWidth bytes (1 in the first pass that finds the declared code page,
+// 2, little-endian, in the main pass). Positions are byte offsets into the buffer.
 class TqxXMLParser {
 public:
     TqxXMLParser(const QByteArray& buf, qsizetype start, qsizetype end, int width, TqxXML& doc,
                  const TqxXMLOnParseNode& cb, bool onlyInfo)
-        : FData(reinterpret_cast<const uchar*>(buf.constData())), FPos(start), FEnd(end), FWidth(width),
-          FTrim(doc.TrimData()), FLenient(doc.AllowNoEndTag()), FCallback(cb), FOnlyInfo(onlyInfo) {}
+        : FData(reinterpret_cast<const uchar*>(buf.constData())), FStart(start), FPos(start), FEnd(end),
+          FWidth(width), FTrim(doc.TrimData()), FLenient(doc.AllowNoEndTag()), FCallback(cb),
+          FOnlyInfo(onlyInfo), FLineFrom(start) {}
 
     // ParseNodeList(MainNode) of the document; false on malformed input or a requested stop.
     bool ParseMain(TqxXMLNode* root);
     bool Aborted() const { return FAbort; }
+    // Where malformed input was found: the byte position in the buffer (-1 when none) and the line
+    // of that position (from 1; lines end at LF, binary content counts as no text).
+    qsizetype ErrorPos() const { return FErrorPos; }
+    int ErrorLine() {
+        if (FErrorPos < 0)
+            return 0;
+        CountLinesUpTo(FErrorPos);
+        return FLine;
+    }
 
 private:
     // --- reading primitives -------------------------------------------------------------------
+    char16_t At(qsizetype p) const {
+        return FWidth == 1 ? char16_t(FData[p]) : char16_t(FData[p] | (FData[p + 1] << 8));
+    }
     bool ReadChar(char16_t& c) {
         if (FEnd - FPos < FWidth) {
             FEndFlag = true;
             FLastOk = false;
             return false;
         }
-        c = FWidth == 1 ? char16_t(FData[FPos]) : char16_t(FData[FPos] | (FData[FPos + 1] << 8));
+        c = At(FPos);
         FPos += FWidth;
         FLastOk = true;
         return true;
@@ -71,7 +143,6 @@ private:
         char16_t c = 0;
         return ReadChar(c) ? c : char16_t(0xFFFF);
     }
-    bool Ok() const { return FLastOk; }
     void PushBack() {
         if (FLastOk) {
             FPos -= FWidth;
@@ -79,93 +150,83 @@ private:
         }
     }
     void SkipWhite() {
-        char16_t c;
-        while (ReadChar(c)) {
-            if (!IsWhite(c)) {
-                PushBack();
-                return;
-            }
-        }
-    }
-    char16_t At(qsizetype p) const {
-        return FWidth == 1 ? char16_t(FData[p]) : char16_t(FData[p] | (FData[p + 1] << 8));
-    }
-    // Collects characters until stop(c) holds (that character stays unread) or the input ends.
-    template <class Stop> QString ReadUpTo(Stop stop) {
-        const qsizetype start = FPos;
         qsizetype p = FPos;
-        while (FEnd - p >= FWidth && !stop(At(p)))
+        while (FEnd - p >= FWidth && IsWhite(At(p)))
             p += FWidth;
-        const qsizetype n = (p - start) / FWidth;
-        QString s(n, Qt::Uninitialized);
-        QChar* out = s.data();
-        for (qsizetype i = 0; i < n; ++i)
-            out[i] = QChar(At(start + i * FWidth));
-        if (FEnd - p >= FWidth) {
-            FPos = p; // the stop character: read and pushed back
-            FLastOk = false;
-        } else {
-            FPos = p;
-            FEndFlag = true;
-            FLastOk = false;
-        }
-        return s;
-    }
-    // Like ReadUpTo, optionally trimmed; short tokens are shared through a small table, so the
-    // many repeated names and values of a document cost no allocation each.
-    template <class Stop> QString ReadToken(Stop stop, bool trim) {
-        const qsizetype start = FPos;
-        qsizetype p = FPos;
-        while (FEnd - p >= FWidth && !stop(At(p)))
-            p += FWidth;
-        const qsizetype n = (p - start) / FWidth;
         FPos = p;
         FLastOk = false;
         if (FEnd - p < FWidth)
             FEndFlag = true;
-        qsizetype b = 0, e = n;
-        if (trim) {
-            while (b < e && At(start + b * FWidth) <= 0x20)
-                ++b;
-            while (e > b && At(start + (e - 1) * FWidth) <= 0x20)
-                --e;
+    }
+    // Position of the first character at or after FPos for which stop(c) holds, or the end.
+    template <class Stop> qsizetype ScanTo(Stop stop) const {
+        qsizetype p = FPos;
+        if (FWidth == 2) {
+            while (FEnd - p >= 2 && !stop(char16_t(FData[p] | (FData[p + 1] << 8))))
+                p += 2;
+        } else {
+            while (p < FEnd && !stop(char16_t(FData[p])))
+                ++p;
         }
-        const qsizetype len = e - b;
-        if (len == 0)
+        return p;
+    }
+    // The characters [from, from + len) as a string (shared when short).
+    QString Text(qsizetype from, qsizetype len) {
+        if (len <= 0)
             return QString();
-        if (len <= kInternMax) {
-            char16_t buf[kInternMax];
-            for (qsizetype i = 0; i < len; ++i)
-                buf[i] = At(start + (b + i) * FWidth);
-            const std::u16string_view key(buf, size_t(len));
-            auto it = FIntern.find(key);
-            if (it != FIntern.end())
-                return it->second;
-            QString s(reinterpret_cast<const QChar*>(buf), len);
-            if (FIntern.size() < 8192)
-                FIntern.emplace(
-                    std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), size_t(len)), s);
-            return s;
+        if (len <= TokenTable::kMaxLen) {
+            char16_t buf[TokenTable::kMaxLen];
+            quint32 h = 2166136261u;
+            for (qsizetype i = 0; i < len; ++i) {
+                buf[i] = At(from + i * FWidth);
+                h = (h ^ buf[i]) * 16777619u;
+            }
+            return FTokens.Get(buf, len, h);
         }
         QString s(len, Qt::Uninitialized);
-        QChar* out = s.data();
-        for (qsizetype i = 0; i < len; ++i)
-            out[i] = QChar(At(start + (b + i) * FWidth));
+        char16_t* out = reinterpret_cast<char16_t*>(s.data());
+        if (FWidth == 2) {
+            std::memcpy(out, FData + from, size_t(len) * 2);
+            if constexpr (Q_BYTE_ORDER == Q_BIG_ENDIAN)
+                for (qsizetype i = 0; i < len; ++i)
+                    out[i] = char16_t(FData[from + 2 * i] | (FData[from + 2 * i + 1] << 8));
+        } else {
+            for (qsizetype i = 0; i < len; ++i)
+                out[i] = char16_t(FData[from + i]);
+        }
         return s;
+    }
+    // Characters up to the first one for which stop(c) holds (that one stays unread) or the end,
+    // optionally without the characters up to U+0020 at both ends.
+    template <class Stop> QString ReadToken(Stop stop, bool trim) {
+        const qsizetype start = FPos;
+        const qsizetype p = ScanTo(stop);
+        FPos = p;
+        FLastOk = false;
+        if (FEnd - p < FWidth)
+            FEndFlag = true;
+        qsizetype b = start, e = start + (p - start) / FWidth * FWidth;
+        if (trim) {
+            while (b < e && At(b) <= 0x20)
+                b += FWidth;
+            while (e > b && At(e - FWidth) <= 0x20)
+                e -= FWidth;
+        }
+        return Text(b, (e - b) / FWidth);
     }
     // Text up to seq ("]]>" or "-->"); empty, with the input used up, when seq never comes.
     QString ReadUpToSeq(const char* seq) {
         const qsizetype m = qsizetype(std::strlen(seq));
         const qsizetype start = FPos;
+        const char16_t first = char16_t(seq[0]);
         for (qsizetype p = FPos; FEnd - p >= m * FWidth; p += FWidth) {
+            if (At(p) != first)
+                continue;
             bool hit = true;
-            for (qsizetype k = 0; k < m && hit; ++k)
+            for (qsizetype k = 1; k < m && hit; ++k)
                 hit = At(p + k * FWidth) == char16_t(seq[k]);
             if (hit) {
-                const qsizetype n = (p - start) / FWidth;
-                QString s(n, Qt::Uninitialized);
-                for (qsizetype i = 0; i < n; ++i)
-                    s[i] = QChar(At(start + i * FWidth));
+                QString s = Text(start, (p - start) / FWidth);
                 FPos = p + m * FWidth;
                 FLastOk = true;
                 return s;
@@ -176,29 +237,47 @@ private:
         FLastOk = false;
         return {};
     }
-    bool ReadN(qsizetype n, QString& out) {
+    // Do the next n characters equal the ASCII text (letters without regard to case when noCase)?
+    // Reads them when so; otherwise nothing is read. False as well when fewer than n are left,
+    // after using up the input.
+    bool ReadIf(const char* text, bool noCase, bool& short_) {
+        const qsizetype n = qsizetype(std::strlen(text));
+        short_ = false;
         if (FEnd - FPos < n * FWidth) {
             FPos = FEnd - (FEnd - FPos) % FWidth;
             FEndFlag = true;
             FLastOk = false;
+            short_ = true;
             return false;
         }
-        out = QString(n, Qt::Uninitialized);
-        for (qsizetype i = 0; i < n; ++i)
-            out[i] = QChar(At(FPos + i * FWidth));
+        for (qsizetype k = 0; k < n; ++k) {
+            const char16_t c = At(FPos + k * FWidth);
+            const char16_t t = char16_t(text[k]);
+            if (c != t && !(noCase && AsciiUpper(c) == AsciiUpper(t)))
+                return false;
+        }
         FPos += n * FWidth;
         FLastOk = true;
         return true;
     }
-    void PushBackN(qsizetype n) {
-        FPos -= n * FWidth;
-        FLastOk = false;
+    void Fail() {
+        if (FErrorPos < 0)
+            FErrorPos = FPos;
+    }
+    // Adds the LFs from FLineFrom up to p (a text position) to FLine.
+    void CountLinesUpTo(qsizetype p) {
+        for (qsizetype q = FLineFrom; p - q >= FWidth; q += FWidth)
+            if (At(q) == '\n')
+                ++FLine;
+        if (p > FLineFrom)
+            FLineFrom = p;
     }
 
     bool ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, bool& noNode);
     bool Deliver(TqxXMLNode* parent); // step 5 for the last child of parent; false when aborted
 
     const uchar* FData;
+    qsizetype FStart;
     qsizetype FPos;
     qsizetype FEnd;
     qsizetype FWidth;
@@ -210,8 +289,10 @@ private:
     bool FOnlyInfo;
     bool FAbort = false;
     QString FCloseName; // upper-cased name of an end tag that did not match
-    static constexpr qsizetype kInternMax = 24;
-    std::unordered_map<std::u16string_view, QString> FIntern;
+    TokenTable FTokens;
+    qsizetype FErrorPos = -1;
+    qsizetype FLineFrom; // lines are counted up to here
+    int FLine = 1;
 };
 
 bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, bool& noNode) {
@@ -219,24 +300,22 @@ bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, 
     noNode = false;
     char16_t c = ReadOrNone();
     if (c == '!') {
-        QString s;
-        if (!ReadN(7, s))
-            return false;
-        if (s.compare(QLatin1String("[CDATA["), Qt::CaseInsensitive) == 0) {
+        bool tooShort = false;
+        if (ReadIf("[CDATA[", true, tooShort)) {
             parent->FCData = ReadUpToSeq("]]>");
             noNode = true;
             return true;
         }
-        PushBackN(7);
-        if (!ReadN(2, s))
+        if (tooShort) { // fewer than seven characters left
+            Fail();
             return false;
-        if (s == QLatin1String("--")) {
+        }
+        if (ReadIf("--", false, tooShort)) {
             node->FNodeType = nComment;
             node->FValueRAW = TrimLow(ReadUpToSeq("-->"));
             closed = true;
             return true;
         }
-        PushBackN(2);
         node->FNodeType = nSpecEx;
         closed = true;
     } else if (c == '&') {
@@ -255,8 +334,10 @@ bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, 
     c = ReadOrNone();
     if (c == '/') {
         closed = true;
-        if (ReadOrNone() != '>')
+        if (ReadOrNone() != '>') {
+            Fail();
             return false;
+        }
         ended = true;
     } else if (c == '>') {
         ended = true;
@@ -270,8 +351,10 @@ bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, 
             SkipWhite();
             c = ReadOrNone();
             if (c == '/') {
-                if (ReadOrNone() != '>')
+                if (ReadOrNone() != '>') {
+                    Fail();
                     return false;
+                }
                 closed = true;
                 break;
             }
@@ -283,6 +366,7 @@ bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, 
             if (node->FNodeType == nSpec && name == QLatin1String("?")) {
                 if (ReadOrNone() == '>')
                     break;
+                Fail();
                 return false;
             }
             SkipWhite();
@@ -290,12 +374,16 @@ bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, 
             QString value;
             if (c == '=') {
                 SkipWhite();
-                if (!IsQuote(ReadOrNone()))
+                if (!IsQuote(ReadOrNone())) {
+                    Fail();
                     return false;
+                }
                 value = ReadToken([](char16_t ch) { return IsQuote(ch); }, false);
                 SkipWhite();
-                if (!IsQuote(ReadOrNone()))
+                if (!IsQuote(ReadOrNone())) {
+                    Fail();
                     return false;
+                }
             } else {
                 PushBack();
                 if (name.size() >= 2 && IsQuote(name.front().unicode()) && IsQuote(name.back().unicode())) {
@@ -314,24 +402,25 @@ bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, 
 
     // Content.
     if (node->FNodeType == nByteData) {
+        // Binary content is no text: lines are counted before it and resume after it.
+        CountLinesUpTo(FPos);
         node->FByteStream.Clear();
+        FLastOk = false;
         if (FEnd - FPos < 4) {
-            FPos = FEnd;
+            FPos = FLineFrom = FEnd;
             FEndFlag = true;
-            FLastOk = false;
             return true;
         }
         const quint32 n = qFromLittleEndian<quint32>(FData + FPos);
         FPos += 4;
         if (quint64(FEnd - FPos) < n) {
-            FPos = FEnd;
+            FPos = FLineFrom = FEnd;
             FEndFlag = true;
-            FLastOk = false;
             return true;
         }
         node->FByteStream.SetData(QByteArray(reinterpret_cast<const char*>(FData + FPos), qsizetype(n)));
         FPos += n;
-        FLastOk = false;
+        FLineFrom = FPos;
         return true;
     }
     if (FTrim)
@@ -378,6 +467,7 @@ bool TqxXMLParser::ParseMain(TqxXMLNode* root) {
                 node->FHasEndTag = true;
                 result = true;
                 endAfterDeliver = true;
+                FErrorPos = -1; // the end tag that did not match was this one's
                 FCloseName.clear(); // used up: it must not close an outer element later
             }
             if (!Deliver(node))
@@ -410,6 +500,7 @@ bool TqxXMLParser::ParseMain(TqxXMLNode* root) {
                 if (name.isEmpty() || (c == '>' && SameXMLName(name, node->FName))) {
                     node->FHasEndTag = true;
                 } else {
+                    Fail();
                     result = false;
                     FCloseName = name.toUpper();
                 }
@@ -425,6 +516,8 @@ bool TqxXMLParser::ParseMain(TqxXMLNode* root) {
             }
             if (!noNode) {
                 TqxXMLNode* raw = child.get();
+                if (node->FChildNodeList.empty())
+                    node->FChildNodeList.reserve(4);
                 node->FChildNodeList.push_back(std::move(child));
                 if (!closed && !FOnlyInfo) {
                     stack.push_back(raw);
@@ -493,15 +586,38 @@ void FixNoEndTag(TqxXMLNode* root) {
 
 } // namespace
 
-bool TqxXML::LoadFromBuf(const TqxXMLBuf& Buf, bool ForceUnicodeWithoutID,
+namespace {
+
+// The characters of a string as little-endian UTF-16 bytes: the string's own data where the
+// machine is little-endian (the string must outlive the result), a converted copy otherwise.
+QByteArray Utf16LeBytes(const QString& text) {
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    } else {
+        QByteArray out(text.size() * 2, Qt::Uninitialized);
+        const char16_t* in = reinterpret_cast<const char16_t*>(text.utf16());
+        for (qsizetype i = 0; i < text.size(); ++i)
+            qToLittleEndian<quint16>(quint16(in[i]), out.data() + 2 * i);
+        return out;
+    }
+}
+
+} // namespace
+
+bool TqxXML::LoadFromBuf(const TqxXMLBuf& ABuf, bool ForceUnicodeWithoutID,
                          const TqxXMLOnParseNode& AOnParseNode, bool ParseOnlyInfoNode) {
+    const QByteArray Buf = ABuf; // shared, not copied: the bytes may belong to this document
+    FLastErrorOffset = -1;
+    FLastErrorLine = 0;
     FXML->Clear();
     if (Buf.size() < 2)
         return false;
     qsizetype start = 0;
     qsizetype end = Buf.size();
+    QString text; // the decoded single-byte or UTF-8 input
     QByteArray converted;
     const QByteArray* buf = &Buf;
+    zk::platform::CodePage cp = zk::platform::CodePage::Ansi;
     if (ForceUnicodeWithoutID) {
         // The end is not rounded down to an even count: a read needs two bytes anyway, and binary
         // content of odd length shifts the text after it to odd offsets.
@@ -523,16 +639,12 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& Buf, bool ForceUnicodeWithoutID,
             for (QChar& ch : enc)
                 ch = QChar(AsciiUpper(ch.unicode()));
         }
-        zk::platform::CodePage cp = zk::platform::CodePage::Ansi;
         if (enc == QLatin1String("UTF-8"))
             cp = zk::platform::CodePage::Utf8;
         else if (enc == QLatin1String("WINDOWS-1251"))
             cp = zk::platform::CodePage::Windows1251;
-        const QString text = zk::platform::ToUnicode(QByteArrayView(Buf), cp);
-        converted.resize(text.size() * 2);
-        const char16_t* in = reinterpret_cast<const char16_t*>(text.utf16());
-        for (qsizetype i = 0; i < text.size(); ++i)
-            qToLittleEndian<quint16>(quint16(in[i]), converted.data() + 2 * i);
+        text = zk::platform::ToUnicode(QByteArrayView(Buf), cp);
+        converted = Utf16LeBytes(text);
         buf = &converted;
         end = converted.size();
         FBuildConfig.FUnicode = true;
@@ -542,6 +654,16 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& Buf, bool ForceUnicodeWithoutID,
     bool result = main.ParseMain(FXML.get());
     if (main.Aborted())
         return false;
+    if (!result && main.ErrorPos() >= 0) {
+        FLastErrorLine = main.ErrorLine();
+        const qsizetype pos = main.ErrorPos();
+        if (buf == &Buf)
+            FLastErrorOffset = pos;
+        else if (cp == zk::platform::CodePage::Utf8)
+            FLastErrorOffset = QStringView(text).left(pos / 2).toUtf8().size();
+        else
+            FLastErrorOffset = pos / 2; // one byte per character
+    }
     if (ParseOnlyInfoNode && result)
         result = FirstInfoNode() != nullptr;
     if (FAllowNoEndTag)
@@ -551,6 +673,8 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& Buf, bool ForceUnicodeWithoutID,
 
 bool TqxXML::LoadFromStream(QIODevice* AStream, bool ForceUnicodeWithoutID,
                             const TqxXMLOnParseNode& AOnParseNode, bool ParseOnlyInfoNode) {
+    FLastErrorOffset = -1;
+    FLastErrorLine = 0;
     if (!AStream)
         return false;
     if (!AStream->isOpen() && !AStream->open(QIODevice::ReadOnly))
@@ -565,6 +689,8 @@ bool TqxXML::LoadFromStream(QIODevice* AStream, bool ForceUnicodeWithoutID,
 
 bool TqxXML::LoadFromFile(const QString& FileName, bool ForceUnicodeWithoutID,
                           const TqxXMLOnParseNode& AOnParseNode, bool ParseOnlyInfoNode) {
+    FLastErrorOffset = -1;
+    FLastErrorLine = 0;
     if (!QFileInfo::exists(FileName))
         return false;
     QFile f(FileName);
@@ -576,6 +702,8 @@ bool TqxXML::LoadFromFile(const QString& FileName, bool ForceUnicodeWithoutID,
 
 bool TqxXML::LoadFromFile_Buffered(const QString& FileName, bool ForceUnicodeWithoutID,
                                    const TqxXMLOnParseNode& AOnParseNode, bool ParseOnlyInfoNode) {
+    FLastErrorOffset = -1;
+    FLastErrorLine = 0;
     if (!QFileInfo::exists(FileName))
         return false;
     QFile f(FileName);
@@ -593,10 +721,10 @@ bool TqxXML::LoadFromFile_Buffered(const QString& FileName, bool ForceUnicodeWit
 
 bool TqxXML::LoadFromString(const QString& AString, bool ForceUnicodeWithoutID,
                             const TqxXMLOnParseNode& AOnParseNode, bool ParseOnlyInfoNode) {
-    QByteArray bytes(AString.size() * 2, Qt::Uninitialized);
-    const char16_t* in = reinterpret_cast<const char16_t*>(AString.utf16());
-    for (qsizetype i = 0; i < AString.size(); ++i)
-        qToLittleEndian<quint16>(quint16(in[i]), bytes.data() + 2 * i);
+    FLastErrorOffset = -1;
+    FLastErrorLine = 0;
+    const QString keep = AString; // the string may belong to this document, cleared by the load
+    const QByteArray bytes = Utf16LeBytes(keep);
     if (bytes.isEmpty())
         return false;
     return LoadFromBuf(bytes, ForceUnicodeWithoutID, AOnParseNode, ParseOnlyInfoNode);
