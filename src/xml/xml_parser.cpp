@@ -260,9 +260,10 @@ private:
         FLastOk = true;
         return true;
     }
-    void Fail() {
+    // Records malformed input at p, by default at the character just read (or the end).
+    void Fail(qsizetype p = -1) {
         if (FErrorPos < 0)
-            FErrorPos = FPos;
+            FErrorPos = p >= 0 ? p : FLastOk ? FPos - FWidth : FPos;
     }
     // Adds the LFs from FLineFrom up to p (a text position) to FLine.
     void CountLinesUpTo(qsizetype p) {
@@ -483,6 +484,7 @@ bool TqxXMLParser::ParseMain(TqxXMLNode* root) {
             const QString text = ReadToken([](char16_t ch) { return ch == '<'; }, FTrim);
             if (!FEndFlag)
                 ReadOrNone(); // the "<"
+            const qsizetype tagAt = FPos - FWidth;
             if (!text.isEmpty()) {
                 if (node->FValueRAW.isEmpty())
                     node->FValueRAW = text;
@@ -500,7 +502,7 @@ bool TqxXMLParser::ParseMain(TqxXMLNode* root) {
                 if (name.isEmpty() || (c == '>' && SameXMLName(name, node->FName))) {
                     node->FHasEndTag = true;
                 } else {
-                    Fail();
+                    Fail(tagAt);
                     result = false;
                     FCloseName = name.toUpper();
                 }

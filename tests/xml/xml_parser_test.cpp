@@ -159,6 +159,57 @@ TEST(XmlParser, FailuresKeepWhatWasRead) {
     }
 }
 
+TEST(XmlParser, FailedLoadTellsWhereTheInputIsMalformed) {
+    // Each input has one fault at the first "@" of `marked` (removed before loading).
+    struct Case {
+        const char* what;
+        QByteArray marked;
+        int line;
+    } cases[] = {
+        {"single-byte, value without quote",
+         "<?xml encoding=\"WINDOWS-1250\"?>\n<r>\n\xB9\xEA\n<a x=@1/>\n</r>\n", 4},
+        {"UTF-8, wrong end tag after multi-byte text",
+         "<?xml encoding=\"UTF-8\"?>\r\n<r>\xC4\x85\xC4\x99\r\n<a>@</b>\r\n</r>", 3},
+        {"input ends inside a tag", "<r>\n\n<a x=\"1@", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype at = c.marked.indexOf('@');
+        QByteArray bytes = c.marked;
+        bytes.remove(at, 1);
+        TqxXML doc;
+        EXPECT_FALSE(doc.LoadFromBuf(bytes));
+        EXPECT_EQ(doc.LastErrorLine(), c.line);
+        EXPECT_EQ(doc.LastErrorOffset(), at);
+
+        // The same text as UTF-16: offsets count bytes, the mark included.
+        const QString text = QString::fromLatin1(bytes.left(at));
+        TqxXML wide;
+        EXPECT_FALSE(wide.LoadFromBuf(Utf16Bytes(QString::fromLatin1(bytes), true)));
+        EXPECT_EQ(wide.LastErrorLine(), c.line);
+        EXPECT_EQ(wide.LastErrorOffset(), 2 + 2 * text.size());
+
+        // A later successful load clears the position.
+        EXPECT_TRUE(wide.LoadFromBuf(Utf16Bytes("<r/>", true)));
+        EXPECT_EQ(wide.LastErrorLine(), 0);
+        EXPECT_EQ(wide.LastErrorOffset(), -1);
+    }
+
+    // Line feeds inside binary content are no lines of text.
+    const QByteArray head = Utf16Bytes("<r>\n<&b>", true) + QByteArray("\x03\x00\x00\x00\n\x00\n", 7);
+    const QByteArray tail = Utf16Bytes("\n<a></b></r>", false);
+    TqxXML bin;
+    EXPECT_FALSE(bin.LoadFromBuf(head + tail));
+    EXPECT_EQ(bin.LastErrorLine(), 3);
+    EXPECT_EQ(bin.LastErrorOffset(), head.size() + 2 * 4);
+
+    // A stop requested by the callback and a missing file are no malformed input.
+    TqxXML stop;
+    EXPECT_FALSE(stop.LoadFromString("<x/>\n<y/>", true, [](TqxXMLNode*, bool&, bool& abort) { abort = true; }));
+    EXPECT_EQ(stop.LastErrorLine(), 0);
+    EXPECT_EQ(stop.LastErrorOffset(), -1);
+}
+
 TEST(XmlParser, LenientModeFixesMissingEndTags) {
     const QString html = "<p><br><i>x</i></p>";
     TqxXML strict;
