@@ -368,49 +368,14 @@ private:
     TqxXMLNode empty_;
 };
 
-// Offsets of every "<" in the input, in the input's character width.
-std::vector<qsizetype> TagStarts(const QByteArray& bytes, bool utf16) {
-    std::vector<qsizetype> starts;
-    if (utf16) {
-        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2)
-            if (bytes[i] == '<' && bytes[i + 1] == 0)
-                starts.push_back(i);
-    } else {
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            if (bytes[i] == '<')
-                starts.push_back(i);
-    }
-    return starts;
-}
-
 } // namespace
 
 int ParseErrorLine(const QByteArray& bytes) {
-    {
-        zk::xml::TqxXML doc(false);
-        if (doc.LoadFromBuf(bytes))
-            return 0;
-    }
-    // The parser gives no position: find the last tag up to which the input still parses (a
-    // prefix that ends before a tag is complete text), then count the lines before it.
-    const bool utf16 = bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE;
-    const std::vector<qsizetype> starts = TagStarts(bytes, utf16);
-    qsizetype lo = 0, hi = qsizetype(starts.size()); // prefixes before starts[k] for k < lo parse
-    while (lo < hi) {
-        const qsizetype mid = lo + (hi - lo) / 2;
-        zk::xml::TqxXML doc(false);
-        const bool ok = starts[size_t(mid)] >= 2 && doc.LoadFromBuf(bytes.left(starts[size_t(mid)]));
-        if (ok)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    const qsizetype errorAt = lo > 0 ? starts[size_t(lo - 1)] : 0;
-    int line = 1;
-    for (qsizetype i = 0; i < errorAt; i += utf16 ? 2 : 1)
-        if (bytes[i] == '\n')
-            ++line;
-    return line;
+    zk::xml::TqxXML doc(false);
+    if (doc.LoadFromBuf(bytes))
+        return 0;
+    // An input too short to parse fails without a position: its only line.
+    return qMax(doc.LastErrorLine(), 1);
 }
 
 QVector<TDataFileIssue> CheckDataBytes(const QByteArray& bytes) {
@@ -422,7 +387,7 @@ QVector<TDataFileIssue> CheckDataBytes(const QByteArray& bytes) {
         else
             checker.Report(QString(),
                            QStringLiteral("parse error at line %1, the rest of the file is not read")
-                               .arg(ParseErrorLine(bytes)));
+                               .arg(qMax(doc.LastErrorLine(), 1)));
     }
     checker.CheckDocument(*doc.MainNode());
     return checker.issues;
