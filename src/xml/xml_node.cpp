@@ -414,16 +414,22 @@ QByteArray TqxXMLByteStream::Read(qint64 n) {
 // TqxXMLNode
 
 void DestroyNodes(std::vector<std::unique_ptr<TqxXMLNode>>&& nodes) {
-    // Each node's children are taken out before the node is freed, so no destructor recurses.
-    std::vector<std::unique_ptr<TqxXMLNode>> work = std::move(nodes);
+    // Only nodes without children are freed, so no destructor recurses: go down along the last
+    // children until a childless node, free it, repeat. The extra memory is one pointer per level.
+    std::vector<std::unique_ptr<TqxXMLNode>> top = std::move(nodes);
     nodes.clear();
-    while (!work.empty()) {
-        std::unique_ptr<TqxXMLNode> n = std::move(work.back());
-        work.pop_back();
-        auto& kids = const_cast<std::vector<std::unique_ptr<TqxXMLNode>>&>(n->Children());
-        for (auto& k : kids)
-            work.push_back(std::move(k));
-        kids.clear();
+    std::vector<std::vector<std::unique_ptr<TqxXMLNode>>*> path{&top};
+    while (!path.empty()) {
+        auto& list = *path.back();
+        if (list.empty()) {
+            path.pop_back();
+            continue;
+        }
+        auto& kids = const_cast<std::vector<std::unique_ptr<TqxXMLNode>>&>(list.back()->Children());
+        if (!kids.empty())
+            path.push_back(&kids);
+        else
+            list.pop_back();
     }
 }
 

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <cstring>
+#include <memory>
+
 namespace zk::xml {
 
 // Collects the output in memory and hands it to the device in large blocks; text pieces are
@@ -20,12 +23,19 @@ public:
     TqxXMLWriter(QIODevice* dev, const TqxXMLBuildConfig& cfg) : FDev(dev), FCfg(cfg) {}
     ~TqxXMLWriter() = default;
 
-    void Put(const QString& s) {
-        if (s.isEmpty())
+    void Put(QStringView s) {
+        const qsizetype n = s.size();
+        if (n == 0)
             return;
-        FText += s;
-        if (FText.size() >= kTextBlock)
+        if (kTextBlock - FTextLen < n) {
             FlushText();
+            if (n >= kTextBlock) { // a long text goes out at once
+                Convert(s);
+                return;
+            }
+        }
+        std::memcpy(FText + FTextLen, s.utf16(), size_t(n) * 2);
+        FTextLen += n;
     }
     void PutRaw(QByteArrayView b) {
         FlushText();
@@ -41,23 +51,31 @@ public:
     void WriteNode(const TqxXMLNode* root, const QString& LineBegin, const TqxXMLOnSaveNodeData& cb);
 
 private:
-    static constexpr qsizetype kTextBlock = 1 << 15;
+    static constexpr qsizetype kTextBlock = 1 << 14;
     static constexpr qsizetype kByteBlock = 1 << 18;
 
+    // Text pieces collect here and are converted to the output encoding a block at a time.
     void FlushText() {
-        if (FText.isEmpty())
+        if (FTextLen == 0)
             return;
+        Convert(QStringView(FText, FTextLen));
+        FTextLen = 0;
+    }
+    void Convert(QStringView text) {
         if (FCfg.FUnicode) {
             const qsizetype at = FBytes.size();
-            FBytes.resize(at + FText.size() * 2);
+            FBytes.resize(at + text.size() * 2);
             char* out = FBytes.data() + at;
-            const char16_t* in = reinterpret_cast<const char16_t*>(FText.utf16());
-            for (qsizetype i = 0; i < FText.size(); ++i)
-                qToLittleEndian<quint16>(quint16(in[i]), out + 2 * i);
+            if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+                std::memcpy(out, text.utf16(), size_t(text.size()) * 2);
+            } else {
+                const char16_t* in = text.utf16();
+                for (qsizetype i = 0; i < text.size(); ++i)
+                    qToLittleEndian<quint16>(quint16(in[i]), out + 2 * i);
+            }
         } else {
-            FBytes += zk::platform::FromUnicode(FText, zk::platform::CodePage::Ansi);
+            FBytes += zk::platform::FromUnicode(text.toString(), zk::platform::CodePage::Ansi);
         }
-        FText.clear();
         if (FBytes.size() >= kByteBlock)
             FlushBytes();
     }
@@ -82,7 +100,9 @@ private:
 
     QIODevice* FDev;
     const TqxXMLBuildConfig& FCfg;
-    QString FText;
+    std::unique_ptr<char16_t[]> FTextBuf{new char16_t[kTextBlock]};
+    char16_t* FText = FTextBuf.get();
+    qsizetype FTextLen = 0;
     QByteArray FBytes;
 };
 
