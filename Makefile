@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test asan fuzz bench clean
+.PHONY: deps display configure build run test asan fuzz bench clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -13,12 +13,15 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+run: display build
+	@$(BUILD_DIR)/src/app/zorvkonf
+
+# The editor is a desktop program: say at once, before building, when there is nothing to show it on.
+display:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "make run: no display found (DISPLAY is not set); start a desktop session, use ssh -X, or run: xvfb-run make run" >&2; \
+	  echo "make run: no display (DISPLAY and WAYLAND_DISPLAY are unset); run it in a desktop session, over ssh -X, or as: xvfb-run make run" >&2; \
 	  exit 1; \
 	fi
-	@$(BUILD_DIR)/src/app/zorvkonf
 
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
