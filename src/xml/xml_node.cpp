@@ -414,22 +414,33 @@ QByteArray TqxXMLByteStream::Read(qint64 n) {
 // TqxXMLNode
 
 void DestroyNodes(std::vector<std::unique_ptr<TqxXMLNode>>&& nodes) {
-    // Only nodes without children are freed, so no destructor recurses: go down along the last
-    // children until a childless node, free it, repeat. The extra memory is one pointer per level.
+    // Frees the nodes in document order, which is mostly the order they were allocated in (cheaper
+    // for the allocator than the reverse). A node is freed only after its children, so no
+    // destructor recurses; the extra memory is one entry per level.
     std::vector<std::unique_ptr<TqxXMLNode>> top = std::move(nodes);
     nodes.clear();
-    std::vector<std::vector<std::unique_ptr<TqxXMLNode>>*> path{&top};
+    struct Level {
+        std::vector<std::unique_ptr<TqxXMLNode>>* list;
+        size_t next;
+    };
+    std::vector<Level> path{{&top, 0}};
     while (!path.empty()) {
-        auto& list = *path.back();
-        if (list.empty()) {
+        Level& level = path.back();
+        if (level.next == level.list->size()) {
+            std::vector<std::unique_ptr<TqxXMLNode>>().swap(*level.list);
             path.pop_back();
+            if (!path.empty())
+                (*path.back().list)[path.back().next++].reset(); // the node whose children these were
             continue;
         }
-        auto& kids = const_cast<std::vector<std::unique_ptr<TqxXMLNode>>&>(list.back()->Children());
-        if (!kids.empty())
-            path.push_back(&kids);
-        else
-            list.pop_back();
+        std::unique_ptr<TqxXMLNode>& n = (*level.list)[level.next];
+        auto& kids = const_cast<std::vector<std::unique_ptr<TqxXMLNode>>&>(n->Children());
+        if (kids.empty()) {
+            n.reset();
+            ++level.next;
+        } else {
+            path.push_back({&kids, 0});
+        }
     }
 }
 
