@@ -31,3 +31,25 @@ struct TBiezNode {
     bool rozkLast = false;
     bool ReadOnly = false;
 };
+
+// Bounds tests of the indexes an item carries, against the data as they stand now.
+inline bool ValidCommandIndex(const TWszystkieDane& dane, int i) {
+    return i >= 0 && i < dane.Pol.size();
+}
+inline bool ValidConditionIndex(const TWszystkieDane& dane, int i, int j) {
+    return ValidCommandIndex(dane, i) && j >= 0 && j < dane.Pol[i].war.size();
+}
+inline bool ValidActionIndex(const TWszystkieDane& dane, int i, int j) {
+    return ValidCommandIndex(dane, i) && j >= 0 && j < dane.Pol[i].rozk.size();
+}
+inline bool ValidNodeData(const TWszystkieDane& dane, const TNodeData& d) {
+    switch (d.typ) {
+    case tnPol:
+        return ValidCommandIndex(dane, d.iPol);
+    case tnWar:
+        return ValidConditionIndex(dane, d.iPol, d.iWar);
+    case tnRozk:
+        return ValidActionIndex(dane, d.iPol, d.iRozk);
+    }
+    return false;
+}

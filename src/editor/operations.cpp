@@ -77,27 +77,19 @@ EditorOperations::EditorOperations(TWszystkieDane& dane, Questions& questions, T
 // ---------------------------------------------------------------- bounds tests
 
 bool EditorOperations::ValidCommandIndex(int i) const {
-    return i >= 0 && i < FDane.Pol.size();
+    return ::ValidCommandIndex(FDane, i);
 }
 
 bool EditorOperations::ValidConditionIndex(int i, int j) const {
-    return ValidCommandIndex(i) && j >= 0 && j < FDane.Pol[i].war.size();
+    return ::ValidConditionIndex(FDane, i, j);
 }
 
 bool EditorOperations::ValidActionIndex(int i, int j) const {
-    return ValidCommandIndex(i) && j >= 0 && j < FDane.Pol[i].rozk.size();
+    return ::ValidActionIndex(FDane, i, j);
 }
 
 bool EditorOperations::ValidData(const TNodeData& d) const {
-    switch (d.typ) {
-    case tnPol:
-        return ValidCommandIndex(d.iPol);
-    case tnWar:
-        return ValidConditionIndex(d.iPol, d.iWar);
-    case tnRozk:
-        return ValidActionIndex(d.iPol, d.iRozk);
-    }
-    return false;
+    return ValidNodeData(FDane, d);
 }
 
 // ---------------------------------------------------------------- modified flag

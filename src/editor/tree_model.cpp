@@ -82,15 +82,15 @@ QModelIndex TreeModel::FindNode(const TNodeData& data) const {
 }
 
 bool TreeModel::ValidCommandIndex(int i) const {
-    return FDane && i >= 0 && i < FDane->Pol.size();
+    return ::ValidCommandIndex(*FDane, i);
 }
 
 bool TreeModel::ValidConditionIndex(int i, int j) const {
-    return ValidCommandIndex(i) && j >= 0 && j < FDane->Pol[i].war.size();
+    return ::ValidConditionIndex(*FDane, i, j);
 }
 
 bool TreeModel::ValidActionIndex(int i, int j) const {
-    return ValidCommandIndex(i) && j >= 0 && j < FDane->Pol[i].rozk.size();
+    return ::ValidActionIndex(*FDane, i, j);
 }
 
 QString TreeModel::ItemTypeName(const TNodeData& data) const {
