@@ -148,8 +148,9 @@ public:
     TqxXMLNode* LoadInfoFromString(const QString& AString);
 
 private:
-    void BuildToStream(QIODevice* AStream, bool BuildWithoutUnicodeID,
-                       const TqxXMLOnSaveNodeData& AOnSaveNodeData);
+    // Writes to AStream, or with none returns the whole output.
+    QByteArray BuildToStream(QIODevice* AStream, bool BuildWithoutUnicodeID,
+                             const TqxXMLOnSaveNodeData& AOnSaveNodeData);
     TqxXMLNode* FirstInfoNode() const;
 
     std::unique_ptr<TqxXMLNode> FXML;

@@ -15,7 +15,7 @@
 
 namespace zk::xml {
 
-// Collects the output in memory and hands it to the device in large blocks; text pieces are
+// Collects the output in memory and hands it to the device (if any) in large blocks; text pieces are
 // converted to the output encoding a block at a time (the code pages are stateless, and blocks
 // always end between pieces).
 class TqxXMLWriter {
@@ -47,6 +47,8 @@ public:
         FlushText();
         FlushBytes();
     }
+    // Without a device the whole output stays here.
+    QByteArray TakeBytes() { return std::move(FBytes); }
 
     void WriteNode(const TqxXMLNode* root, const QString& LineBegin, const TqxXMLOnSaveNodeData& cb);
 
@@ -80,7 +82,7 @@ private:
             FlushBytes();
     }
     void FlushBytes() {
-        if (FBytes.isEmpty())
+        if (FBytes.isEmpty() || !FDev)
             return;
         const char* p = FBytes.constData();
         qint64 left = FBytes.size();
@@ -286,8 +288,8 @@ TqxXMLNode* TqxXML::FirstInfoNode() const {
     return n && n->NodeType() == nSpec ? n : nullptr;
 }
 
-void TqxXML::BuildToStream(QIODevice* AStream, bool BuildWithoutUnicodeID,
-                           const TqxXMLOnSaveNodeData& AOnSaveNodeData) {
+QByteArray TqxXML::BuildToStream(QIODevice* AStream, bool BuildWithoutUnicodeID,
+                                 const TqxXMLOnSaveNodeData& AOnSaveNodeData) {
     TqxXMLWriter w(AStream, FBuildConfig);
     bool mark = false;
     if (FBuildConfig.FUnicode && !BuildWithoutUnicodeID) {
@@ -307,6 +309,7 @@ void TqxXML::BuildToStream(QIODevice* AStream, bool BuildWithoutUnicodeID,
     for (const auto& c : FXML->Children())
         w.WriteNode(c.get(), QString(), AOnSaveNodeData);
     w.Finish();
+    return w.TakeBytes();
 }
 
 void TqxXML::SaveToStream(QIODevice* AStream, bool BuildWithoutUnicodeID,
@@ -345,6 +348,9 @@ void TqxXML::SaveToFile(const QString& FileName, bool BuildWithoutUnicodeID,
 }
 
 QByteArray TqxXML::SaveToBytes(bool BuildWithoutUnicodeID, const TqxXMLOnSaveNodeData& AOnSaveNodeData) {
+    if (!AOnSaveNodeData)
+        return BuildToStream(nullptr, BuildWithoutUnicodeID, AOnSaveNodeData);
+    // The callback writes to a device.
     QByteArray out;
     QBuffer buf(&out);
     buf.open(QIODevice::WriteOnly);
