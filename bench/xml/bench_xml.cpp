@@ -1,6 +1,7 @@
 // Parse and write of a generated document shaped like a large data file (declaration, comment,
 // configuration, then thousands of numbered commands with attributes and nested items), beside
-// pugixml on the same bytes (pugixml gets "_" before names that start with a digit).
+// pugixml on the same bytes (pugixml gets "_" before names that start with a digit). After the
+// Google Benchmark cases (10 MB) a table compares both at 10 MB and 100 MB, with the growth.
 #include "xml/xml_document.h"
 
 #include <benchmark/benchmark.h>
@@ -65,13 +66,38 @@ struct Input {
     QByteArray pugi; // the same with "_" names
 };
 
+// Puts "_" after every "<" or "</" that is followed by a digit (in the input's character width).
+QByteArray PrefixDigitNames(const QByteArray& in, bool unicode) {
+    const int w = unicode ? 2 : 1;
+    QByteArray out;
+    out.reserve(in.size() + in.size() / 8);
+    auto ch = [&](qsizetype i) { return i + w <= in.size() && (w == 1 || in[i + 1] == 0) ? in[i] : '\xFF'; };
+    for (qsizetype i = 0; i < in.size();) {
+        out.append(in.constData() + i, w);
+        if (ch(i) == '<') {
+            qsizetype j = i + w;
+            if (ch(j) == '/') {
+                out.append(in.constData() + j, w);
+                j += w;
+            }
+            if (ch(j) >= '0' && ch(j) <= '9')
+                out.append(unicode ? QByteArray("_\0", 2) : QByteArray("_"));
+            i = j;
+            continue;
+        }
+        i += w;
+    }
+    return out;
+}
+
 Input MakeInput(int commands, bool unicode) {
-    TqxXML a, b;
+    TqxXML a;
     BuildDataFile(a, commands, "");
-    BuildDataFile(b, commands, "_");
     a.SetUnicode(unicode);
-    b.SetUnicode(unicode);
-    return {a.SaveToBytes(), b.SaveToBytes()};
+    Input in;
+    in.zk = a.SaveToBytes();
+    in.pugi = PrefixDigitNames(in.zk, unicode);
+    return in;
 }
 
 // About 10 MB of single-byte text.
@@ -141,41 +167,50 @@ void BM_Write(benchmark::State& state, bool ours, bool unicode, int commands) {
     }
 }
 
-// The side-by-side table with ratios (best of a few runs each).
+// The side-by-side table with ratios (best of a few runs each), at about 10 MB and 100 MB of
+// single-byte text, and how the times grow with the 10 times larger document.
 void PrintTable() {
-    std::printf("\n%-28s %10s %10s %8s\n", "case", "zk ms", "pugi ms", "zk/pugi");
-    for (int commands : {kCommands10MB / 10, kCommands10MB}) {
-        for (bool unicode : {false, true}) {
-            const Input& in = Cached(commands, unicode);
-            const int reps = commands > kCommands10MB / 2 ? 3 : 7;
-            const double zp = Seconds([&] { ZkParse(in.zk); }, reps);
-            const double pp = Seconds([&] { PugiParse(in.pugi); }, reps);
-            TqxXML zk;
-            zk.LoadFromBuf(in.zk);
-            zk.SetUnicode(unicode);
-            pugi::xml_document pd;
-            pd.load_buffer(in.pugi.constData(), size_t(in.pugi.size()),
-                           pugi::parse_default | pugi::parse_comments);
-            const double zw = Seconds([&] { benchmark::DoNotOptimize(zk.SaveToBytes().size()); }, reps);
-            const double pw = Seconds(
-                [&] {
-                    StringWriter w;
-                    pd.save(w, "\t", pugi::format_default,
-                            unicode ? pugi::encoding_utf16_le : pugi::encoding_utf8);
-                },
-                reps);
+    std::printf("\n%-26s %10s %10s %8s\n", "case", "zk ms", "pugi ms", "zk/pugi");
+    struct Times {
+        double zp, pp, zw, pw;
+    };
+    for (bool unicode : {false, true}) {
+        Times t[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const int commands = k == 0 ? kCommands10MB : kCommands10MB * 10;
+            const int reps = k == 0 ? 5 : 2;
+            Input in = MakeInput(commands, unicode);
+            Times& r = t[k];
+            r.zp = Seconds([&] { ZkParse(in.zk); }, reps);
+            r.pp = Seconds([&] { PugiParse(in.pugi); }, reps);
+            {
+                TqxXML zk;
+                zk.LoadFromBuf(in.zk);
+                zk.SetUnicode(unicode);
+                r.zw = Seconds([&] { benchmark::DoNotOptimize(zk.SaveToBytes().size()); }, reps);
+            }
+            {
+                pugi::xml_document pd;
+                pd.load_buffer(in.pugi.constData(), size_t(in.pugi.size()),
+                               pugi::parse_default | pugi::parse_comments);
+                r.pw = Seconds(
+                    [&] {
+                        StringWriter w;
+                        pd.save(w, "\t", pugi::format_default,
+                                unicode ? pugi::encoding_utf16_le : pugi::encoding_utf8);
+                        benchmark::DoNotOptimize(w.out.size());
+                    },
+                    reps);
+            }
             char label[64];
-            std::snprintf(label, sizeof label, "%s %.1f MB", unicode ? "utf16" : "ansi ",
-                          in.zk.size() / 1048576.0);
-            std::printf("parse %-22s %10.1f %10.1f %8.2f\n", label, zp * 1e3, pp * 1e3, zp / pp);
-            std::printf("write %-22s %10.1f %10.1f %8.2f\n", label, zw * 1e3, pw * 1e3, zw / pw);
-            static double small[2];
-            if (commands != kCommands10MB)
-                small[unicode] = zp;
-            else
-                std::printf("scaling %-20s %10s %10s %8.2f  (10x document, parse time ratio)\n",
-                            unicode ? "utf16" : "ansi", "", "", zp / small[unicode]);
+            std::snprintf(label, sizeof label, "%s %.1f MB", unicode ? "utf16" : "ansi ", in.zk.size() / 1048576.0);
+            std::printf("parse %-20s %10.1f %10.1f %8.2f\n", label, r.zp * 1e3, r.pp * 1e3, r.zp / r.pp);
+            std::printf("write %-20s %10.1f %10.1f %8.2f\n", label, r.zw * 1e3, r.pw * 1e3, r.zw / r.pw);
         }
+        std::printf("10x larger, %s parse %10.2f %10.2f   (time ratio 100 MB / 10 MB)\n",
+                    unicode ? "utf16" : "ansi ", t[1].zp / t[0].zp, t[1].pp / t[0].pp);
+        std::printf("10x larger, %s write %10.2f %10.2f\n", unicode ? "utf16" : "ansi ", t[1].zw / t[0].zw,
+                    t[1].pw / t[0].pw);
     }
 }
 
