@@ -29,7 +29,7 @@ test: build
 asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 1200
+	@cd build-asan && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp ctest --output-on-failure -j $(JOBS) --timeout 1200
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null

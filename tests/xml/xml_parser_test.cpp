@@ -247,7 +247,7 @@ TEST(XmlParser, ByteDataInUtf16Input) {
 
     // A length beyond the input: nothing copied, the input counts as ended.
     TqxXML cut;
-    QByteArray trunc = Utf16Bytes("<&b>", true) + QByteArray("\x10\x00\x00\x00ab", 6);
+    QByteArray trunc = Utf16Bytes("<&b>", true) + QByteArray("\x10\x00\x00\x00" "ab", 6);
     cut.LoadFromBuf(trunc);
     ASSERT_EQ(cut.Count(), 1);
     EXPECT_EQ(cut.NodeByIndex(0)->ByteStream().Size(), 0);
