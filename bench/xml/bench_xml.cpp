@@ -203,7 +203,8 @@ void PrintTable() {
                     reps);
             }
             char label[64];
-            std::snprintf(label, sizeof label, "%s %.1f MB", unicode ? "utf16" : "ansi ", in.zk.size() / 1048576.0);
+            std::snprintf(label, sizeof label, "%s %.1f MB", unicode ? "utf16" : "ansi ",
+                          in.zk.size() / 1048576.0);
             std::printf("parse %-20s %10.1f %10.1f %8.2f\n", label, r.zp * 1e3, r.pp * 1e3, r.zp / r.pp);
             std::printf("write %-20s %10.1f %10.1f %8.2f\n", label, r.zw * 1e3, r.pw * 1e3, r.zw / r.pw);
         }

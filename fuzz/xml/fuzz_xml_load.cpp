@@ -29,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2));
     else
         doc.LoadFromBuf(bytes, force, cb, false);
+    // A failure position lies within the input.
+    if (doc.LastErrorOffset() > bytes.size() || doc.LastErrorOffset() < -1 || doc.LastErrorLine() < 0 ||
+        (doc.LastErrorOffset() >= 0) != (doc.LastErrorLine() > 0))
+        __builtin_trap();
     // Exercise the accessors and the writer on whatever was read.
     for (const auto& c : doc.MainNode()->Children()) {
         (void)c->Value();

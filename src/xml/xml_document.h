@@ -138,9 +138,9 @@ public:
                         const TqxXMLOnParseNode& AOnParseNode = {}, bool ParseOnlyInfoNode = false);
     bool LoadFromBuf(const TqxXMLBuf& Buf, bool ForceUnicodeWithoutID = false,
                      const TqxXMLOnParseNode& AOnParseNode = {}, bool ParseOnlyInfoNode = false);
-    // Where the last load found malformed input: the byte offset in the input (for UTF-8 input,
-    // of the decoded text encoded again) and the line, counted from 1 over the decoded text with
-    // lines ending at LF. -1 and 0 when the last load did not fail on malformed input.
+    // Where the last load found malformed input: the byte offset in the input (for UTF-8 input
+    // that is not valid UTF-8, an estimate) and the line, counted from 1 over the decoded text
+    // with lines ending at LF. -1 and 0 when the last load did not fail on malformed input.
     qint64 LastErrorOffset() const { return FLastErrorOffset; }
     int LastErrorLine() const { return FLastErrorLine; }
     TqxXMLNode* LoadInfoFromFile(const QString& FileName);

@@ -468,7 +468,7 @@ bool TqxXMLParser::ParseMain(TqxXMLNode* root) {
                 node->FHasEndTag = true;
                 result = true;
                 endAfterDeliver = true;
-                FErrorPos = -1; // the end tag that did not match was this one's
+                FErrorPos = -1;     // the end tag that did not match was this one's
                 FCloseName.clear(); // used up: it must not close an outer element later
             }
             if (!Deliver(node))
@@ -661,8 +661,8 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& ABuf, bool ForceUnicodeWithoutID,
         const qsizetype pos = main.ErrorPos();
         if (buf == &Buf)
             FLastErrorOffset = pos;
-        else if (cp == zk::platform::CodePage::Utf8)
-            FLastErrorOffset = QStringView(text).left(pos / 2).toUtf8().size();
+        else if (cp == zk::platform::CodePage::Utf8) // exact where the input is valid UTF-8
+            FLastErrorOffset = qMin(QStringView(text).left(pos / 2).toUtf8().size(), Buf.size());
         else
             FLastErrorOffset = pos / 2; // one byte per character
     }

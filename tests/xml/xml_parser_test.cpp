@@ -205,7 +205,8 @@ TEST(XmlParser, FailedLoadTellsWhereTheInputIsMalformed) {
 
     // A stop requested by the callback and a missing file are no malformed input.
     TqxXML stop;
-    EXPECT_FALSE(stop.LoadFromString("<x/>\n<y/>", true, [](TqxXMLNode*, bool&, bool& abort) { abort = true; }));
+    EXPECT_FALSE(
+        stop.LoadFromString("<x/>\n<y/>", true, [](TqxXMLNode*, bool&, bool& abort) { abort = true; }));
     EXPECT_EQ(stop.LastErrorLine(), 0);
     EXPECT_EQ(stop.LastErrorOffset(), -1);
 }
