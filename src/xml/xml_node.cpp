@@ -446,6 +446,11 @@ void DestroyNodes(std::vector<std::unique_ptr<TqxXMLNode>>&& nodes) {
 
 TqxXMLNode::TqxXMLNode() = default;
 
+const TqxXMLNode::RareData& TqxXMLNode::EmptyRare() {
+    static const RareData empty;
+    return empty;
+}
+
 TqxXMLNode::TqxXMLNode(const QString& AName, TqxXMLNodeType ANodeType) : FName(AName), FNodeType(ANodeType) {}
 
 TqxXMLNode::~TqxXMLNode() {
@@ -468,9 +473,8 @@ void TqxXMLNode::Assign(const TqxXMLNode& src) {
         dst.FqxXMLAttrs.Assign(s.FqxXMLAttrs);
         dst.FName = s.FName;
         dst.FValueRAW = s.FValueRAW;
-        dst.FCData = s.FCData;
+        dst.FRare = s.FRare ? std::make_unique<RareData>(*s.FRare) : nullptr;
         dst.FNodeType = s.FNodeType;
-        dst.FByteStream = s.FByteStream;
         dst.FHasEndTag = s.FHasEndTag;
     };
     auto root = std::make_unique<TqxXMLNode>();

@@ -215,12 +215,15 @@ public:
     void SetValueRAW(const QString& v) { FValueRAW = v; }
     QString Value() const { return DecodeXMLText(FValueRAW); }
     void SetValue(const QString& v) { FValueRAW = EncodeXMLText(v); }
-    const QString& CData() const { return FCData; }
-    void SetCData(const QString& v) { FCData = v; }
+    const QString& CData() const { return FRare ? FRare->CData : EmptyRare().CData; }
+    void SetCData(const QString& v) {
+        if (FRare || !v.isEmpty())
+            Rare().CData = v;
+    }
     TqxXMLNodeType NodeType() const { return FNodeType; }
     void SetNodeType(TqxXMLNodeType t) { FNodeType = t; }
-    TqxXMLByteStream& ByteStream() { return FByteStream; }
-    const TqxXMLByteStream& ByteStream() const { return FByteStream; }
+    TqxXMLByteStream& ByteStream() { return Rare().Bytes; }
+    const TqxXMLByteStream& ByteStream() const { return FRare ? FRare->Bytes : EmptyRare().Bytes; }
     bool HasEndTag() const { return FHasEndTag; }
     void SetHasEndTag(bool v) { FHasEndTag = v; }
 
@@ -309,13 +312,24 @@ private:
     friend class TqxXMLParser;
     friend class TqxXMLWriter;
 
+    // Content few nodes have, kept apart so that every node stays small; created on first write.
+    struct RareData {
+        QString CData;
+        TqxXMLByteStream Bytes;
+    };
+    RareData& Rare() {
+        if (!FRare)
+            FRare = std::make_unique<RareData>();
+        return *FRare;
+    }
+    static const RareData& EmptyRare();
+
     TqxXMLAttrs FqxXMLAttrs;
     QString FName;
     QString FValueRAW;
-    QString FCData;
-    TqxXMLNodeType FNodeType = nNormal;
-    TqxXMLByteStream FByteStream;
     std::vector<std::unique_ptr<TqxXMLNode>> FChildNodeList;
+    std::unique_ptr<RareData> FRare;
+    TqxXMLNodeType FNodeType = nNormal;
     bool FHasEndTag = false;
 };
 

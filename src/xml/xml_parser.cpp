@@ -303,7 +303,7 @@ bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, 
     if (c == '!') {
         bool tooShort = false;
         if (ReadIf("[CDATA[", true, tooShort)) {
-            parent->FCData = ReadUpToSeq("]]>");
+            parent->SetCData(ReadUpToSeq("]]>"));
             noNode = true;
             return true;
         }
@@ -405,7 +405,8 @@ bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, 
     if (node->FNodeType == nByteData) {
         // Binary content is no text: lines are counted before it and resume after it.
         CountLinesUpTo(FPos);
-        node->FByteStream.Clear();
+        if (node->FRare)
+            node->FRare->Bytes.Clear();
         FLastOk = false;
         if (FEnd - FPos < 4) {
             FPos = FLineFrom = FEnd;
@@ -419,7 +420,7 @@ bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, 
             FEndFlag = true;
             return true;
         }
-        node->FByteStream.SetData(QByteArray(reinterpret_cast<const char*>(FData + FPos), qsizetype(n)));
+        node->ByteStream().SetData(QByteArray(reinterpret_cast<const char*>(FData + FPos), qsizetype(n)));
         FPos += n;
         FLineFrom = FPos;
         return true;
