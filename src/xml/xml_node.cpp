@@ -291,22 +291,38 @@ void TqxXMLAttrs::Assign(const TqxXMLAttrs& src) {
     if (&src == this)
         return;
     Clear();
-    FAttrList.reserve(src.FAttrList.size());
-    for (const auto& a : src.FAttrList) {
+    const int n = src.Count();
+    if (n > 1)
+        FRest.reserve(size_t(n - 1));
+    for (int i = 0; i < n; ++i) {
         auto c = std::make_unique<TqxXMLAttr>();
-        c->Assign(*a);
-        FAttrList.push_back(std::move(c));
+        c->Assign(*src.At(size_t(i)));
+        Push(c.release());
     }
+}
+
+void TqxXMLAttrs::Push(TqxXMLAttr* a) {
+    if (!FFirst)
+        FFirst.reset(a);
+    else
+        FRest.emplace_back(a);
 }
 
 void TqxXMLAttrs::Add(TqxXMLAttr* attr) {
     if (attr)
-        FAttrList.emplace_back(attr);
+        Push(attr);
 }
 
 void TqxXMLAttrs::Delete(int index) {
-    if (index >= 0 && index < Count())
-        FAttrList.erase(FAttrList.begin() + index);
+    if (index < 0 || index >= Count())
+        return;
+    if (index == 0) {
+        FFirst.reset(FRest.empty() ? nullptr : FRest.front().release());
+        if (!FRest.empty())
+            FRest.erase(FRest.begin());
+    } else {
+        FRest.erase(FRest.begin() + (index - 1));
+    }
 }
 
 void TqxXMLAttrs::DeleteByName(const QString& AttrName) {
@@ -316,7 +332,7 @@ void TqxXMLAttrs::DeleteByName(const QString& AttrName) {
 TqxXMLAttr* TqxXMLAttrs::Append(const QString& AttrName) {
     auto* a = new TqxXMLAttr();
     a->SetName(AttrName);
-    FAttrList.emplace_back(a);
+    Push(a);
     return a;
 }
 
@@ -346,8 +362,9 @@ TqxXMLAttr* TqxXMLAttrs::Append(const QString& AttrName, qint64 Value) {
 
 int TqxXMLAttrs::FindIndex(const QString& AttrName, quint32 AttrNumber) const {
     quint32 seen = 0;
-    for (size_t i = 0; i < FAttrList.size(); ++i)
-        if (SameXMLName(FAttrList[i]->Name(), AttrName) && seen++ == AttrNumber)
+    const size_t n = size_t(Count());
+    for (size_t i = 0; i < n; ++i)
+        if (SameXMLName(At(i)->Name(), AttrName) && seen++ == AttrNumber)
             return int(i);
     return -1;
 }
@@ -355,17 +372,17 @@ int TqxXMLAttrs::FindIndex(const QString& AttrName, quint32 AttrNumber) const {
 TqxXMLAttr* TqxXMLAttrs::AttrByName(const QString& AttrName, quint32 AttrNumber, bool CreateIfNotExists) {
     const int i = FindIndex(AttrName, AttrNumber);
     if (i >= 0)
-        return FAttrList[size_t(i)].get();
+        return At(size_t(i));
     return CreateIfNotExists ? Append(AttrName) : nullptr;
 }
 
 const TqxXMLAttr* TqxXMLAttrs::AttrByName(const QString& AttrName) const {
     const int i = FindIndex(AttrName, 0);
-    return i >= 0 ? FAttrList[size_t(i)].get() : nullptr;
+    return i >= 0 ? At(size_t(i)) : nullptr;
 }
 
 TqxXMLAttr* TqxXMLAttrs::AttrByIndex(int index) const {
-    return index >= 0 && index < Count() ? FAttrList[size_t(index)].get() : nullptr;
+    return index >= 0 && index < Count() ? At(size_t(index)) : nullptr;
 }
 
 bool TqxXMLAttrs::AttrValueDf(const QString& AttrName, bool df) const {

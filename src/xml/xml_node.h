@@ -103,7 +103,10 @@ public:
     TqxXMLAttrs(const TqxXMLAttrs&) = delete;
     TqxXMLAttrs& operator=(const TqxXMLAttrs&) = delete;
 
-    void Clear() { FAttrList.clear(); }
+    void Clear() {
+        FRest.clear();
+        FFirst.reset();
+    }
     void Assign(const TqxXMLAttrs& src);
     void Add(TqxXMLAttr* attr);
     void Delete(int index);
@@ -118,7 +121,7 @@ public:
     TqxXMLAttr* Append(const QString& AttrName, qint64 Value);
     TqxXMLAttr* Append(const QString& AttrName, int Value) { return Append(AttrName, qint64(Value)); }
     int FindIndex(const QString& AttrName, quint32 AttrNumber = 0) const;
-    int Count() const { return int(FAttrList.size()); }
+    int Count() const { return FFirst ? int(FRest.size()) + 1 : 0; }
     TqxXMLAttr* AttrByName(const QString& AttrName, quint32 AttrNumber, bool CreateIfNotExists);
     TqxXMLAttr* AttrByName(const QString& AttrName, bool CreateIfNotExists) {
         return AttrByName(AttrName, 0u, CreateIfNotExists);
@@ -140,7 +143,13 @@ public:
     TqxXMLAttr* operator[](const QString& AAttrName) { return GetByName(AAttrName); }
 
 private:
-    std::vector<std::unique_ptr<TqxXMLAttr>> FAttrList;
+    TqxXMLAttr* At(size_t i) const { return i == 0 ? FFirst.get() : FRest[i - 1].get(); }
+    void Push(TqxXMLAttr* a);
+
+    // Most elements have at most one attribute: it is held here, the others (if any) in FRest.
+    // FRest is empty while FFirst is null.
+    std::unique_ptr<TqxXMLAttr> FFirst;
+    std::vector<std::unique_ptr<TqxXMLAttr>> FRest;
 };
 
 // In-memory byte stream with a position: content of nByteData and nOutputXMLRawData nodes.

@@ -175,14 +175,21 @@ TEST(XmlModel, Attributes) {
     EXPECT_EQ(a.AttrValueDf("missing", "df"), "df");
     EXPECT_EQ(a.AttrValueDf("y", "df"), ""); // exists: its (empty) value
     EXPECT_TRUE(a.AttrValueDf("x", false));
+    TqxXMLAttr* second = a.AttrByIndex(1);
+    TqxXMLAttr* last = a.AttrByIndex(3);
     a.DeleteByName("X");
     EXPECT_EQ(a.Count(), 3);
     EXPECT_TRUE(a.AttrByIndex(0)->ValueBool());
+    EXPECT_EQ(a.AttrByIndex(0), second); // the others keep their objects and order
+    EXPECT_EQ(a.AttrByIndex(2), last);
+    a.Delete(1);
+    EXPECT_EQ(a.AttrByIndex(1), last);
     TqxXMLAttrs b;
     b.Assign(a);
     a.AttrByIndex(0)->SetValue("changed");
     EXPECT_EQ(b.AttrByIndex(0)->ValueRAW(), "T");
-    EXPECT_EQ(b["y"], b.AttrByIndex(1));
+    EXPECT_EQ(b.Count(), 2);
+    EXPECT_EQ(b["z"], b.AttrByIndex(1));
     TqxXMLAttr made("n", "<&>");
     EXPECT_EQ(made.ValueRAW(), "&lt;&amp;&gt;");
 }
