@@ -278,7 +278,7 @@ bool SameXMLName(const QString& a, const QString& b) {
 // ---------------------------------------------------------------------------------------------
 // TqxXMLAttr / TqxXMLAttrs
 
-TqxXMLAttr::TqxXMLAttr(const QString& AName, const QString& AValue) : FName(AName) {
+TqxXMLAttr::TqxXMLAttr(const QString& AName, const QString& AValue) : TqxXMLNamedValue(AName) {
     SetValue(AValue);
 }
 
@@ -468,7 +468,8 @@ const TqxXMLNode::RareData& TqxXMLNode::EmptyRare() {
     return empty;
 }
 
-TqxXMLNode::TqxXMLNode(const QString& AName, TqxXMLNodeType ANodeType) : FName(AName), FNodeType(ANodeType) {}
+TqxXMLNode::TqxXMLNode(const QString& AName, TqxXMLNodeType ANodeType)
+    : TqxXMLNamedValue(AName), FNodeType(ANodeType) {}
 
 TqxXMLNode::~TqxXMLNode() {
     if (!FChildNodeList.empty())

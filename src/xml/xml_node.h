@@ -63,13 +63,10 @@ public:
     qint32 Tag = 0; // free for the caller
 };
 
-class TqxXMLAttr : public TqxXMLObject {
+// A name with a value, stored escaped (raw) and read or written as text, Boolean, integer or
+// floating point: what attributes and nodes have in common.
+class TqxXMLNamedValue : public TqxXMLObject {
 public:
-    TqxXMLAttr() = default;
-    TqxXMLAttr(const QString& AName, const QString& AValue);
-
-    void Assign(const TqxXMLAttr& src);
-
     const QString& Name() const { return FName; }
     void SetName(const QString& v) { FName = v; }
     const QString& ValueRAW() const { return FValueRAW; }
@@ -92,9 +89,20 @@ public:
     qint64 GetValueIntDf(qint64 df) const { return ValueDf(df); }
     Extended GetValueExtDf(Extended df) const { return ValueDf(df); }
 
-private:
+protected:
+    TqxXMLNamedValue() = default;
+    explicit TqxXMLNamedValue(const QString& AName) : FName(AName) {}
+
     QString FName;
     QString FValueRAW;
+};
+
+class TqxXMLAttr : public TqxXMLNamedValue {
+public:
+    TqxXMLAttr() = default;
+    TqxXMLAttr(const QString& AName, const QString& AValue);
+
+    void Assign(const TqxXMLAttr& src);
 };
 
 class TqxXMLAttrs : public TqxXMLObject {
@@ -208,7 +216,7 @@ struct TqxXMLBuildConfig {
     void SetAddInfoNode(bool v) { FAddInfoNode = v; }
 };
 
-class TqxXMLNode : public TqxXMLObject {
+class TqxXMLNode : public TqxXMLNamedValue {
 public:
     TqxXMLNode();
     explicit TqxXMLNode(const QString& AName, TqxXMLNodeType ANodeType = nNormal);
@@ -218,12 +226,6 @@ public:
 
     TqxXMLAttrs& Attr() { return FqxXMLAttrs; }
     const TqxXMLAttrs& Attr() const { return FqxXMLAttrs; }
-    const QString& Name() const { return FName; }
-    void SetName(const QString& v) { FName = v; }
-    const QString& ValueRAW() const { return FValueRAW; }
-    void SetValueRAW(const QString& v) { FValueRAW = v; }
-    QString Value() const { return DecodeXMLText(FValueRAW); }
-    void SetValue(const QString& v) { FValueRAW = EncodeXMLText(v); }
     const QString& CData() const { return FRare ? FRare->CData : EmptyRare().CData; }
     void SetCData(const QString& v) {
         if (FRare || !v.isEmpty())
@@ -235,21 +237,6 @@ public:
     const TqxXMLByteStream& ByteStream() const { return FRare ? FRare->Bytes : EmptyRare().Bytes; }
     bool HasEndTag() const { return FHasEndTag; }
     void SetHasEndTag(bool v) { FHasEndTag = v; }
-
-    bool ValueBool() const { return ValueDf(false); }
-    void SetValueBool(bool v) { FValueRAW = BoolToXMLText(v); }
-    qint64 ValueInt() const { return ValueDf(qint64(0)); }
-    void SetValueInt(qint64 v) { FValueRAW = IntToXMLText(v); }
-    Extended ValueExt() const { return ValueDf(Extended(0)); }
-    void SetValueExt(Extended v) { FValueRAW = ExtToXMLText(v); }
-
-    bool ValueDf(bool df) const { return XMLTextToBool(FValueRAW, df); }
-    qint64 ValueDf(qint64 df) const { return XMLTextToInt(FValueRAW, df); }
-    qint64 ValueDf(int df) const { return XMLTextToInt(FValueRAW, df); }
-    Extended ValueDf(Extended df) const { return XMLTextToExt(FValueRAW, df); }
-    bool GetValueBoolDf(bool df) const { return ValueDf(df); }
-    qint64 GetValueIntDf(qint64 df) const { return ValueDf(df); }
-    Extended GetValueExtDf(Extended df) const { return ValueDf(df); }
 
     // Children.
     void Clear(); // children, value and attributes; name, kind, CDATA, bytes and end-tag flag stay
@@ -334,8 +321,6 @@ private:
     static const RareData& EmptyRare();
 
     TqxXMLAttrs FqxXMLAttrs;
-    QString FName;
-    QString FValueRAW;
     std::vector<std::unique_ptr<TqxXMLNode>> FChildNodeList;
     std::unique_ptr<RareData> FRare;
     TqxXMLNodeType FNodeType = nNormal;

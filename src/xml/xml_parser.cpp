@@ -6,7 +6,6 @@
 #include "platform/codepage.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <cstring>
@@ -690,16 +689,27 @@ bool TqxXML::LoadFromStream(QIODevice* AStream, bool ForceUnicodeWithoutID,
     return LoadFromBuf(bytes, ForceUnicodeWithoutID, AOnParseNode, ParseOnlyInfoNode);
 }
 
+namespace {
+
+// Opens a file to load: false when it does not exist, an error when it exists but cannot be opened.
+bool OpenForLoad(QFile& f) {
+    if (!f.exists())
+        return false;
+    if (!f.open(QIODevice::ReadOnly))
+        throw EqxXMLError("Cannot open file " + f.fileName().toStdString() + ": " +
+                          f.errorString().toStdString());
+    return true;
+}
+
+} // namespace
+
 bool TqxXML::LoadFromFile(const QString& FileName, bool ForceUnicodeWithoutID,
                           const TqxXMLOnParseNode& AOnParseNode, bool ParseOnlyInfoNode) {
     FLastErrorOffset = -1;
     FLastErrorLine = 0;
-    if (!QFileInfo::exists(FileName))
-        return false;
     QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EqxXMLError("Cannot open file " + FileName.toStdString() + ": " +
-                          f.errorString().toStdString());
+    if (!OpenForLoad(f))
+        return false;
     return LoadFromStream(&f, ForceUnicodeWithoutID, AOnParseNode, ParseOnlyInfoNode);
 }
 
@@ -707,12 +717,9 @@ bool TqxXML::LoadFromFile_Buffered(const QString& FileName, bool ForceUnicodeWit
                                    const TqxXMLOnParseNode& AOnParseNode, bool ParseOnlyInfoNode) {
     FLastErrorOffset = -1;
     FLastErrorLine = 0;
-    if (!QFileInfo::exists(FileName))
-        return false;
     QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EqxXMLError("Cannot open file " + FileName.toStdString() + ": " +
-                          f.errorString().toStdString());
+    if (!OpenForLoad(f))
+        return false;
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw EqxXMLError("Cannot read file " + FileName.toStdString() + ": " +
