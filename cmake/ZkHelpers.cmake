@@ -11,10 +11,11 @@ function(zk_add_subdirs dir)
     endforeach()
 endfunction()
 
-# zk_add_library(name LIBS ...): a static library of every .cpp/.h in the calling folder.
+# zk_add_library(name LIBS ...): a static library of every .cpp/.h in the calling folder and its
+# sub-folders (editor/pages belongs to the editor's library).
 function(zk_add_library name)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})

@@ -16,7 +16,7 @@ using namespace zk::editor;
 namespace {
 
 // Answers every type question with one type and every yes/no with Yes.
-class FixedAnswers : public Questions {
+class FixedAnswers : public Questions, public TypeChoice {
 public:
     bool Ask(const QString&, const QString&) override { return true; }
     Answer AskYesNoCancel(const QString&, const QString&) override { return Answer::No; }
@@ -71,7 +71,7 @@ void BM_OpenAndShowWindow(benchmark::State& state) {
     DataFolder folder(int(state.range(0)));
     FixedAnswers answers;
     for (auto _ : state) {
-        TMainForm form(&answers, folder.zorv);
+        TMainForm form({&answers, &answers}, folder.zorv);
         form.resize(760, 520);
         form.show();
         Paint(form);
@@ -85,7 +85,7 @@ void BM_AddActionSelectAndPaint(benchmark::State& state) {
     const int n = int(state.range(0));
     DataFolder folder(n);
     FixedAnswers answers;
-    TMainForm form(&answers, folder.zorv);
+    TMainForm form({&answers, &answers}, folder.zorv);
     form.resize(760, 520);
     form.show();
     Paint(form);
@@ -101,17 +101,16 @@ void BM_PropertyRepaint(benchmark::State& state) {
     const int n = int(state.range(0));
     DataFolder folder(n);
     FixedAnswers answers;
-    TMainForm form(&answers, folder.zorv);
+    TMainForm form({&answers, &answers}, folder.zorv);
     form.resize(760, 520);
     form.show();
     form.Ops().SelectNode(ActionItem(0, 0));
     Paint(form);
     int k = 0;
     for (auto _ : state) {
-        // A property page writes the field back and only repaints the tree.
-        form.Dane().Pol[0].rozk[0].r_Path = QStringLiteral("C:\\edited%1.exe").arg(++k);
-        form.Ops().SetModified();
-        form.Tree()->viewport()->update();
+        // A property page writes the field back through the edit path, which only repaints the tree.
+        const QString path = QStringLiteral("C:\\edited%1.exe").arg(++k);
+        form.Ops().EditCurrentAction([&](TRozkaz& r) { r.r_Path = path; });
         Paint(form);
     }
 }

@@ -3,6 +3,9 @@
 #include "dialogs/typ_sel_form.h"
 #include "model/catalogs.h"
 
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace zk::editor {
@@ -69,6 +72,26 @@ void DialogQuestions::Error(const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, FOwner);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.exec();
+}
+
+std::optional<QString> DialogQuestions::ChooseFile(const QString& caption, const QString& filter,
+                                                   const QString& current) {
+    const QString dir = current.isEmpty() ? QString() : QFileInfo(current).path();
+    const QString file = QFileDialog::getOpenFileName(FOwner, caption, dir, filter);
+    if (file.isEmpty())
+        return std::nullopt;
+    return file;
+}
+
+std::optional<TColor> DialogQuestions::ChooseColor(TColor current) {
+    // TColor is 0x00BBGGRR; a system colour (high byte 0xFF) starts the dialog from black.
+    const QColor start = (current & 0xFF000000)
+                             ? QColor(Qt::black)
+                             : QColor(current & 0xFF, (current >> 8) & 0xFF, (current >> 16) & 0xFF);
+    const QColor c = QColorDialog::getColor(start, FOwner);
+    if (!c.isValid())
+        return std::nullopt;
+    return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
 } // namespace zk::editor

@@ -1,9 +1,10 @@
 #pragma once
 // The editor's questions answered by real message boxes and the type selection dialog.
 
-#include "editor/operations.h"
+#include "editor/questions.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 namespace zk::editor {
@@ -12,7 +13,9 @@ namespace zk::editor {
 QStringList TypeNames(TypeKind kind);
 QStringList TypeDescriptions(TypeKind kind);
 
-class DialogQuestions : public Questions {
+// The message boxes, the type dialog and the standard file and colour dialogs. The key, placement
+// and password dialogs answer their own interfaces.
+class DialogQuestions : public Questions, public TypeChoice, public FileChoice, public ColorChoice {
 public:
     // Boxes and dialogs are owned by `owner` (none: no owner window).
     explicit DialogQuestions(QWidget* owner = nullptr) : FOwner(owner) {}
@@ -22,6 +25,9 @@ public:
     Answer AskYesNoCancel(const QString& text, const QString& caption) override;
     std::optional<int> ChooseType(TypeKind kind, int preselected) override;
     void Error(const QString& text, const QString& caption) override;
+    std::optional<QString> ChooseFile(const QString& caption, const QString& filter,
+                                      const QString& current) override;
+    std::optional<TColor> ChooseColor(TColor current) override;
 
 private:
     QPointer<QWidget> FOwner;

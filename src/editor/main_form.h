@@ -1,63 +1,62 @@
 #pragma once
 // The main window: the three tabs, the command tree with its tool bar and pop-up menu, the right
-// panel, loading, saving and closing. The editing logic lives in EditorOperations; this class
-// wires the widgets to it.
+// panel. It wires widgets to the logic and holds none: editing lives in EditorOperations, the
+// file's life in DataSession, the panel in PropertyPanel, the About tab in AboutTab.
 
 #include "daemon/zorv_id.h"
+#include "editor/data_session.h"
 #include "editor/operations.h"
 
 #include <QMainWindow>
 #include <QUrl>
+#include <array>
 #include <functional>
 #include <memory>
 
 class QAction;
-class QLabel;
 class QMenu;
 class QPushButton;
-class QStackedWidget;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
 
 namespace zk::editor {
 
+class AboutTab;
 class CommandTreeView;
-class TreeModel;
 class DialogQuestions;
+class PropertyPanel;
+class TreeModel;
 
 class TMainForm : public QMainWindow, private TreeHost {
     Q_OBJECT
 public:
-    // `questions` answers every box and type dialog (null: real boxes owned by this window).
-    // `zorv` is Zorv's ID record: its path gives the folder of zorv.dat and Zorv's version, its
-    // thread receives the reload message.
-    explicit TMainForm(Questions* questions = nullptr,
+    // `prompts` answers the window's questions; a null member is answered by the real dialogs,
+    // owned by this window. `zorv` is Zorv's ID record: its path gives the folder of zorv.dat and
+    // Zorv's version, its thread receives the reload message.
+    explicit TMainForm(const Prompts& prompts = {},
                        const zk::daemon::TZorvID& zorv = zk::daemon::ZorvIdRecord(),
                        QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // Writes zorv.dat and asks Zorv to reload. False when nothing was written (the write failed,
-    // or the user declined to replace a file that could not be read at start).
-    bool SaveData();
+    // Writes zorv.dat and asks Zorv to reload (DataSession::Save).
+    bool SaveData() { return FSession->Save(); }
 
-    TWszystkieDane& Dane() { return FDane; }
+    const TWszystkieDane& Dane() const { return FOps->Dane(); }
     EditorOperations& Ops() { return *FOps; }
+    DataSession& Session() { return *FSession; }
     bool Zmod() const { return FOps->Zmod(); }
     // The data file this window reads and writes.
-    QString DataFile() const;
+    QString DataFile() const { return FSession->DataFile(); }
     // True while a zorv.dat that could not be read at start is protected from being overwritten.
-    bool DataFileProtected() const { return FProtectFile; }
+    bool DataFileProtected() const { return FSession->Protected(); }
 
     CommandTreeView* Tree() const { return tv; }
     TreeModel* Model() const { return FModel; }
+    PropertyPanel* Panel() const { return FPanel; }
+    QAction* Action(UiAction id) const { return FActions[static_cast<std::size_t>(id)]; }
     // The link handler of the About tab (QDesktopServices::openUrl by default).
-    void SetUrlOpener(std::function<void(const QUrl&)> opener) { FOpenUrl = std::move(opener); }
-
-    // Texts of the About tab links.
-    static QString AuthorName();
-    static QString AuthorMail();
-    static QString AuthorWeb();
+    void SetUrlOpener(std::function<void(const QUrl&)> opener);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,50 +64,43 @@ protected:
 private:
     // TreeHost
     void RebuildTree() override;
+    void RepaintTree() override;
     void SelectNode(std::optional<TNodeData> item) override;
     std::optional<TNodeData> SelectedData() const override;
 
     void FormCreate();
-    void PrepareControls();
     void BuildActions();
     void BuildPolTab(QWidget* tab);
     void BuildKonfTab(QWidget* tab);
-    void BuildAboutTab(QWidget* tab);
-    bool FormCloseQuery();
+    void AddActions(QWidget* target, std::initializer_list<UiAction> ids);
 
     void tvChange(const QModelIndex& current);
     void tvExpanded(const QModelIndex& index);
     void tvCollapsed(const QModelIndex& index);
     void pmTreePopup(const QPoint& pos);
     void tbMakraClick();
-    void Label21Click();
-    void Label22Click();
-    void aZapiszExecute();
     void CurrentChanged();
     void ApplyActions(const ActionStates& states);
-    QAction* MakeAction(const char* name, const QString& caption, int image);
 
-    TWszystkieDane FDane;
     zk::daemon::TZorvID FZorv;
-    std::unique_ptr<DialogQuestions> FOwnQuestions;
-    Questions* FQuestions = nullptr;
+    std::unique_ptr<DialogQuestions> FDialogs;
+    Prompts FPrompts;
     std::unique_ptr<EditorOperations> FOps;
-    bool FProtectFile = false;
+    std::unique_ptr<DataSession> FSession;
     bool FSelecting = false;
-    std::function<void(const QUrl&)> FOpenUrl;
 
     QTabWidget* pcMain = nullptr;
     CommandTreeView* tv = nullptr;
     TreeModel* FModel = nullptr;
     QObject* aclTV = nullptr;
+    std::array<QAction*, kUiActionCount> FActions{};
     QToolBar* ToolBarTV = nullptr;
     QToolButton* tbMakra = nullptr;
     QMenu* pmMakra = nullptr;
     QMenu* pmTree = nullptr;
     QAction* pmNazwa = nullptr;
-    QStackedWidget* pc = nullptr;
-    QLabel* QXLNtbTit = nullptr;
-    QLabel* l_Info = nullptr;
+    PropertyPanel* FPanel = nullptr;
+    AboutTab* FAbout = nullptr;
     QPushButton* bbKonf_Zapisz = nullptr;
     // Key capture is not available yet: the macro action stays disabled whatever the table says.
     bool FKeyCapture = false;

@@ -17,14 +17,11 @@ struct TNodeData {
     bool operator==(const TNodeData&) const = default;
 };
 
-// The current item. The pointers point into FDane and are recomputed by every selection, so they
-// never outlive a rebuild or a change of an array's length.
+// The current item: its kind, its tree item and where it stands in its lists. The records are
+// found by index when they are used (EditorOperations::CurrentCommand and its siblings).
 struct TBiezNode {
     TTypNode typ = tnPol;
-    TPolecenie* pKl = nullptr;  // the command of the current item (its first field is the trigger)
-    PWarunek pWar = nullptr;
-    PRozkaz pRozk = nullptr;
-    QPersistentModelIndex node;  // invalid when there is no current item
+    QPersistentModelIndex node; // invalid when there is no current item
     bool polFirst = false;
     bool polLast = false;
     bool rozkFirst = false;

@@ -40,15 +40,6 @@ int TypeCount(TypeKind kind) {
     return 0;
 }
 
-std::vector<std::pair<const char*, bool>> ActionStates::Entries() const {
-    return {{"aDodajPol", aDodajPol},   {"aUsunPol", aUsunPol},       {"aPolWGore", aPolWGore},
-            {"aPolWDol", aPolWDol},     {"aPolZmTyp", aPolZmTyp},     {"aDodajWar", aDodajWar},
-            {"aUsunWar", aUsunWar},     {"aUsunAllWar", aUsunAllWar}, {"aWarZmTyp", aWarZmTyp},
-            {"aDodajRozk", aDodajRozk}, {"aUsunRozk", aUsunRozk},     {"aUsunAllRozk", aUsunAllRozk},
-            {"aRozkWGore", aRozkWGore}, {"aRozkWDol", aRozkWDol},     {"aRozkZmTyp", aRozkZmTyp},
-            {"aMakroKey", aMakroKey},   {"aZapisz", aZapisz},         {"bbKonf_Zapisz", bbKonf_Zapisz}};
-}
-
 int PageIndexFor(const TWszystkieDane& dane, std::optional<TNodeData> data) {
     if (!data || data->iPol < 0 || data->iPol >= dane.Pol.size())
         return 0;
@@ -68,10 +59,16 @@ int PageIndexFor(const TWszystkieDane& dane, std::optional<TNodeData> data) {
     return 0;
 }
 
-EditorOperations::EditorOperations(TWszystkieDane& dane, Questions& questions, TreeHost* tree,
-                                   QObject* parent)
-    : QObject(parent), FDane(dane), FQuestions(questions), FTree(tree) {
+EditorOperations::EditorOperations(Questions& questions, TypeChoice& types, TreeHost* tree, QObject* parent)
+    : QObject(parent), FQuestions(questions), FTypes(types), FTree(tree) {
     FActions = ComputeActions();
+}
+
+void EditorOperations::Load(TWszystkieDane data) {
+    Change() = std::move(data);
+    RebuildTree();
+    SelectNode(std::nullopt);
+    ClearModified();
 }
 
 // ---------------------------------------------------------------- bounds tests
@@ -111,7 +108,21 @@ void EditorOperations::RestoreModified() {
 // ---------------------------------------------------------------- current item
 
 bool EditorOperations::CurrentValid() const {
-    return FCurrent.has_value() && FBiezNode.pKl != nullptr && (FBiezNode.typ != tnRozk || FBiezNode.pRozk);
+    return FCurrent.has_value() && ValidData(*FCurrent);
+}
+
+const TPolecenie* EditorOperations::CurrentCommand() const {
+    return CurrentValid() ? &FDane.Pol[FCurrent->iPol] : nullptr;
+}
+
+const TWarunek* EditorOperations::CurrentCondition() const {
+    return CurrentValid() && FCurrent->typ == tnWar ? &FDane.Pol[FCurrent->iPol].war[FCurrent->iWar]
+                                                    : nullptr;
+}
+
+const TRozkaz* EditorOperations::CurrentAction() const {
+    return CurrentValid() && FCurrent->typ == tnRozk ? &FDane.Pol[FCurrent->iPol].rozk[FCurrent->iRozk]
+                                                     : nullptr;
 }
 
 void EditorOperations::SetCurrentNode(std::optional<TNodeData> item, const QPersistentModelIndex& node) {
@@ -122,15 +133,11 @@ void EditorOperations::SetCurrentNode(std::optional<TNodeData> item, const QPers
     if (item && ValidData(*item)) {
         FCurrent = item;
         const int i = item->iPol;
-        TPolecenie& pol = FDane.Pol[i];
+        const TPolecenie& pol = Dane().Pol[i];
         FBiezNode.typ = item->typ;
-        FBiezNode.pKl = &pol;
         FBiezNode.polFirst = i == 0;
-        FBiezNode.polLast = i == FDane.Pol.size() - 1;
-        if (item->typ == tnWar) {
-            FBiezNode.pWar = &pol.war[item->iWar];
-        } else if (item->typ == tnRozk) {
-            FBiezNode.pRozk = &pol.rozk[item->iRozk];
+        FBiezNode.polLast = i == Dane().Pol.size() - 1;
+        if (item->typ == tnRozk) {
             FBiezNode.rozkFirst = item->iRozk == 0;
             FBiezNode.rozkLast = item->iRozk == pol.rozk.size() - 1;
         }
@@ -172,30 +179,80 @@ void EditorOperations::RebuildTree() {
 void EditorOperations::SetExpanded(const TNodeData& item, bool expanded) {
     if (FOdswiezamTV || item.typ != tnPol || !ValidCommandIndex(item.iPol))
         return;
-    FDane.Pol[item.iPol].expanded = expanded;
+    Change().Pol[item.iPol].expanded = expanded;
     SetModified();
+}
+
+// ---------------------------------------------------------------- edit path
+
+template <class Fn> bool EditorOperations::EditValue(Fn&& edit) {
+    if (FBiezNode.ReadOnly)
+        return false;
+    if (!edit(Change()))
+        return false;
+    SetModified();
+    if (FTree)
+        FTree->RepaintTree();
+    return true;
+}
+
+bool EditorOperations::EditCurrentTrigger(const std::function<void(TKlawisz&)>& edit) {
+    return EditValue([&](TWszystkieDane& d) {
+        if (!CurrentValid() || FCurrent->typ != tnPol)
+            return false;
+        edit(d.Pol[FCurrent->iPol].kl);
+        return true;
+    });
+}
+
+bool EditorOperations::EditCurrentCondition(const std::function<void(TWarunek&)>& edit) {
+    return EditValue([&](TWszystkieDane& d) {
+        if (!CurrentCondition())
+            return false;
+        edit(d.Pol[FCurrent->iPol].war[FCurrent->iWar]);
+        return true;
+    });
+}
+
+bool EditorOperations::EditCurrentAction(const std::function<void(TRozkaz&)>& edit) {
+    return EditValue([&](TWszystkieDane& d) {
+        if (!CurrentAction())
+            return false;
+        edit(d.Pol[FCurrent->iPol].rozk[FCurrent->iRozk]);
+        return true;
+    });
+}
+
+bool EditorOperations::EditConfig(const std::function<void(TKonfiguracja&)>& edit) {
+    if (FBiezNode.ReadOnly)
+        return false;
+    edit(Change().konf);
+    SetModified();
+    return true;
 }
 
 // ---------------------------------------------------------------- UI action states
 
 ActionStates EditorOperations::ComputeActions() const {
+    using enum UiAction;
     ActionStates s;
-    s.aDodajPol = true;
-    s.aZapisz = FZmod;
-    s.bbKonf_Zapisz = FZmod;
-    if (!CurrentValid())
+    s[aDodajPol] = true;
+    s[aZapisz] = FZmod;
+    s[bbKonf_Zapisz] = FZmod;
+    const TPolecenie* pol = CurrentCommand();
+    if (!pol)
         return s;
     const TTypNode typ = FBiezNode.typ;
-    const bool isComment = typ == tnPol && FBiezNode.pKl->kl.typ == tkKoment;
-    s.aUsunPol = s.aPolZmTyp = typ == tnPol;
-    s.aPolWGore = typ == tnPol && !FBiezNode.polFirst;
-    s.aPolWDol = typ == tnPol && !FBiezNode.polLast;
-    s.aDodajWar = s.aDodajRozk = s.aMakroKey = !isComment;
-    s.aUsunWar = s.aWarZmTyp = typ == tnWar;
-    s.aUsunAllWar = s.aUsunAllRozk = true;
-    s.aUsunRozk = s.aRozkZmTyp = typ == tnRozk;
-    s.aRozkWGore = typ == tnRozk && !FBiezNode.rozkFirst;
-    s.aRozkWDol = typ == tnRozk && !FBiezNode.rozkLast;
+    const bool isComment = typ == tnPol && pol->kl.typ == tkKoment;
+    s[aUsunPol] = s[aPolZmTyp] = typ == tnPol;
+    s[aPolWGore] = typ == tnPol && !FBiezNode.polFirst;
+    s[aPolWDol] = typ == tnPol && !FBiezNode.polLast;
+    s[aDodajWar] = s[aDodajRozk] = s[aMakroKey] = !isComment;
+    s[aUsunWar] = s[aWarZmTyp] = typ == tnWar;
+    s[aUsunAllWar] = s[aUsunAllRozk] = true;
+    s[aUsunRozk] = s[aRozkZmTyp] = typ == tnRozk;
+    s[aRozkWGore] = typ == tnRozk && !FBiezNode.rozkFirst;
+    s[aRozkWDol] = typ == tnRozk && !FBiezNode.rozkLast;
     return s;
 }
 
@@ -208,7 +265,7 @@ void EditorOperations::UpdateActions() {
 
 namespace {
 // The dialog's answer as an ordinal of the kind, or nullopt (cancelled, or no type selected).
-std::optional<int> Choose(Questions& q, TypeKind kind, int preselected) {
+std::optional<int> Choose(TypeChoice& q, TypeKind kind, int preselected) {
     const std::optional<int> r = q.ChooseType(kind, preselected);
     if (!r || *r < 0 || *r >= TypeCount(kind))
         return std::nullopt;
@@ -217,21 +274,21 @@ std::optional<int> Choose(Questions& q, TypeKind kind, int preselected) {
 } // namespace
 
 bool EditorOperations::AskCommandType(TTypKlawisza& typ) {
-    const auto r = Choose(FQuestions, TypeKind::Command, typ);
+    const auto r = Choose(FTypes, TypeKind::Command, typ);
     if (r)
         typ = static_cast<TTypKlawisza>(*r);
     return r.has_value();
 }
 
 bool EditorOperations::AskConditionType(TTypWarunku& typ) {
-    const auto r = Choose(FQuestions, TypeKind::Condition, typ);
+    const auto r = Choose(FTypes, TypeKind::Condition, typ);
     if (r)
         typ = static_cast<TTypWarunku>(*r);
     return r.has_value();
 }
 
 bool EditorOperations::AskActionType(TTypRozkazu& typ) {
-    const auto r = Choose(FQuestions, TypeKind::Action, typ);
+    const auto r = Choose(FTypes, TypeKind::Action, typ);
     if (r)
         typ = static_cast<TTypRozkazu>(*r);
     return r.has_value();
@@ -256,15 +313,15 @@ void EditorOperations::AddCommand() {
     TTypKlawisza typ = tkKey;
     if (!AskCommandType(typ))
         return;
-    FDane.Pol.append(zk::model::NewCommand(typ));
-    Finish(CommandItem(FDane.Pol.size() - 1));
+    Change().Pol.append(zk::model::NewCommand(typ));
+    Finish(CommandItem(Dane().Pol.size() - 1));
 }
 
 void EditorOperations::DeleteCommand(int i) {
     if (!ValidCommandIndex(i))
         return;
-    FDane.Pol.removeAt(i);
-    const int n = FDane.Pol.size();
+    Change().Pol.removeAt(i);
+    const int n = Dane().Pol.size();
     Finish(n > 0 ? std::optional(CommandItem(std::min(i, n - 1))) : std::nullopt);
 }
 
@@ -272,17 +329,17 @@ void EditorOperations::MoveCommand(int i, bool up) {
     const int k = up ? i - 1 : i + 1;
     if (!ValidCommandIndex(i) || !ValidCommandIndex(k))
         return;
-    FDane.Pol.swapItemsAt(i, k);
+    Change().Pol.swapItemsAt(i, k);
     Finish(CommandItem(k));
 }
 
 void EditorOperations::RetypeCommand(int i) {
     if (!ValidCommandIndex(i))
         return;
-    TTypKlawisza typ = FDane.Pol[i].kl.typ;
+    TTypKlawisza typ = Dane().Pol[i].kl.typ;
     if (!AskCommandType(typ) || !ValidCommandIndex(i))
         return;
-    zk::model::ResetTrigger(FDane.Pol[i].kl, typ);
+    zk::model::ResetTrigger(Change().Pol[i].kl, typ);
     Finish(CommandItem(i));
 }
 
@@ -292,7 +349,7 @@ void EditorOperations::AddCondition(int i) {
     TTypWarunku typ = twSysKeyDown;
     if (!AskConditionType(typ) || !ValidCommandIndex(i))
         return;
-    TWarunki& war = FDane.Pol[i].war;
+    TWarunki& war = Change().Pol[i].war;
     war.append(zk::model::NewCondition(typ));
     Finish(ConditionItem(i, war.size() - 1));
 }
@@ -300,7 +357,7 @@ void EditorOperations::AddCondition(int i) {
 void EditorOperations::DeleteCondition(int i, int j) {
     if (!ValidConditionIndex(i, j))
         return;
-    TWarunki& war = FDane.Pol[i].war;
+    TWarunki& war = Change().Pol[i].war;
     war.removeAt(j);
     const int n = war.size();
     Finish(n > 0 ? std::optional(ConditionItem(i, std::min(j, n - 1))) : std::nullopt);
@@ -309,17 +366,17 @@ void EditorOperations::DeleteCondition(int i, int j) {
 void EditorOperations::RetypeCondition(int i, int j) {
     if (!ValidConditionIndex(i, j))
         return;
-    TTypWarunku typ = FDane.Pol[i].war[j].typ;
+    TTypWarunku typ = Dane().Pol[i].war[j].typ;
     if (!AskConditionType(typ) || !ValidConditionIndex(i, j))
         return;
-    zk::model::RetypeCondition(FDane.Pol[i].war[j], typ);
+    zk::model::RetypeCondition(Change().Pol[i].war[j], typ);
     Finish(ConditionItem(i, j));
 }
 
 void EditorOperations::ClearConditions(int i) {
     if (!ValidCommandIndex(i))
         return;
-    FDane.Pol[i].war.clear();
+    Change().Pol[i].war.clear();
     Finish(CommandItem(i));
 }
 
@@ -327,9 +384,9 @@ void EditorOperations::AddAction(int i) {
     if (!ValidCommandIndex(i))
         return;
     TTypRozkazu typ = trMapKey;
-    if (!AskActionType(typ) || !ValidCommandIndex(i) || !CheckProcedureRule(FDane.Pol[i], typ))
+    if (!AskActionType(typ) || !ValidCommandIndex(i) || !CheckProcedureRule(Dane().Pol[i], typ))
         return;
-    TRozkazy& rozk = FDane.Pol[i].rozk;
+    TRozkazy& rozk = Change().Pol[i].rozk;
     rozk.append(zk::model::NewAction(typ));
     Finish(ActionItem(i, rozk.size() - 1));
 }
@@ -337,7 +394,7 @@ void EditorOperations::AddAction(int i) {
 void EditorOperations::DeleteAction(int i, int j) {
     if (!ValidActionIndex(i, j))
         return;
-    TRozkazy& rozk = FDane.Pol[i].rozk;
+    TRozkazy& rozk = Change().Pol[i].rozk;
     rozk.removeAt(j);
     const int n = rozk.size();
     Finish(n > 0 ? std::optional(ActionItem(i, std::min(j, n - 1))) : std::nullopt);
@@ -347,24 +404,24 @@ void EditorOperations::MoveAction(int i, int j, bool up) {
     const int k = up ? j - 1 : j + 1;
     if (!ValidActionIndex(i, j) || !ValidActionIndex(i, k))
         return;
-    FDane.Pol[i].rozk.swapItemsAt(j, k);
+    Change().Pol[i].rozk.swapItemsAt(j, k);
     Finish(ActionItem(i, k));
 }
 
 void EditorOperations::RetypeAction(int i, int j) {
     if (!ValidActionIndex(i, j))
         return;
-    TTypRozkazu typ = FDane.Pol[i].rozk[j].typ;
-    if (!AskActionType(typ) || !ValidActionIndex(i, j) || !CheckProcedureRule(FDane.Pol[i], typ))
+    TTypRozkazu typ = Dane().Pol[i].rozk[j].typ;
+    if (!AskActionType(typ) || !ValidActionIndex(i, j) || !CheckProcedureRule(Dane().Pol[i], typ))
         return;
-    zk::model::RetypeAction(FDane.Pol[i].rozk[j], typ);
+    zk::model::RetypeAction(Change().Pol[i].rozk[j], typ);
     Finish(ActionItem(i, j));
 }
 
 void EditorOperations::ClearActions(int i) {
     if (!ValidCommandIndex(i))
         return;
-    FDane.Pol[i].rozk.clear();
+    Change().Pol[i].rozk.clear();
     Finish(CommandItem(i));
 }
 

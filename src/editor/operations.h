@@ -1,43 +1,22 @@
 #pragma once
-// The structural edits of the command list and the current-item bookkeeping, as plain code over
-// FDane. The widgets only forward to this class; its questions go through `Questions` and the tree
-// is reached through `TreeHost`, so the logic runs (and is tested) without any window.
+// The edits of the command list and the current-item bookkeeping, as plain code over FDane. The
+// widgets only forward to this class; its questions go through the interfaces of questions.h and
+// the tree is reached through `TreeHost`, so the logic runs (and is tested) without any window.
 
+#include "editor/action_table.h"
 #include "editor/node.h"
+#include "editor/questions.h"
 #include "model/model.h"
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace zk::editor {
 
-// Which of the three type lists a type choice is about.
-enum class TypeKind { Command, Condition, Action };
-
 // Number of types of a kind (8 triggers, 7 conditions, 18 actions).
 int TypeCount(TypeKind kind);
-
-// Everything the editor asks the user. The window answers with real boxes and the type dialog;
-// tests answer with scripted values.
-class Questions {
-public:
-    enum class Answer { Yes, No, Cancel };
-    virtual ~Questions() = default;
-    // A Yes/No question (question icon); true for Yes.
-    virtual bool Ask(const QString& text, const QString& caption) = 0;
-    // A Yes/No/Cancel question (question icon).
-    virtual Answer AskYesNoCancel(const QString& text, const QString& caption) = 0;
-    // The type selection dialog with `preselected` selected; nullopt when cancelled.
-    virtual std::optional<int> ChooseType(TypeKind kind, int preselected) = 0;
-    // An error box (error icon, OK).
-    virtual void Error(const QString& text, const QString& caption) = 0;
-};
-
-inline const QString kCaptionConfirm = QStringLiteral("Potwierdzenie");
-inline const QString kCaptionError = QStringLiteral("Błąd");
 
 // The tree the operations rebuild and select in. SelectNode must make the item for `item` (found
 // with the find operations) the tree's selection and report it back through
@@ -46,52 +25,37 @@ class TreeHost {
 public:
     virtual ~TreeHost() = default;
     virtual void RebuildTree() = 0;
+    // Repaints the items after a change of values only (the shape is unchanged).
+    virtual void RepaintTree() = 0;
     virtual void SelectNode(std::optional<TNodeData> item) = 0;
     // The data of the tree's selected item; nullopt when nothing (or an item without data) is selected.
     virtual std::optional<TNodeData> SelectedData() const = 0;
-};
-
-// Enabled state of every UI action of the tree's action list (and of bbKonf_Zapisz).
-struct ActionStates {
-    bool aDodajPol = true;
-    bool aUsunPol = false;
-    bool aPolWGore = false;
-    bool aPolWDol = false;
-    bool aPolZmTyp = false;
-    bool aDodajWar = false;
-    bool aUsunWar = false;
-    bool aUsunAllWar = false;
-    bool aWarZmTyp = false;
-    bool aDodajRozk = false;
-    bool aUsunRozk = false;
-    bool aUsunAllRozk = false;
-    bool aRozkWGore = false;
-    bool aRozkWDol = false;
-    bool aRozkZmTyp = false;
-    bool aMakroKey = false;
-    bool aZapisz = false;
-    bool bbKonf_Zapisz = false;
-
-    // (objectName, enabled) of every entry, for applying the states to widgets by name.
-    std::vector<std::pair<const char*, bool>> Entries() const;
-    bool operator==(const ActionStates&) const = default;
 };
 
 // Index of the property page for a tree item (0 = the empty page); `data` nullopt or out of range
 // gives 0.
 int PageIndexFor(const TWszystkieDane& dane, std::optional<TNodeData> data);
 
+// The edited data and every change to it. FDane lives here and is changed only by the methods
+// of this class: the structural operations below and the edit path (EditCurrentTrigger and its
+// siblings), which all reach the data through Change(), the one place where a step can be
+// recorded. Records are found by their indexes at the moment of use; no pointer into the data is
+// kept, because QVector shares its data between copies and a kept pointer may end up in a copy.
 class EditorOperations : public QObject {
     Q_OBJECT
 public:
-    // `dane` is FDane, owned by the window; it must outlive this object. `tree` may be null: the
-    // operations then select by the data alone (an item exists exactly when its indexes are valid).
-    EditorOperations(TWszystkieDane& dane, Questions& questions, TreeHost* tree = nullptr,
+    // `tree` may be null: the operations then select by the data alone (an item exists exactly
+    // when its indexes are valid).
+    EditorOperations(Questions& questions, TypeChoice& types, TreeHost* tree = nullptr,
                      QObject* parent = nullptr);
 
-    TWszystkieDane& Dane() { return FDane; }
+    // The data, read-only; a copy is a snapshot that no later edit reaches.
     const TWszystkieDane& Dane() const { return FDane; }
     void SetTreeHost(TreeHost* tree) { FTree = tree; }
+
+    // Takes `data` as the whole edited data (a file just read): the tree is rebuilt, nothing is
+    // current and nothing counts as changed.
+    void Load(TWszystkieDane data);
 
     // --- bounds tests
     bool ValidCommandIndex(int i) const;
@@ -110,6 +74,10 @@ public:
     std::optional<TNodeData> Current() const { return FCurrent; }
     bool CurrentValid() const;
     int CurrentPageIndex() const { return FPageIndex; }
+    // The records of the current item, looked up now; null when there is none of that kind.
+    const TPolecenie* CurrentCommand() const;
+    const TWarunek* CurrentCondition() const;
+    const TRozkaz* CurrentAction() const;
     // Computes FBiezNode for the item (nullopt = none); `node` is the tree item, if any.
     void SetCurrentNode(std::optional<TNodeData> item, const QPersistentModelIndex& node = {});
     // SetCurrentNode, then fills the property page with ReadOnly set.
@@ -122,6 +90,17 @@ public:
     // The tree's expand/collapse of a command item: store it and set the modified flag. Ignored
     // while the tree is being rebuilt and for anything but a valid command item.
     void SetExpanded(const TNodeData& item, bool expanded);
+
+    // --- the edit path of the property pages
+    // Each applies `edit` to the record of the current item (the trigger of the current command;
+    // the current condition; the current action), sets the modified flag and repaints the tree. Nothing
+    // happens, and false comes back, while the page is being filled (BiezNode().ReadOnly) or when the current
+    // item has no such record.
+    bool EditCurrentTrigger(const std::function<void(TKlawisz&)>& edit);
+    bool EditCurrentCondition(const std::function<void(TWarunek&)>& edit);
+    bool EditCurrentAction(const std::function<void(TRozkaz&)>& edit);
+    // The configuration tab's edit: the same, without a tree to repaint.
+    bool EditConfig(const std::function<void(TKonfiguracja&)>& edit);
 
     // --- UI action states
     ActionStates ComputeActions() const;
@@ -179,12 +158,17 @@ signals:
     void actionsChanged(const zk::editor::ActionStates& states);
 
 private:
+    // The only writable access to FDane; every change is made through it.
+    TWszystkieDane& Change() { return FDane; }
+    // Applies an edit of a value (not of the shape) and ends it: flag and repaint.
+    template <class Fn> bool EditValue(Fn&& edit);
     std::optional<TNodeData> Selected() const;
     // RebuildTree, SelectNode(item), set the modified flag: the end of every completed operation.
     void Finish(std::optional<TNodeData> item);
 
-    TWszystkieDane& FDane;
+    TWszystkieDane FDane;
     Questions& FQuestions;
+    TypeChoice& FTypes;
     TreeHost* FTree;
     bool FZmod = false;
     bool FOdswiezamTV = false;

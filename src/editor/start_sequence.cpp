@@ -8,12 +8,12 @@
 
 namespace zk::editor {
 
-std::unique_ptr<TMainForm> StartEditor(Questions& startQuestions, Questions* formQuestions,
+std::unique_ptr<TMainForm> StartEditor(Questions& startQuestions, const Prompts& formPrompts,
                                        const std::function<bool()>& presenceCheck) {
     const bool running = presenceCheck ? presenceCheck() : zk::daemon::ZorvIsRunning();
     if (!running)
         startQuestions.Error(QString::fromUtf8(kZorvAbsentText), QStringLiteral("ZorvKonf"));
-    auto form = std::make_unique<TMainForm>(formQuestions, zk::daemon::ZorvIdRecord());
+    auto form = std::make_unique<TMainForm>(formPrompts, zk::daemon::ZorvIdRecord());
     form->show();
     return form;
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The program's start: the Zorv presence check, the warning when Zorv is absent, the main window.
 
+#include "editor/questions.h"
+
 #include <functional>
 #include <memory>
 
 namespace zk::editor {
 
-class Questions;
 class TMainForm;
 
 inline constexpr char kZorvAbsentText[] = "Zorv.exe nie jest uruchomiony! Pewne funkcje programu nie będą "
@@ -14,8 +15,8 @@ inline constexpr char kZorvAbsentText[] = "Zorv.exe nie jest uruchomiony! Pewne 
 
 // Runs the presence check (which fills the program's ID record); when it fails, shows the warning
 // through `startQuestions` (a box with no owner window, caption "ZorvKonf"); then creates the main
-// window and shows it. `formQuestions` answers the window's own questions (null: real boxes).
-std::unique_ptr<TMainForm> StartEditor(Questions& startQuestions, Questions* formQuestions = nullptr,
+// window and shows it. `formPrompts` answers the window's own questions (null members: real boxes).
+std::unique_ptr<TMainForm> StartEditor(Questions& startQuestions, const Prompts& formPrompts = {},
                                        const std::function<bool()>& presenceCheck = {});
 
 // The whole program: StartEditor with real boxes, then the event loop until the window closes.

@@ -11,7 +11,7 @@ namespace {
 constexpr quintptr kCommandMarker = 0;
 } // namespace
 
-TreeModel::TreeModel(TWszystkieDane* dane, QObject* parent) : QAbstractItemModel(parent), FDane(dane) {
+TreeModel::TreeModel(const TWszystkieDane* dane, QObject* parent) : QAbstractItemModel(parent), FDane(dane) {
     takeShape();
 }
 
@@ -20,7 +20,7 @@ void TreeModel::takeShape() {
     if (!FDane)
         return;
     FShape.reserve(FDane->Pol.size());
-    for (const TPolecenie& p : std::as_const(FDane->Pol))
+    for (const TPolecenie& p : FDane->Pol)
         FShape.append(Shape{int(p.war.size()), int(p.rozk.size())});
 }
 
@@ -132,14 +132,6 @@ QString TreeModel::ItemSummary(const TNodeData& data) const {
 bool TreeModel::IsCommentNode(const QModelIndex& index) const {
     const auto nd = nodeData(index);
     return nd && nd->typ == tnPol && ValidCommandIndex(nd->iPol) && FDane->Pol[nd->iPol].kl.typ == tkKoment;
-}
-
-bool TreeModel::SetExpanded(const QModelIndex& index, bool expanded) {
-    const auto nd = nodeData(index);
-    if (!nd || nd->typ != tnPol || !ValidCommandIndex(nd->iPol))
-        return false;
-    FDane->Pol[nd->iPol].expanded = expanded;
-    return true;
 }
 
 void TreeModel::applyExpanded(QTreeView* view) const {

@@ -34,10 +34,10 @@ public:
         ExpandedRole,                    // bool: the command's `expanded` (command rows only)
     };
 
-    // `dane` is not owned and must outlive the model.
-    explicit TreeModel(TWszystkieDane* dane, QObject* parent = nullptr);
+    // `dane` is not owned and must outlive the model; the model only reads it.
+    explicit TreeModel(const TWszystkieDane* dane, QObject* parent = nullptr);
 
-    TWszystkieDane* dane() const { return FDane; }
+    const TWszystkieDane* dane() const { return FDane; }
 
     // Reads the data afresh: a model reset. Persistent indexes (FBiezNode.node) become invalid.
     void rebuild();
@@ -63,11 +63,6 @@ public:
     // True for a command item whose trigger type is tkKoment.
     bool IsCommentNode(const QModelIndex& index) const;
 
-    // Stores the expanded state of a command item in the command's `expanded` field. Returns true
-    // when it stored it (a command item with a valid index): the caller then sets the modified
-    // flag. Other items and stale indexes change nothing and give false.
-    bool SetExpanded(const QModelIndex& index, bool expanded);
-
     // Expands in the view exactly the commands whose `expanded` is set (and collapses the rest).
     // Call it right after rebuild(), with the window's rebuild guard (FOdswiezamTV) set, because
     // the view reports each expansion through its expanded() signal. Linear in the item count.
@@ -90,7 +85,7 @@ private:
     void takeShape();
     const QIcon& icon(TTypNode kind) const;
 
-    TWszystkieDane* FDane;
+    const TWszystkieDane* FDane;
     QVector<Shape> FShape; // per command at the last rebuild
     mutable QIcon FIcons[3];
 };

@@ -4,12 +4,14 @@
 #include "editor/operations.h"
 #include "scripted_questions.h"
 
+#include "editor/tree_model.h"
 #include "model/rules.h"
 
 #include <gtest/gtest.h>
 
 using namespace zk::editor;
 using zk::editor::test::ScriptedQuestions;
+using zk::editor::test::ScriptedTypes;
 using Answer = Questions::Answer;
 
 namespace {
@@ -19,6 +21,7 @@ class RecordingTree : public TreeHost {
 public:
     EditorOperations* ops = nullptr;
     int rebuilds = 0;
+    int repaints = 0;
     bool guardSeenDuringRebuild = false;
     std::optional<TNodeData> selected;
 
@@ -29,6 +32,7 @@ public:
         // The tree raises expand events while rebuilding; they must not count as changes.
         ops->SetExpanded(CommandItem(0), false);
     }
+    void RepaintTree() override { ++repaints; }
     void SelectNode(std::optional<TNodeData> item) override {
         selected = item;
         ops->ShowNode(item);
@@ -57,18 +61,20 @@ TPolecenie Cmd(TTypKlawisza typ, int nWar, int nRozk) {
 
 class OperationsTest : public ::testing::Test {
 protected:
-    TWszystkieDane dane;
     ScriptedQuestions q;
+    ScriptedTypes t;
     RecordingTree tree;
-    EditorOperations ops{dane, q, &tree};
+    EditorOperations ops{q, t, &tree};
+    const TWszystkieDane& dane = ops.Dane();
 
     OperationsTest() { tree.ops = &ops; }
 
     void Load(std::initializer_list<TPolecenie> cmds) {
-        dane.Pol = TPolecenia(cmds);
-        ops.RebuildTree();
-        ops.SelectNode(std::nullopt);
+        TWszystkieDane d;
+        d.Pol = TPolecenia(cmds);
+        ops.Load(d);
         tree.rebuilds = 0;
+        tree.repaints = 0;
     }
     void Select(TNodeData d) {
         ops.SelectNode(d);
@@ -92,8 +98,9 @@ protected:
         EXPECT_EQ(ops.Current(), selected);
         EXPECT_EQ(tree.selected, selected);
         EXPECT_TRUE(ops.Zmod());
-        EXPECT_TRUE(ops.Actions().aZapisz);
+        EXPECT_TRUE(ops.Actions()[UiAction::aZapisz]);
         EXPECT_TRUE(q.AllUsed());
+        EXPECT_TRUE(t.AllUsed());
     }
 };
 
@@ -108,7 +115,7 @@ TEST_F(OperationsTest, AddCommandAppendsTheChosenTypeExpandedAndSelectsIt) {
         SCOPED_TRACE(c.chosen);
         Load({Cmd(tkProc, 1, 1)});
         ops.ClearModified();
-        q.types = {c.chosen};
+        t.types = {c.chosen};
         ops.aDodajPolExecute();
         ASSERT_EQ(dane.Pol.size(), 2);
         const TPolecenie& p = dane.Pol[1];
@@ -120,7 +127,7 @@ TEST_F(OperationsTest, AddCommandAppendsTheChosenTypeExpandedAndSelectsIt) {
             EXPECT_EQ(p.rozk[0], zk::model::NewAction(trUnblockKey));
         }
         ExpectFinished(CommandItem(1));
-        EXPECT_EQ(q.typeRequests.back(), std::make_pair(TypeKind::Command, int(tkKey)));
+        EXPECT_EQ(t.typeRequests.back(), std::make_pair(TypeKind::Command, int(tkKey)));
     }
 }
 
@@ -129,12 +136,12 @@ TEST_F(OperationsTest, CancelledOrImpossibleTypeChoiceChangesNothing) {
     Select(CommandItem(0));
     // Cancel, and answers that are no type of the kind (a dialog with nothing selected).
     for (std::optional<int> answer : {std::optional<int>{}, std::optional<int>{-1}, std::optional<int>{8}}) {
-        q.types = {answer};
+        t.types = {answer};
         ExpectNoChange([&] { ops.aDodajPolExecute(); });
-        q.types = {answer};
+        t.types = {answer};
         ExpectNoChange([&] { ops.aPolZmTypExecute(); });
     }
-    q.types = {std::optional<int>{7}}; // the last valid trigger type is accepted
+    t.types = {std::optional<int>{7}}; // the last valid trigger type is accepted
     ops.aPolZmTypExecute();
     EXPECT_EQ(dane.Pol[0].kl.typ, tkInterval);
 }
@@ -176,14 +183,14 @@ TEST_F(OperationsTest, MoveCommandSwapsWithItsNeighbourAndFollowsIt) {
     EXPECT_EQ(dane.Pol[1].kl.typ, tkKey);
     ExpectFinished(CommandItem(0));
     EXPECT_TRUE(ops.BiezNode().polFirst);
-    EXPECT_FALSE(ops.Actions().aPolWGore);
-    EXPECT_TRUE(ops.Actions().aPolWDol);
+    EXPECT_FALSE(ops.Actions()[UiAction::aPolWGore]);
+    EXPECT_TRUE(ops.Actions()[UiAction::aPolWDol]);
 
     // The first up and the last down are refused when invoked anyway.
     tree.rebuilds = 0;
     ExpectNoChange([&] { ops.aPolWGoreExecute(); });
     Select(CommandItem(2));
-    EXPECT_FALSE(ops.Actions().aPolWDol);
+    EXPECT_FALSE(ops.Actions()[UiAction::aPolWDol]);
     ExpectNoChange([&] { ops.aPolWDolExecute(); });
     EXPECT_TRUE(q.asked.isEmpty());
 
@@ -203,9 +210,9 @@ TEST_F(OperationsTest, RetypeCommandResetsTheTriggerEvenToTheSameTypeAndKeepsIts
     p.kl.int_CzasS = 6;
     Load({p});
     Select(CommandItem(0));
-    q.types = {int(tkKey)};
+    t.types = {int(tkKey)};
     ops.aPolZmTypExecute();
-    EXPECT_EQ(q.typeRequests.back(), std::make_pair(TypeKind::Command, int(tkKey)));
+    EXPECT_EQ(t.typeRequests.back(), std::make_pair(TypeKind::Command, int(tkKey)));
     TKlawisz expected;
     expected.typ = tkKey;
     EXPECT_EQ(dane.Pol[0].kl, expected);
@@ -219,13 +226,13 @@ TEST_F(OperationsTest, RetypeCommandResetsTheTriggerEvenToTheSameTypeAndKeepsIts
 TEST_F(OperationsTest, AddConditionWorksFromAnyItemOfTheCommand) {
     Load({Cmd(tkKey, 0, 0), Cmd(tkKey, 1, 2)});
     Select(ActionItem(1, 1));
-    q.types = {int(twIPMask)};
+    t.types = {int(twIPMask)};
     ops.aDodajWarExecute();
-    EXPECT_EQ(q.typeRequests.back(), std::make_pair(TypeKind::Condition, int(twSysKeyDown)));
+    EXPECT_EQ(t.typeRequests.back(), std::make_pair(TypeKind::Condition, int(twSysKeyDown)));
     ASSERT_EQ(dane.Pol[1].war.size(), 2);
     EXPECT_EQ(dane.Pol[1].war[1], zk::model::NewCondition(twIPMask));
     ExpectFinished(ConditionItem(1, 1));
-    EXPECT_EQ(ops.BiezNode().pWar, &dane.Pol[1].war[1]);
+    EXPECT_EQ(ops.CurrentCondition(), &dane.Pol[1].war[1]);
     EXPECT_EQ(ops.CurrentPageIndex(), 29);
 }
 
@@ -258,9 +265,9 @@ TEST_F(OperationsTest, RetypeConditionChangesOnlyTheType) {
     p.war[0].ikd_Key = {65, 30};
     Load({p});
     Select(ConditionItem(0, 0));
-    q.types = {int(twIfProgram)};
+    t.types = {int(twIfProgram)};
     ops.aWarZmTypExecute();
-    EXPECT_EQ(q.typeRequests.back(), std::make_pair(TypeKind::Condition, int(twIfVar)));
+    EXPECT_EQ(t.typeRequests.back(), std::make_pair(TypeKind::Condition, int(twIfVar)));
     TWarunek expected = p.war[0];
     expected.typ = twIfProgram;
     EXPECT_EQ(dane.Pol[0].war[0], expected);
@@ -298,13 +305,13 @@ TEST_F(OperationsTest, ClearQuestionsAreAskedEvenForEmptyLists) {
 TEST_F(OperationsTest, AddActionAppendsAndTheProcedureRuleRefusesProcInProc) {
     Load({Cmd(tkProc, 0, 1), Cmd(tkKey, 0, 1)});
     Select(CommandItem(0));
-    q.types = {int(trProc)};
+    t.types = {int(trProc)};
     ExpectNoChange([&] { ops.aDodajRozkExecute(); });
-    EXPECT_EQ(q.typeRequests.back(), std::make_pair(TypeKind::Action, int(trMapKey)));
+    EXPECT_EQ(t.typeRequests.back(), std::make_pair(TypeKind::Action, int(trMapKey)));
     ASSERT_EQ(q.errors.size(), 1);
     EXPECT_EQ(q.errors[0], "Błąd|Nie można wywoływać procedur w procedurach!");
 
-    q.types = {int(trRun)}; // other types are fine in a procedure
+    t.types = {int(trRun)}; // other types are fine in a procedure
     ops.aDodajRozkExecute();
     ASSERT_EQ(dane.Pol[0].rozk.size(), 2);
     EXPECT_EQ(dane.Pol[0].rozk[1], zk::model::NewAction(trRun));
@@ -312,7 +319,7 @@ TEST_F(OperationsTest, AddActionAppendsAndTheProcedureRuleRefusesProcInProc) {
 
     Select(CommandItem(1));
     tree.rebuilds = 0;
-    q.types = {int(trProc)}; // CallProc is fine in an ordinary command
+    t.types = {int(trProc)}; // CallProc is fine in an ordinary command
     ops.aDodajRozkExecute();
     ASSERT_EQ(dane.Pol[1].rozk.size(), 2);
     EXPECT_EQ(dane.Pol[1].rozk[1].typ, trProc);
@@ -326,16 +333,16 @@ TEST_F(OperationsTest, RetypeActionKeepsFieldsAndObeysTheProcedureRule) {
     p.rozk[0].r_Path = "C:/prog.exe";
     Load({p});
     Select(ActionItem(0, 0));
-    q.types = {int(trProc)};
+    t.types = {int(trProc)};
     ExpectNoChange([&] { ops.aRozkZmTypExecute(); });
     EXPECT_EQ(q.errors.size(), 1);
 
-    q.types = {int(trShowWindow)};
+    t.types = {int(trShowWindow)};
     ops.aRozkZmTypExecute();
-    EXPECT_EQ(q.typeRequests.back(), std::make_pair(TypeKind::Action, int(trRun)));
+    EXPECT_EQ(t.typeRequests.back(), std::make_pair(TypeKind::Action, int(trRun)));
     EXPECT_EQ(dane.Pol[0].rozk[0].typ, trShowWindow);
     ExpectFinished(ActionItem(0, 0));
-    q.types = {int(trRun)};
+    t.types = {int(trRun)};
     ops.aRozkZmTypExecute();
     EXPECT_EQ(dane.Pol[0].rozk[0].typ, trRun);
     EXPECT_EQ(dane.Pol[0].rozk[0].r_Path, "C:/prog.exe");
@@ -371,16 +378,16 @@ TEST_F(OperationsTest, MoveActionFollowsTheActionAndUpdatesUpDown) {
     EXPECT_EQ(dane.Pol[0].rozk[1].sv_Wart, 2);
     ExpectFinished(ActionItem(0, 2));
     EXPECT_TRUE(ops.BiezNode().rozkLast);
-    EXPECT_FALSE(ops.Actions().aRozkWDol);
-    EXPECT_TRUE(ops.Actions().aRozkWGore);
+    EXPECT_FALSE(ops.Actions()[UiAction::aRozkWDol]);
+    EXPECT_TRUE(ops.Actions()[UiAction::aRozkWGore]);
     tree.rebuilds = 0;
     ExpectNoChange([&] { ops.aRozkWDolExecute(); });
     ops.aRozkWGoreExecute();
     ops.aRozkWGoreExecute();
     EXPECT_EQ(dane.Pol[0].rozk[0].sv_Wart, 1);
     EXPECT_EQ(ops.Current(), ActionItem(0, 0));
-    EXPECT_FALSE(ops.Actions().aRozkWGore);
-    EXPECT_TRUE(ops.Actions().aRozkWDol);
+    EXPECT_FALSE(ops.Actions()[UiAction::aRozkWGore]);
+    EXPECT_TRUE(ops.Actions()[UiAction::aRozkWDol]);
     tree.rebuilds = 0;
     ExpectNoChange([&] { ops.aRozkWGoreExecute(); });
 }
@@ -403,7 +410,7 @@ TEST_F(OperationsTest, HandlersIgnoreItemsOfTheWrongKindAndStaleIndexes) {
         ops.RetypeAction(0, 1);
     });
     EXPECT_TRUE(q.asked.isEmpty());
-    EXPECT_TRUE(q.typeRequests.empty());
+    EXPECT_TRUE(t.typeRequests.empty());
     // With nothing selected, the add handlers that need a command do nothing.
     ops.SelectNode(std::nullopt);
     ExpectNoChange([&] {
@@ -419,10 +426,10 @@ TEST_F(OperationsTest, HandlersIgnoreItemsOfTheWrongKindAndStaleIndexes) {
 TEST_F(OperationsTest, UpdateActionsFollowsItsTable) {
     Load({Cmd(tkKoment, 1, 1), Cmd(tkKey, 1, 2), Cmd(tkEvent, 0, 0)});
     ActionStates none;
-    none.aDodajPol = true;
+    none[UiAction::aDodajPol] = true;
     EXPECT_EQ(ops.Actions(), none);
     ops.SetModified();
-    none.aZapisz = none.bbKonf_Zapisz = true;
+    none[UiAction::aZapisz] = none[UiAction::bbKonf_Zapisz] = true;
     EXPECT_EQ(ops.Actions(), none);
     ops.ClearModified();
 
@@ -430,38 +437,28 @@ TEST_F(OperationsTest, UpdateActionsFollowsItsTable) {
         TNodeData item;
         ActionStates expected;
     };
-    auto states = [](std::initializer_list<const char*> on) {
+    auto states = [](std::initializer_list<UiAction> on) {
         ActionStates s;
-        s.aDodajPol = true;
-        static const std::vector<std::pair<const char*, bool ActionStates::*>> members{
-            {"aUsunPol", &ActionStates::aUsunPol},         {"aPolWGore", &ActionStates::aPolWGore},
-            {"aPolWDol", &ActionStates::aPolWDol},         {"aPolZmTyp", &ActionStates::aPolZmTyp},
-            {"aDodajWar", &ActionStates::aDodajWar},       {"aUsunWar", &ActionStates::aUsunWar},
-            {"aUsunAllWar", &ActionStates::aUsunAllWar},   {"aWarZmTyp", &ActionStates::aWarZmTyp},
-            {"aDodajRozk", &ActionStates::aDodajRozk},     {"aUsunRozk", &ActionStates::aUsunRozk},
-            {"aUsunAllRozk", &ActionStates::aUsunAllRozk}, {"aRozkWGore", &ActionStates::aRozkWGore},
-            {"aRozkWDol", &ActionStates::aRozkWDol},       {"aRozkZmTyp", &ActionStates::aRozkZmTyp},
-            {"aMakroKey", &ActionStates::aMakroKey}};
-        for (const char* n : on)
-            for (auto& [name, member] : members)
-                if (std::string_view(name) == n)
-                    s.*member = true;
+        s[UiAction::aDodajPol] = true;
+        for (UiAction id : on)
+            s[id] = true;
         return s;
     };
+    using enum UiAction;
     const Case cases[] = {
         // A Comment command: nothing to add, but clearing all is offered.
-        {CommandItem(0), states({"aUsunPol", "aPolZmTyp", "aPolWDol", "aUsunAllWar", "aUsunAllRozk"})},
+        {CommandItem(0), states({aUsunPol, aPolZmTyp, aPolWDol, aUsunAllWar, aUsunAllRozk})},
         // Children of a Comment command are not Comment items themselves.
-        {ConditionItem(0, 0), states({"aDodajWar", "aDodajRozk", "aMakroKey", "aUsunWar", "aWarZmTyp",
-                                      "aUsunAllWar", "aUsunAllRozk"})},
-        {CommandItem(1), states({"aUsunPol", "aPolZmTyp", "aPolWGore", "aPolWDol", "aDodajWar", "aDodajRozk",
-                                 "aMakroKey", "aUsunAllWar", "aUsunAllRozk"})},
-        {CommandItem(2), states({"aUsunPol", "aPolZmTyp", "aPolWGore", "aDodajWar", "aDodajRozk", "aMakroKey",
-                                 "aUsunAllWar", "aUsunAllRozk"})},
-        {ActionItem(1, 0), states({"aDodajWar", "aDodajRozk", "aMakroKey", "aUsunAllWar", "aUsunAllRozk",
-                                   "aUsunRozk", "aRozkZmTyp", "aRozkWDol"})},
-        {ActionItem(1, 1), states({"aDodajWar", "aDodajRozk", "aMakroKey", "aUsunAllWar", "aUsunAllRozk",
-                                   "aUsunRozk", "aRozkZmTyp", "aRozkWGore"})},
+        {ConditionItem(0, 0),
+         states({aDodajWar, aDodajRozk, aMakroKey, aUsunWar, aWarZmTyp, aUsunAllWar, aUsunAllRozk})},
+        {CommandItem(1), states({aUsunPol, aPolZmTyp, aPolWGore, aPolWDol, aDodajWar, aDodajRozk, aMakroKey,
+                                 aUsunAllWar, aUsunAllRozk})},
+        {CommandItem(2), states({aUsunPol, aPolZmTyp, aPolWGore, aDodajWar, aDodajRozk, aMakroKey,
+                                 aUsunAllWar, aUsunAllRozk})},
+        {ActionItem(1, 0), states({aDodajWar, aDodajRozk, aMakroKey, aUsunAllWar, aUsunAllRozk, aUsunRozk,
+                                   aRozkZmTyp, aRozkWDol})},
+        {ActionItem(1, 1), states({aDodajWar, aDodajRozk, aMakroKey, aUsunAllWar, aUsunAllRozk, aUsunRozk,
+                                   aRozkZmTyp, aRozkWGore})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -479,7 +476,7 @@ TEST_F(OperationsTest, ExpandAndCollapseSetTheFlagButARebuildDoesNot) {
     ops.RebuildTree(); // the stand-in tree raises a collapse of command 0 while rebuilding
     EXPECT_TRUE(dane.Pol[0].expanded);
     EXPECT_FALSE(ops.Zmod());
-    EXPECT_FALSE(ops.Actions().aZapisz);
+    EXPECT_FALSE(ops.Actions()[UiAction::aZapisz]);
 
     ops.SetExpanded(ConditionItem(0, 0), false); // not a command item
     ops.SetExpanded(CommandItem(5), false);      // stale index
@@ -488,23 +485,23 @@ TEST_F(OperationsTest, ExpandAndCollapseSetTheFlagButARebuildDoesNot) {
     ops.SetExpanded(CommandItem(1), false);
     EXPECT_FALSE(dane.Pol[1].expanded);
     EXPECT_TRUE(ops.Zmod());
-    EXPECT_TRUE(ops.Actions().aZapisz);
+    EXPECT_TRUE(ops.Actions()[UiAction::aZapisz]);
     ops.ClearModified();
     ops.SetExpanded(CommandItem(1), true);
     EXPECT_TRUE(dane.Pol[1].expanded);
     EXPECT_TRUE(ops.Zmod());
 }
 
-TEST_F(OperationsTest, CurrentItemPointsIntoTheDataAndPagesFollowTheType) {
+TEST_F(OperationsTest, CurrentItemFindsItsRecordsAndPagesFollowTheType) {
     TPolecenie p = Cmd(tkInterval, 1, 2);
     p.rozk[1].typ = trCompBlock;
     Load({Cmd(tkKey, 0, 0), p});
     Select(ActionItem(1, 1));
     const TBiezNode& b = ops.BiezNode();
     EXPECT_EQ(b.typ, tnRozk);
-    EXPECT_EQ(b.pKl, &dane.Pol[1]);
-    EXPECT_EQ(b.pRozk, &dane.Pol[1].rozk[1]);
-    EXPECT_EQ(b.pWar, nullptr);
+    EXPECT_EQ(ops.CurrentCommand(), &dane.Pol[1]);
+    EXPECT_EQ(ops.CurrentAction(), &dane.Pol[1].rozk[1]);
+    EXPECT_EQ(ops.CurrentCondition(), nullptr);
     EXPECT_FALSE(b.polFirst);
     EXPECT_TRUE(b.polLast);
     EXPECT_FALSE(b.rozkFirst);
@@ -512,23 +509,113 @@ TEST_F(OperationsTest, CurrentItemPointsIntoTheDataAndPagesFollowTheType) {
     EXPECT_EQ(ops.CurrentPageIndex(), 16);
     Select(CommandItem(1));
     EXPECT_EQ(ops.CurrentPageIndex(), 31);
-    EXPECT_EQ(ops.BiezNode().pRozk, nullptr);
+    EXPECT_EQ(ops.CurrentAction(), nullptr);
 
     // A type outside its enumeration (a newer file) shows the empty page, never a wrong one.
-    dane.Pol[1].kl.typ = static_cast<TTypKlawisza>(200);
-    EXPECT_EQ(PageIndexFor(dane, CommandItem(1)), 0);
-    EXPECT_EQ(PageIndexFor(dane, ActionItem(1, 9)), 0);
+    TWszystkieDane newer = dane;
+    newer.Pol[1].kl.typ = static_cast<TTypKlawisza>(200);
+    EXPECT_EQ(PageIndexFor(newer, CommandItem(1)), 0);
+    EXPECT_EQ(PageIndexFor(newer, ActionItem(1, 9)), 0);
     EXPECT_EQ(PageIndexFor(dane, std::nullopt), 0);
 }
 
+// ---------------------------------------------------------------- the edit path
+
+TEST_F(OperationsTest, AnEditReachesTheLiveDataAndNeverASnapshot) {
+    // A copy of the data shares its arrays with the live data until one side is written. A write
+    // through a pointer taken before the copy and a read of the model would land in the copy.
+    Load({Cmd(tkKey, 1, 2), Cmd(tkProc, 0, 1)});
+    Select(ActionItem(0, 1));
+    const TWszystkieDane snapshot = dane;
+    TreeModel model(&dane);
+    const QModelIndex item = model.FindActionNode(0, 1);
+    EXPECT_EQ(model.data(item, TreeModel::SummaryRole).toString(), "'' = 1");
+
+    ASSERT_TRUE(ops.EditCurrentAction([](TRozkaz& r) { r.sv_Nazwa = QStringLiteral("licznik"); }));
+    EXPECT_EQ(dane.Pol[0].rozk[1].sv_Nazwa, "licznik");
+    EXPECT_EQ(model.data(item, TreeModel::SummaryRole).toString(), "'licznik' = 1");
+    EXPECT_EQ(snapshot.Pol[0].rozk[1].sv_Nazwa, "");
+    EXPECT_NE(snapshot, dane);
+    EXPECT_EQ(tree.repaints, 1);
+    EXPECT_EQ(tree.rebuilds, 0);
+    EXPECT_TRUE(ops.Zmod());
+    EXPECT_TRUE(ops.Actions()[UiAction::aZapisz]);
+}
+
+TEST_F(OperationsTest, AnEditOfTheWrongKindOrDuringShowChangesNothing) {
+    Load({Cmd(tkKey, 1, 1)});
+    auto setVar = [](TWarunek& w) { w.iv_Nazwa = QStringLiteral("x"); };
+    auto setPath = [](TRozkaz& r) { r.r_Path = QStringLiteral("x"); };
+    auto setMsg = [](TKlawisz& k) { k.dm_Msg = 7; };
+    // Nothing current: nothing to edit.
+    ExpectNoChange([&] {
+        EXPECT_FALSE(ops.EditCurrentTrigger(setMsg));
+        EXPECT_FALSE(ops.EditCurrentCondition(setVar));
+        EXPECT_FALSE(ops.EditCurrentAction(setPath));
+    });
+    struct Case {
+        TNodeData item;
+        int accepted; // 0 trigger, 1 condition, 2 action
+    };
+    for (const Case c : {Case{CommandItem(0), 0}, Case{ConditionItem(0, 0), 1}, Case{ActionItem(0, 0), 2}}) {
+        SCOPED_TRACE(c.accepted);
+        Load({Cmd(tkKey, 1, 1)});
+        Select(c.item);
+        // Filling the page must not count as an edit.
+        bool editedWhileShown = true;
+        const auto connection = QObject::connect(&ops, &EditorOperations::showSettings, [&] {
+            editedWhileShown = ops.EditCurrentTrigger(setMsg) || ops.EditCurrentCondition(setVar) ||
+                               ops.EditCurrentAction(setPath) ||
+                               ops.EditConfig([](TKonfiguracja& k) { k.ok_Pokazuj = true; });
+        });
+        ExpectNoChange([&] { ops.ShowNode(c.item); });
+        QObject::disconnect(connection);
+        EXPECT_FALSE(editedWhileShown);
+        EXPECT_EQ(tree.repaints, 0);
+
+        EXPECT_EQ(ops.EditCurrentTrigger(setMsg), c.accepted == 0);
+        EXPECT_EQ(ops.EditCurrentCondition(setVar), c.accepted == 1);
+        EXPECT_EQ(ops.EditCurrentAction(setPath), c.accepted == 2);
+        EXPECT_EQ(dane.Pol[0].kl.dm_Msg, c.accepted == 0 ? 7 : 0);
+        EXPECT_EQ(dane.Pol[0].war[0].iv_Nazwa, c.accepted == 1 ? "x" : "");
+        EXPECT_EQ(dane.Pol[0].rozk[0].r_Path, c.accepted == 2 ? "x" : "");
+        EXPECT_EQ(tree.repaints, 1);
+        EXPECT_TRUE(ops.Zmod());
+    }
+}
+
+TEST_F(OperationsTest, TheConfigurationIsEditedWithoutTouchingTheTree) {
+    Load({Cmd(tkKey, 0, 0)});
+    ASSERT_TRUE(ops.EditConfig([](TKonfiguracja& k) { k.ok_Ust.CzasWysw = 1500; }));
+    EXPECT_EQ(dane.konf.ok_Ust.CzasWysw, 1500);
+    EXPECT_TRUE(ops.Zmod());
+    EXPECT_EQ(tree.repaints, 0);
+    EXPECT_EQ(tree.rebuilds, 0);
+}
+
+TEST_F(OperationsTest, LoadReplacesTheDataAndStartsClean) {
+    Load({Cmd(tkKey, 1, 1)});
+    Select(ActionItem(0, 0));
+    ops.SetModified();
+    TWszystkieDane other;
+    other.Pol = {Cmd(tkEvent, 0, 0), Cmd(tkMouse, 2, 0)};
+    ops.Load(other);
+    EXPECT_EQ(dane, other);
+    EXPECT_EQ(tree.rebuilds, 1);
+    EXPECT_FALSE(ops.Current().has_value());
+    EXPECT_FALSE(ops.Zmod());
+    EXPECT_FALSE(ops.Actions()[UiAction::aZapisz]);
+}
+
 TEST_F(OperationsTest, WithoutATreeTheOperationsSelectByData) {
-    TWszystkieDane d;
     ScriptedQuestions sq;
-    EditorOperations plain(d, sq);
-    sq.types = {int(tkMouse)};
+    ScriptedTypes st;
+    EditorOperations plain(sq, st);
+    const TWszystkieDane& d = plain.Dane();
+    st.types = {int(tkMouse)};
     plain.aDodajPolExecute();
     EXPECT_EQ(plain.Current(), CommandItem(0));
-    sq.types = {int(trCzekaj)};
+    st.types = {int(trCzekaj)};
     plain.aDodajRozkExecute();
     EXPECT_EQ(plain.Current(), ActionItem(0, 1));
     EXPECT_EQ(d.Pol[0].rozk[1].typ, trCzekaj);

@@ -1,12 +1,14 @@
 #pragma once
-// Questions answered from a script, recording what was asked. An unscripted question fails the test.
+// Questions and type choices answered from a script, recording what was asked. An unscripted
+// question fails the test.
 
-#include "editor/operations.h"
+#include "editor/questions.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 #include <deque>
+#include <vector>
 
 namespace zk::editor::test {
 
@@ -14,11 +16,9 @@ class ScriptedQuestions : public Questions {
 public:
     std::deque<bool> yesNo;
     std::deque<Answer> yesNoCancel;
-    std::deque<std::optional<int>> types;
 
     QStringList asked;  // "caption|text" of every question
     QStringList errors; // "caption|text" of every error box
-    std::vector<std::pair<TypeKind, int>> typeRequests;
 
     bool Ask(const QString& text, const QString& caption) override {
         asked << caption + "|" + text;
@@ -40,6 +40,16 @@ public:
         yesNoCancel.pop_front();
         return r;
     }
+    void Error(const QString& text, const QString& caption) override { errors << caption + "|" + text; }
+
+    bool AllUsed() const { return yesNo.empty() && yesNoCancel.empty(); }
+};
+
+class ScriptedTypes : public TypeChoice {
+public:
+    std::deque<std::optional<int>> types;
+    std::vector<std::pair<TypeKind, int>> typeRequests;
+
     std::optional<int> ChooseType(TypeKind kind, int preselected) override {
         typeRequests.emplace_back(kind, preselected);
         if (types.empty()) {
@@ -50,9 +60,7 @@ public:
         types.pop_front();
         return r;
     }
-    void Error(const QString& text, const QString& caption) override { errors << caption + "|" + text; }
-
-    bool AllUsed() const { return yesNo.empty() && yesNoCancel.empty() && types.empty(); }
+    bool AllUsed() const { return types.empty(); }
 };
 
 } // namespace zk::editor::test

@@ -208,7 +208,6 @@ TEST_F(TreeModelTest, InvalidIndexesGiveEmptyTexts) {
     EXPECT_TRUE(lastAction.data().toString().isEmpty());
     EXPECT_TRUE(lastAction.data(TreeModel::SummaryRole).toString().isEmpty());
     EXPECT_TRUE(lastCommand.data().toString().isEmpty());
-    EXPECT_FALSE(m.SetExpanded(lastCommand, true));
     EXPECT_FALSE(m.IsCommentNode(m.FindCommandNode(1)));
     m.rebuild();
     EXPECT_EQ(m.rowCount(), 1);
@@ -224,28 +223,12 @@ TEST_F(TreeModelTest, PaintsCurrentValuesWithoutCaching) {
     EXPECT_EQ(delay.data(TreeModel::SummaryRole).toString(), "250ms");
     d.Pol[0].rozk[1].typ = trRun;
     EXPECT_EQ(delay.data().toString(), "Run");
-}
-
-TEST_F(TreeModelTest, SetExpandedStoresOnlyForCommands) {
-    TWszystkieDane d = sample();
-    TreeModel m(&d);
-    EXPECT_TRUE(m.SetExpanded(m.FindCommandNode(2), true));
-    EXPECT_TRUE(d.Pol[2].expanded);
-    EXPECT_TRUE(m.SetExpanded(m.FindCommandNode(0), false));
-    EXPECT_FALSE(d.Pol[0].expanded);
-    // A childless command keeps its flag too.
-    EXPECT_TRUE(m.SetExpanded(m.FindCommandNode(1), false));
-    EXPECT_FALSE(d.Pol[1].expanded);
-
-    const TWszystkieDane before = d;
-    EXPECT_FALSE(m.SetExpanded(m.FindConditionNode(0, 0), true));
-    EXPECT_FALSE(m.SetExpanded(m.FindActionNode(0, 0), true));
-    EXPECT_FALSE(m.SetExpanded(QModelIndex(), true));
-    TWszystkieDane other = sample();
-    TreeModel foreign(&other);
-    EXPECT_FALSE(m.SetExpanded(foreign.FindCommandNode(0), true));
-    EXPECT_EQ(d, before);
-    EXPECT_EQ(m.FindCommandNode(2).data(TreeModel::ExpandedRole).toBool(), true);
+    // The expanded flag of a command, read the same way; other items have none.
+    for (bool expanded : {true, false}) {
+        d.Pol[2].expanded = expanded;
+        EXPECT_EQ(m.FindCommandNode(2).data(TreeModel::ExpandedRole).toBool(), expanded);
+    }
+    EXPECT_FALSE(delay.data(TreeModel::ExpandedRole).isValid());
 }
 
 // After a rebuild the view opens exactly the commands whose flag is set; the rebuild itself never
@@ -281,7 +264,7 @@ TEST_F(TreeModelTest, RebuildRestoresExpandedState) {
     // The user collapses one, the window stores it; the next rebuild keeps it collapsed.
     const QModelIndex c0 = m.FindCommandNode(0);
     view.collapse(c0);
-    ASSERT_TRUE(m.SetExpanded(c0, false));
+    d.Pol[0].expanded = false;
     d.Pol[4].rozk.append(TRozkaz{});
     view.rebuild();
     check("after edit");

@@ -88,7 +88,7 @@ protected:
 TEST_F(MainFormTest, StartsWithTheLayoutNothingCurrentAndNothingToSave) {
     WriteData({tkKey, tkKoment});
     ScriptedQuestions q;
-    TMainForm form(&q, NoZorv());
+    TMainForm form({&q}, NoZorv());
     Show(form);
     EXPECT_EQ(form.windowTitle(), "ZorvKonf");
     EXPECT_EQ(form.minimumSize(), QSize(440, 250));
@@ -137,7 +137,7 @@ TEST_F(MainFormTest, StartsWithTheLayoutNothingCurrentAndNothingToSave) {
 }
 
 TEST_F(MainFormTest, AddCommandThroughTheDialogWithEnterAndCancelWithEscape) {
-    TMainForm form(nullptr, NoZorv());
+    TMainForm form({}, NoZorv());
     Show(form);
 
     // Escape: the caller changes nothing.
@@ -184,7 +184,7 @@ TEST_F(MainFormTest, AddCommandThroughTheDialogWithEnterAndCancelWithEscape) {
 
 TEST_F(MainFormTest, DeleteWithTheRealQuestionBox) {
     WriteData({tkKey, tkEvent, tkProc});
-    TMainForm form(nullptr, NoZorv());
+    TMainForm form({}, NoZorv());
     Show(form);
     ClickItem(form, form.Model()->FindCommandNode(1));
     ASSERT_EQ(form.Ops().Current(), CommandItem(1));
@@ -217,7 +217,7 @@ TEST_F(MainFormTest, DeleteWithTheRealQuestionBox) {
 
 TEST_F(MainFormTest, ClickedItemsDriveTheButtonsTitleAndPopupHeader) {
     WriteData({tkKoment, tkEvent});
-    TMainForm form(nullptr, NoZorv());
+    TMainForm form({}, NoZorv());
     Show(form);
     auto* pmNazwa = form.findChild<QAction*>("pmNazwa");
     auto* title = form.findChild<QLabel*>("QXLNtbTit");
@@ -245,12 +245,12 @@ TEST_F(MainFormTest, ClickedItemsDriveTheButtonsTitleAndPopupHeader) {
     EXPECT_FALSE(pmNazwa->isEnabled());
     pmTree->hide();
     EXPECT_TRUE(Button(form, "aDodajWar")->isEnabled());
-    EXPECT_FALSE(form.Zmod());  // selecting is no change
+    EXPECT_FALSE(form.Zmod()); // selecting is no change
 }
 
 TEST_F(MainFormTest, ExpandAndCollapseInTheTreeAreChanges) {
     WriteData({tkKey});
-    TMainForm form(nullptr, NoZorv());
+    TMainForm form({}, NoZorv());
     Show(form);
     const QModelIndex cmd = form.Model()->FindCommandNode(0);
     EXPECT_TRUE(form.Tree()->isExpanded(cmd)); // restored from the file, not a change
@@ -344,7 +344,7 @@ TEST_F(CloseTest, CancelKeepsTheWindowAndTheChanges) {
 
 TEST_F(CloseTest, AFailedSaveKeepsTheChangesAndPostsNoReload) {
     ScriptedQuestions q;
-    TMainForm form(&q);
+    TMainForm form({&q});
     form.Ops().SetModified();
     // zorv.dat replaced by a folder: the file cannot be replaced.
     ASSERT_TRUE(QFile::remove(Dat()));
@@ -353,7 +353,7 @@ TEST_F(CloseTest, AFailedSaveKeepsTheChangesAndPostsNoReload) {
     ASSERT_EQ(q.errors.size(), 1);
     EXPECT_TRUE(q.errors[0].contains("zorv.dat")) << q.errors[0].toStdString();
     EXPECT_TRUE(form.Zmod());
-    EXPECT_TRUE(form.Ops().Actions().aZapisz);
+    EXPECT_TRUE(form.Ops().Actions()[UiAction::aZapisz]);
     ExpectNoReload();
     // Closing still asks; Yes with a failing save keeps the window open.
     q.yesNoCancel = {Questions::Answer::Yes};
@@ -370,7 +370,7 @@ TEST_F(MainFormTest, AnUnreadableDataFileOpensAnEmptyEditorThatAsksBeforeReplaci
     // A folder where the file should be: it exists but cannot be read.
     ASSERT_TRUE(QDir().mkdir(Dat()));
     ScriptedQuestions q;
-    TMainForm form(&q, NoZorv());
+    TMainForm form({&q}, NoZorv());
     ASSERT_EQ(q.errors.size(), 1);
     EXPECT_TRUE(q.errors[0].startsWith("Błąd|")) << q.errors[0].toStdString();
     EXPECT_TRUE(form.Dane().Pol.isEmpty());
@@ -404,7 +404,7 @@ TEST_F(MainFormTest, StartSequenceWarnsWithoutOwnerBeforeTheWindowWhenZorvIsAbse
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     {
-        auto form = StartEditor(start, &start); // the real presence check: no Zorv here
+        auto form = StartEditor(start, {&start}); // the real presence check: no Zorv here
         ASSERT_EQ(start.errors.size(), 1);
         EXPECT_EQ(
             start.errors[0],
@@ -417,14 +417,14 @@ TEST_F(MainFormTest, StartSequenceWarnsWithoutOwnerBeforeTheWindowWhenZorvIsAbse
                       "/zorv.dat");
     }
     ScriptedQuestions quiet;
-    auto form = StartEditor(quiet, &quiet, [] { return true; });
+    auto form = StartEditor(quiet, {&quiet}, [] { return true; });
     EXPECT_TRUE(quiet.errors.isEmpty());
     EXPECT_TRUE(form->isVisible());
     qunsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST_F(MainFormTest, AboutTabShowsNamesVersionsAndOpensTheLinks) {
-    TMainForm form(nullptr, NoZorv());
+    TMainForm form({}, NoZorv());
     QList<QUrl> opened;
     form.SetUrlOpener([&](const QUrl& u) { opened << u; });
     auto text = [&](const char* name) { return form.findChild<QLabel*>(name)->text(); };
@@ -447,7 +447,7 @@ TEST_F(MainFormTest, AboutTabShowsNamesVersionsAndOpensTheLinks) {
 
 TEST_F(MainFormTest, AboutTabShowsTheVersionOfZorvsExecutable) {
     // zorvkonf carries the build's version block, like a real Zorv executable carries its own.
-    TMainForm form(nullptr, {zk::daemon::ZorvIdMagic, 0, QStringLiteral(ZORVKONF_EXE)});
+    TMainForm form({}, {zk::daemon::ZorvIdMagic, 0, QStringLiteral(ZORVKONF_EXE)});
     EXPECT_EQ(form.findChild<QLabel*>("lZorv_Wersja")->text(), "v" ZK_VERSION_TEXT);
 }
 

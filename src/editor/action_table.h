@@ -1,0 +1,61 @@
+#pragma once
+// The window's UI actions as a typed set: one enumerator and one table row per action. The
+// operations compute which are enabled (ActionStates); the window makes one QAction per row.
+
+#include <array>
+#include <cstdint>
+
+namespace zk::editor {
+
+class EditorOperations;
+
+// In the order of the table in action_table.cpp.
+enum class UiAction : uint8_t {
+    aDodajPol,
+    aUsunPol,
+    aPolWGore,
+    aPolWDol,
+    aPolZmTyp,
+    aDodajWar,
+    aUsunWar,
+    aUsunAllWar,
+    aWarZmTyp,
+    aDodajRozk,
+    aUsunRozk,
+    aUsunAllRozk,
+    aRozkWGore,
+    aRozkWDol,
+    aRozkZmTyp,
+    aMakroKey,
+    aZapisz,
+    bbKonf_Zapisz, // the configuration tab's save button: enabled like aZapisz
+};
+inline constexpr int kUiActionCount = 18;
+
+struct UiActionInfo {
+    UiAction id;
+    const char* name;    // objectName of the QAction (and of its tool button, with "tb_" before it)
+    const char* caption; // UTF-8; also the hint
+    int image;           // index into ActionIcon, -1 for none
+    // The operation it runs on the selected item; null for the actions the window runs itself.
+    void (EditorOperations::*handler)();
+    bool isAction; // false for a plain button that only shares the enabled state
+};
+
+const UiActionInfo& ActionInfo(UiAction id);
+
+// Enabled state of every entry of the table.
+class ActionStates {
+public:
+    bool operator[](UiAction id) const { return FOn[static_cast<std::size_t>(id)]; }
+    bool& operator[](UiAction id) { return FOn[static_cast<std::size_t>(id)]; }
+    bool operator==(const ActionStates&) const = default;
+
+private:
+    std::array<bool, kUiActionCount> FOn{};
+};
+
+// Every id, in table order.
+std::array<UiAction, kUiActionCount> AllUiActions();
+
+} // namespace zk::editor

@@ -1,0 +1,80 @@
+#include "editor/data_session.h"
+
+#include "daemon/data_file_path.h"
+#include "daemon/zorv_messages.h"
+#include "datafile/datafile.h"
+#include "editor/operations.h"
+
+#include <QDir>
+
+#include <exception>
+
+namespace zk::editor {
+
+namespace {
+const QString kAskSaveOnClose = QStringLiteral("Dane zostały zmienione. Czy chcesz zapisać zmiany?");
+} // namespace
+
+DataSession::DataSession(EditorOperations& ops, Questions& questions, const zk::daemon::TZorvID& zorv)
+    : FOps(ops), FQuestions(questions), FZorv(zorv) {}
+
+QString DataSession::DataFile() const {
+    return zk::daemon::DataFilePath(FZorv.exePath);
+}
+
+void DataSession::Load() {
+    TWszystkieDane data;
+    try {
+        zk::datafile::ReadDataFile(data, DataFile());
+    } catch (const std::exception& e) {
+        data = TWszystkieDane{};
+        FProtectFile = true;
+        FOps.Load(std::move(data));
+        FQuestions.Error(QStringLiteral("Nie można wczytać pliku danych.\n%1\n\nEdytor zaczyna z pustą listą "
+                                        "poleceń; ten plik nie zostanie nadpisany bez pytania.")
+                             .arg(QString::fromUtf8(e.what())),
+                         kCaptionError);
+        return;
+    }
+    FOps.Load(std::move(data));
+}
+
+bool DataSession::Save() {
+    // A file that could not be read at start is replaced only when the user says so.
+    if (FProtectFile &&
+        !FQuestions.Ask(QStringLiteral("Plik %1 nie został wczytany przy starcie programu. Czy chcesz go "
+                                       "zastąpić bieżącymi danymi?")
+                            .arg(QDir::toNativeSeparators(DataFile())),
+                        kCaptionConfirm))
+        return false;
+    FOps.ClearModified();
+    try {
+        zk::datafile::WriteDataFile(FOps.Dane(), DataFile());
+    } catch (const std::exception& e) {
+        // Nothing was saved: the changes stay unsaved and Zorv is not asked to reload.
+        FQuestions.Error(QString::fromUtf8(e.what()), kCaptionError);
+        FOps.RestoreModified();
+        return false;
+    }
+    FProtectFile = false;
+    FOps.UpdateActions();
+    zk::daemon::PostReload(FZorv);
+    return true;
+}
+
+bool DataSession::CloseQuery() {
+    if (!FOps.Zmod())
+        return true;
+    switch (FQuestions.AskYesNoCancel(kAskSaveOnClose, kAppTitle)) {
+    case Questions::Answer::Yes:
+        // A failed save keeps the window open, so the changes are not lost.
+        return Save();
+    case Questions::Answer::No:
+        return true;
+    case Questions::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+} // namespace zk::editor

@@ -1,0 +1,51 @@
+#pragma once
+// The edited file's life: reading zorv.dat at start, protecting a file that could not be read,
+// saving, asking Zorv to reload, and the question before closing with unsaved changes. Plain code
+// without widgets: the window forwards to it, tests drive it directly.
+
+#include "daemon/zorv_id.h"
+#include "editor/questions.h"
+
+#include <QString>
+
+namespace zk::editor {
+
+class EditorOperations;
+
+class DataSession {
+public:
+    // `zorv` is Zorv's ID record: its path gives the folder of zorv.dat, its thread receives the
+    // reload message. `ops` and `questions` must outlive the session.
+    DataSession(EditorOperations& ops, Questions& questions, const zk::daemon::TZorvID& zorv);
+
+    // The data file this session reads and writes.
+    QString DataFile() const;
+    const zk::daemon::TZorvID& Zorv() const { return FZorv; }
+
+    // Reads zorv.dat into the operations. A missing file gives an empty command list. A file that
+    // exists but cannot be read gives an empty editor, an error box, and protection: that file is
+    // not replaced without asking.
+    void Load();
+    // True while a zorv.dat that could not be read at start is protected from being overwritten.
+    bool Protected() const { return FProtectFile; }
+
+    // Writes zorv.dat and asks Zorv to reload. False when nothing was written (the write failed,
+    // after an error box, or the user declined to replace a protected file): the changes then
+    // stay unsaved and Zorv is not asked.
+    bool Save();
+
+    // Before closing: with unsaved changes, asks whether to save them. True when the window may
+    // close (saved, or the changes discarded); false on Cancel or when the save failed.
+    bool CloseQuery();
+
+private:
+    EditorOperations& FOps;
+    Questions& FQuestions;
+    zk::daemon::TZorvID FZorv;
+    bool FProtectFile = false;
+};
+
+// The caption of the question before closing.
+inline const QString kAppTitle = QStringLiteral("ZorvKonf");
+
+} // namespace zk::editor

@@ -1,0 +1,78 @@
+#include "editor/pages/property_panel.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace zk::editor {
+
+namespace {
+QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+} // namespace
+
+PropertyPanel::PropertyPanel(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("PanelRight"));
+    setFixedWidth(289);
+    auto* header = MakeLabel(QStringLiteral("Label8"), QStringLiteral("Nastawy wybranej pozycji"), this);
+    header->setAlignment(Qt::AlignCenter);
+    header->setFixedHeight(26);
+    header->setStyleSheet(QStringLiteral("QLabel { background: gray; color: lime; font-weight: bold; }"));
+    QXLNtbTit = MakeLabel(QStringLiteral("QXLNtbTit"), QString(), this);
+    QXLNtbTit->setFixedHeight(18);
+    QFont titleFont = QXLNtbTit->font();
+    titleFont.setBold(true);
+    QXLNtbTit->setFont(titleFont);
+    pc = new QStackedWidget(this);
+    pc->setObjectName(QStringLiteral("pc"));
+    for (int i = 0; i < kPageCount; ++i) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("pcPage%1").arg(i));
+        if (i == 0) {
+            auto* l =
+                MakeLabel(QStringLiteral("l_NicNieWybrano"), QStringLiteral("Nie wybrano elementu."), page);
+            l->setAlignment(Qt::AlignCenter);
+            auto* lay = new QVBoxLayout(page);
+            lay->addWidget(l);
+        }
+        pc->addWidget(page);
+    }
+    pc->setCurrentIndex(0);
+    auto* panelInfo = new QFrame(this);
+    panelInfo->setObjectName(QStringLiteral("PanelInfo"));
+    panelInfo->setFixedHeight(49);
+    panelInfo->setStyleSheet(QStringLiteral("QFrame#PanelInfo { background: silver; }"));
+    l_Info = MakeLabel(QStringLiteral("l_Info"), QString(), panelInfo);
+    l_Info->setWordWrap(true);
+    l_Info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* infoLayout = new QVBoxLayout(panelInfo);
+    infoLayout->setContentsMargins(4, 2, 4, 2);
+    infoLayout->addWidget(l_Info);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addWidget(QXLNtbTit);
+    layout->addWidget(pc, 1);
+    layout->addWidget(panelInfo);
+}
+
+QWidget* PropertyPanel::Page(int page) const {
+    return page >= 0 && page < pc->count() ? pc->widget(page) : nullptr;
+}
+
+void PropertyPanel::ShowItem(int page, const QString& title, const QColor& color, const QString& info) {
+    pc->setCurrentIndex(page >= 0 && page < pc->count() ? page : 0);
+    QXLNtbTit->setText(title);
+    QPalette pal = QXLNtbTit->palette();
+    pal.setColor(QPalette::WindowText, color);
+    QXLNtbTit->setPalette(pal);
+    l_Info->setText(info);
+}
+
+} // namespace zk::editor

@@ -1,0 +1,37 @@
+#pragma once
+// The right panel of the command tab: the header "Nastawy wybranej pozycji", the title of the
+// current item (`QXLNtbTit`), the stack of property pages `pc` (page 0: nothing selected; one page
+// per item type) and the info panel `l_Info` with the type's description.
+
+#include <QColor>
+#include <QFrame>
+
+class QLabel;
+class QStackedWidget;
+
+namespace zk::editor {
+
+class PropertyPanel : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kPageCount = 32; // page 0 is the empty page; 1..31 one per type
+
+    explicit PropertyPanel(QWidget* parent = nullptr);
+
+    // Shows page `page` (an index outside the stack shows the empty page), the title in `color`
+    // and the info text.
+    void ShowItem(int page, const QString& title, const QColor& color, const QString& info);
+
+    QStackedWidget* Pages() const { return pc; }
+    // The page widget of index `page` (null outside the stack), for the pages to fill in.
+    QWidget* Page(int page) const;
+    QLabel* Title() const { return QXLNtbTit; }
+    QLabel* Info() const { return l_Info; }
+
+private:
+    QStackedWidget* pc = nullptr;
+    QLabel* QXLNtbTit = nullptr;
+    QLabel* l_Info = nullptr;
+};
+
+} // namespace zk::editor

@@ -1,0 +1,94 @@
+#pragma once
+// Everything the editor asks the user, one small interface per concern. The window answers with
+// real boxes and dialogs (DialogQuestions); tests answer only the concern they exercise, with
+// scripted values, so no modal loop ever runs in a logic test.
+
+#include "model/model.h"
+
+#include <QString>
+#include <optional>
+
+namespace zk::editor {
+
+inline const QString kCaptionConfirm = QStringLiteral("Potwierdzenie");
+inline const QString kCaptionError = QStringLiteral("Błąd");
+
+// Message boxes: yes/no questions and error boxes.
+class Questions {
+public:
+    enum class Answer { Yes, No, Cancel };
+    virtual ~Questions() = default;
+    // A Yes/No question (question icon); true for Yes.
+    virtual bool Ask(const QString& text, const QString& caption) = 0;
+    // A Yes/No/Cancel question (question icon).
+    virtual Answer AskYesNoCancel(const QString& text, const QString& caption) = 0;
+    // An error box (error icon, OK).
+    virtual void Error(const QString& text, const QString& caption) = 0;
+};
+
+// Which of the three type lists a type choice is about.
+enum class TypeKind { Command, Condition, Action };
+
+// The type selection dialog.
+class TypeChoice {
+public:
+    virtual ~TypeChoice() = default;
+    // The dialog for `kind` with `preselected` selected; nullopt when cancelled.
+    virtual std::optional<int> ChooseType(TypeKind kind, int preselected) = 0;
+};
+
+// The open-file dialog of the path fields.
+class FileChoice {
+public:
+    virtual ~FileChoice() = default;
+    // A file chosen by the user, starting in the folder of `current`; nullopt when cancelled.
+    virtual std::optional<QString> ChooseFile(const QString& caption, const QString& filter,
+                                              const QString& current) = 0;
+};
+
+// The colour dialog of the on-screen text colours.
+class ColorChoice {
+public:
+    virtual ~ColorChoice() = default;
+    // A colour chosen by the user, starting from `current`; nullopt when cancelled.
+    virtual std::optional<TColor> ChooseColor(TColor current) = 0;
+};
+
+// Keys reported by the running Zorv while the key dialog is open.
+class KeyCapture {
+public:
+    virtual ~KeyCapture() = default;
+    // One key; nullopt when cancelled.
+    virtual std::optional<TKey> CaptureKey(TKey current) = 0;
+    // A recorded sequence of key events; nullopt when cancelled.
+    virtual std::optional<TKeyCopyDataTab> RecordMacro() = 0;
+};
+
+// The window placement dialog.
+class PlacementChoice {
+public:
+    virtual ~PlacementChoice() = default;
+    // The edited placement; nullopt when cancelled.
+    virtual std::optional<TUstOkienka> EditPlacement(const TUstOkienka& current) = 0;
+};
+
+// The password dialog; the password is kept in its encoded text form.
+class PasswordChoice {
+public:
+    virtual ~PasswordChoice() = default;
+    // The new encoded password; nullopt when cancelled.
+    virtual std::optional<QString> EditPassword(const QString& current) = 0;
+};
+
+// The answerers a window uses. A null member is answered by the real dialog where one exists.
+struct Prompts {
+    Questions* questions = nullptr;
+    TypeChoice* types = nullptr;
+    FileChoice* files = nullptr;
+    ColorChoice* colors = nullptr;
+    KeyCapture* keys = nullptr;
+    PlacementChoice* placement = nullptr;
+    PasswordChoice* password = nullptr;
+};
+
+} // namespace zk::editor
