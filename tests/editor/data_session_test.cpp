@@ -1,0 +1,187 @@
+// The edited file's life without any window: load, protection of an unreadable file, save with the
+// reload message to Zorv's thread, and the question before closing.
+
+#include "editor/data_session.h"
+#include "editor/operations.h"
+#include "editor_test_app.h"
+#include "scripted_questions.h"
+
+#include "daemon/zorv_messages.h"
+#include "datafile/datafile.h"
+#include "model/rules.h"
+#include "platform/messaging.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace zk::editor;
+using zk::editor::test::ScriptedQuestions;
+using zk::editor::test::ScriptedTypes;
+using Answer = Questions::Answer;
+
+namespace {
+
+constexpr uint32_t kZorvThread = 4242;
+
+class DataSessionTest : public ::testing::Test {
+protected:
+    QTemporaryDir runtime; // a private user temporary folder for the messages
+    QTemporaryDir dir;     // Zorv's folder, holding zorv.dat
+    QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    ScriptedQuestions q;
+    ScriptedTypes t;
+    EditorOperations ops{q, t};
+    std::unique_ptr<zk::platform::ThreadMessageReceiver> zorv;
+    std::unique_ptr<QSignalSpy> messages;
+
+    void SetUp() override {
+        zk::test::EnsureApp();
+        ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        zorv = std::make_unique<zk::platform::ThreadMessageReceiver>(kZorvThread);
+        ASSERT_TRUE(zorv->IsListening()) << zorv->ErrorText().toStdString();
+        messages =
+            std::make_unique<QSignalSpy>(zorv.get(), &zk::platform::ThreadMessageReceiver::threadMessage);
+    }
+    void TearDown() override {
+        messages.reset();
+        zorv.reset();
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    }
+
+    zk::daemon::TZorvID Zorv() const {
+        return {zk::daemon::ZorvIdMagic, kZorvThread, dir.path() + "/zorv.exe"};
+    }
+    QString Dat() const { return dir.path() + "/zorv.dat"; }
+    QByteArray FileBytes() const {
+        QFile f(Dat());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static TWszystkieDane Sample() {
+        TWszystkieDane d;
+        d.Pol = {zk::model::NewCommand(tkMouse), zk::model::NewCommand(tkKoment)};
+        d.konf.ok_Pokazuj = true;
+        return d;
+    }
+    // The reload messages that arrived within a short wait.
+    int Reloads() {
+        messages->wait(200);
+        int n = 0;
+        for (const QList<QVariant>& m : *messages)
+            n += m.at(0).toUInt() == zk::daemon::WM_ZORV_RELOAD ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(DataSessionTest, LoadsTheFileBesideZorvOrStartsEmpty) {
+    DataSession session(ops, q, Zorv());
+    EXPECT_EQ(session.DataFile(), Dat());
+    session.Load(); // no file yet
+    EXPECT_TRUE(ops.Dane().Pol.isEmpty());
+    EXPECT_FALSE(session.Protected());
+
+    zk::datafile::WriteDataFile(Sample(), Dat());
+    ops.SetModified();
+    session.Load();
+    EXPECT_EQ(ops.Dane(), Sample());
+    EXPECT_FALSE(ops.Zmod());
+    EXPECT_FALSE(session.Protected());
+    EXPECT_TRUE(q.errors.isEmpty());
+}
+
+TEST_F(DataSessionTest, SaveWritesTheWholeFileThenAsksZorvToReloadOnce) {
+    zk::datafile::WriteDataFile(Sample(), Dat());
+    DataSession session(ops, q, Zorv());
+    session.Load();
+    ops.SelectNode(CommandItem(0));
+    ASSERT_TRUE(ops.EditCurrentTrigger([](TKlawisz& k) { k.m_Mouse = kmRBtn; }));
+    ASSERT_TRUE(session.Save());
+    TWszystkieDane expected = Sample();
+    expected.Pol[0].kl.m_Mouse = kmRBtn;
+    EXPECT_EQ(FileBytes(), zk::datafile::DataFileBytes(expected));
+    EXPECT_FALSE(ops.Zmod());
+    EXPECT_FALSE(ops.Actions()[UiAction::aZapisz]);
+    EXPECT_EQ(Reloads(), 1);
+    EXPECT_TRUE(q.asked.isEmpty());
+}
+
+TEST_F(DataSessionTest, AFailedSaveKeepsTheChangesAndPostsNoReload) {
+    DataSession session(ops, q, Zorv());
+    session.Load();
+    ops.SetModified();
+    ASSERT_TRUE(QDir().mkdir(Dat())); // a folder where the file should go
+    EXPECT_FALSE(session.Save());
+    ASSERT_EQ(q.errors.size(), 1);
+    EXPECT_TRUE(q.errors[0].startsWith("Błąd|")) << q.errors[0].toStdString();
+    EXPECT_TRUE(q.errors[0].contains("zorv.dat")) << q.errors[0].toStdString();
+    EXPECT_TRUE(ops.Zmod());
+    EXPECT_TRUE(ops.Actions()[UiAction::aZapisz]);
+    EXPECT_EQ(Reloads(), 0);
+}
+
+TEST_F(DataSessionTest, AnUnreadableFileIsNotReplacedWithoutAsking) {
+    ASSERT_TRUE(QDir().mkdir(Dat())); // exists, cannot be read
+    DataSession session(ops, q, Zorv());
+    session.Load();
+    ASSERT_EQ(q.errors.size(), 1);
+    EXPECT_TRUE(q.errors[0].startsWith("Błąd|Nie można wczytać pliku danych.")) << q.errors[0].toStdString();
+    EXPECT_TRUE(session.Protected());
+    EXPECT_TRUE(ops.Dane().Pol.isEmpty());
+    EXPECT_FALSE(ops.Zmod());
+
+    ops.SetModified();
+    q.yesNo = {false};
+    EXPECT_FALSE(session.Save());
+    ASSERT_EQ(q.asked.size(), 1);
+    EXPECT_TRUE(q.asked[0].startsWith("Potwierdzenie|Plik ")) << q.asked[0].toStdString();
+    EXPECT_TRUE(QFileInfo(Dat()).isDir());
+    EXPECT_TRUE(ops.Zmod());
+    EXPECT_TRUE(session.Protected());
+    EXPECT_EQ(Reloads(), 0);
+
+    // Yes: the save is tried; it succeeds once the way is free, and protection ends.
+    ASSERT_TRUE(QDir().rmdir(Dat()));
+    q.yesNo = {true};
+    EXPECT_TRUE(session.Save());
+    EXPECT_FALSE(session.Protected());
+    EXPECT_EQ(FileBytes(), zk::datafile::DataFileBytes(TWszystkieDane{}));
+    EXPECT_EQ(Reloads(), 1);
+    ops.SetModified();
+    EXPECT_TRUE(session.Save()); // no second question
+    EXPECT_EQ(q.asked.size(), 2);
+}
+
+TEST_F(DataSessionTest, CloseQueryAsksOnlyWithChangesAndFollowsTheAnswer) {
+    zk::datafile::WriteDataFile(Sample(), Dat());
+    const QByteArray before = FileBytes();
+    DataSession session(ops, q, Zorv());
+    session.Load();
+    EXPECT_TRUE(session.CloseQuery()); // nothing changed: nothing asked
+    EXPECT_TRUE(q.asked.isEmpty());
+
+    struct Case {
+        Answer answer;
+        bool closes;
+        bool saved;
+    };
+    for (const Case c :
+         {Case{Answer::Cancel, false, false}, Case{Answer::No, true, false}, Case{Answer::Yes, true, true}}) {
+        SCOPED_TRACE(int(c.answer));
+        ops.Load(TWszystkieDane{});
+        ops.SetModified();
+        q.yesNoCancel = {c.answer};
+        EXPECT_EQ(session.CloseQuery(), c.closes);
+        EXPECT_EQ(q.asked.last(), "ZorvKonf|Dane zostały zmienione. Czy chcesz zapisać zmiany?");
+        EXPECT_EQ(FileBytes() != before, c.saved);
+        EXPECT_EQ(ops.Zmod(), !c.saved);
+        EXPECT_EQ(Reloads(), c.saved ? 1 : 0);
+        messages->clear();
+    }
+}
+
+} // namespace
