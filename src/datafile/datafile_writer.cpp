@@ -2,12 +2,14 @@
 // the tree is appended directly: the names within one parent are all different, so appending gives
 // the same tree as finding-or-creating, and a list of thousands of items costs no lookups among
 // its siblings.
-#include "datafile/atomic_file.h"
 #include "datafile/datafile.h"
 
 #include "daemon/data_file_path.h"
 #include "model/catalogs.h"
 #include "model/field_table.h"
+#include "platform/atomic_file.h"
+
+#include <QDir>
 
 namespace zk::datafile {
 
@@ -82,6 +84,11 @@ void WriteAction(TqxXMLNode* node, const TRozkaz& r) {
     WriteFields(node, ActionFields(r.typ), r);
 }
 
+// The one line the user sees when a save fails.
+std::string SaveErrorText(const QString& path, const QString& reason) {
+    return QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(path, reason).toStdString();
+}
+
 } // namespace
 
 QString DataFileComment() {
@@ -126,11 +133,13 @@ void WriteDataFileTo(const TWszystkieDane& data, const QString& filePath) {
     try {
         bytes = DataFileBytes(data);
     } catch (const zk::xml::EqxXMLError& e) {
-        throw EDataFileError(QStringLiteral("Nie można zapisać pliku \"%1\": %2")
-                                 .arg(filePath, QString::fromUtf8(e.what()))
-                                 .toStdString());
+        throw EDataFileError(SaveErrorText(filePath, QString::fromUtf8(e.what())));
     }
-    WriteFileAtomically(filePath, bytes);
+    try {
+        zk::platform::WriteFileAtomically(filePath, bytes);
+    } catch (const zk::platform::EFileError& e) {
+        throw EDataFileError(SaveErrorText(QDir::toNativeSeparators(e.Path()), e.Reason()));
+    }
 }
 
 void WriteDataFile(const TWszystkieDane& data, const QString& exePath) {
