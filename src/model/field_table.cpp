@@ -1,6 +1,6 @@
 #include "model/field_table.h"
 
-#include <array>
+#include <iterator>
 #include <limits>
 #include <type_traits>
 
@@ -210,9 +210,10 @@ constexpr TField<TKlawisz> kTkEvent[] = {Enum<&TKlawisz::e_TypEventu>("e_TypEven
 constexpr TField<TKlawisz> kTkUserIdle[] = {Field<&TKlawisz::i_CzasS>("i_CzasS")};
 constexpr TField<TKlawisz> kTkInterval[] = {Field<&TKlawisz::int_CzasS>("int_CzasS")};
 
-constexpr std::array<std::span<const TField<TKlawisz>>, TTypKlawiszaCount> kTriggers = {
+constexpr std::span<const TField<TKlawisz>> kTriggers[] = {
     kTkKey, kTkZorvMsg, kTkProc, kTkKoment, kTkMouse, kTkEvent, kTkUserIdle, kTkInterval,
 };
+static_assert(std::size(kTriggers) == TTypKlawiszaCount);
 
 // Conditions.
 constexpr TField<TWarunek> kTwSysKeyDown[] = {
@@ -238,9 +239,10 @@ constexpr TField<TWarunek> kTwIPMask[] = {
 };
 constexpr TField<TWarunek> kTwScreenSaverRunning[] = {Optional(Field<&TWarunek::ssr_Running>("ssr_Running"))};
 
-constexpr std::array<std::span<const TField<TWarunek>>, TTypWarunkuCount> kConditions = {
+constexpr std::span<const TField<TWarunek>> kConditions[] = {
     kTwSysKeyDown, kTwIfProgram, kTwIfVar, kTwIfCompBlocked, kTwIfKeyDown, kTwIPMask, kTwScreenSaverRunning,
 };
+static_assert(std::size(kConditions) == TTypWarunkuCount);
 
 // Actions.
 constexpr TField<TRozkaz> kTrMapKey[] = {
@@ -297,7 +299,7 @@ constexpr TField<TRozkaz> kTrScreenBrightness[] = {
 };
 constexpr TField<TRozkaz> kTrSpotify[] = {Optional(Enum<&TRozkaz::spf_Ster>("spf_Ster", TSpotifySterCount))};
 
-constexpr std::array<std::span<const TField<TRozkaz>>, TTypRozkazuCount> kActions = {
+constexpr std::span<const TField<TRozkaz>> kActions[] = {
     kTrMapKey,
     kTrMapSysKey,
     kTrRun,
@@ -317,9 +319,11 @@ constexpr std::array<std::span<const TField<TRozkaz>>, TTypRozkazuCount> kAction
     kTrScreenBrightness,
     kTrSpotify,
 };
+static_assert(std::size(kActions) == TTypRozkazuCount);
 
+// One table per type, in the order of the enumeration.
 template <typename R, std::size_t N>
-std::span<const TField<R>> ByType(const std::array<std::span<const TField<R>>, N>& tables, int typ) {
+std::span<const TField<R>> ByType(const std::span<const TField<R>> (&tables)[N], int typ) {
     return typ >= 0 && typ < int(N) ? tables[std::size_t(typ)] : std::span<const TField<R>>();
 }
 
