@@ -3,7 +3,6 @@
 // exactly as if it had been created empty.
 #include "datafile/datafile.h"
 
-#include "daemon/data_file_path.h"
 #include "model/field_table.h"
 
 namespace zk::datafile {
@@ -124,7 +123,7 @@ bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes) {
     return ok;
 }
 
-void ReadDataFileFrom(TWszystkieDane& data, const QString& filePath) {
+void ReadDataFile(TWszystkieDane& data, const QString& filePath) {
     zk::xml::TqxXML doc(false);
     try {
         doc.LoadFromFile(filePath);
@@ -134,10 +133,6 @@ void ReadDataFileFrom(TWszystkieDane& data, const QString& filePath) {
                                  .toStdString());
     }
     ReadDataDocument(data, *doc.MainNode());
-}
-
-void ReadDataFile(TWszystkieDane& data, const QString& exePath) {
-    ReadDataFileFrom(data, zk::daemon::DataFilePath(exePath));
 }
 
 } // namespace zk::datafile

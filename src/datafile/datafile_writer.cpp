@@ -4,7 +4,6 @@
 // its siblings.
 #include "datafile/datafile.h"
 
-#include "daemon/data_file_path.h"
 #include "model/catalogs.h"
 #include "model/field_table.h"
 #include "platform/atomic_file.h"
@@ -128,7 +127,7 @@ QByteArray DataFileBytes(const TWszystkieDane& data) {
     return BuildDataDocument(data)->SaveToBytes();
 }
 
-void WriteDataFileTo(const TWszystkieDane& data, const QString& filePath) {
+void WriteDataFile(const TWszystkieDane& data, const QString& filePath) {
     QByteArray bytes;
     try {
         bytes = DataFileBytes(data);
@@ -140,10 +139,6 @@ void WriteDataFileTo(const TWszystkieDane& data, const QString& filePath) {
     } catch (const zk::platform::EFileError& e) {
         throw EDataFileError(SaveErrorText(QDir::toNativeSeparators(e.Path()), e.Reason()));
     }
-}
-
-void WriteDataFile(const TWszystkieDane& data, const QString& exePath) {
-    WriteDataFileTo(data, zk::daemon::DataFilePath(exePath));
 }
 
 } // namespace zk::datafile

@@ -59,7 +59,7 @@ TEST(AtomicSave, SavesTheDocumentOverTheOldFile) {
     const QString path = dir.filePath(QStringLiteral("zorv.dat"));
     WriteRaw(path, kOld);
 
-    WriteDataFileTo(BigData(3), path);
+    WriteDataFile(BigData(3), path);
     EXPECT_EQ(ReadAll(path), DataFileBytes(BigData(3)));
     EXPECT_EQ(Leftovers(dir.path(), {QStringLiteral("zorv.dat")}), QStringList());
 }
@@ -71,7 +71,7 @@ TEST(AtomicSave, UnusablePathsRaiseAReadableError) {
     const QString file = dir.filePath(QStringLiteral("plik"));
     WriteRaw(file, kOld);
     try {
-        WriteDataFileTo(BigData(1), file + QStringLiteral("/zorv.dat"));
+        WriteDataFile(BigData(1), file + QStringLiteral("/zorv.dat"));
         FAIL() << "no error";
     } catch (const EDataFileError& e) {
         const QString msg = e.Message();
@@ -83,7 +83,7 @@ TEST(AtomicSave, UnusablePathsRaiseAReadableError) {
     // zorv.dat is a folder.
     const QString folder = dir.filePath(QStringLiteral("zorv.dat"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("zorv.dat")));
-    EXPECT_THROW(WriteDataFileTo(BigData(1), folder), zk::xml::EqxXMLError);
+    EXPECT_THROW(WriteDataFile(BigData(1), folder), zk::xml::EqxXMLError);
     EXPECT_TRUE(QFileInfo(folder).isDir());
 
     // A loop of symbolic links.
@@ -92,7 +92,7 @@ TEST(AtomicSave, UnusablePathsRaiseAReadableError) {
     ASSERT_EQ(::symlink("loopB", QFile::encodeName(loopA).constData()), 0);
     ASSERT_EQ(::symlink("loopA", QFile::encodeName(loopB).constData()), 0);
     try {
-        WriteDataFileTo(BigData(1), loopA);
+        WriteDataFile(BigData(1), loopA);
         FAIL() << "no error";
     } catch (const EDataFileError& e) {
         EXPECT_EQ(
@@ -118,7 +118,7 @@ TEST(AtomicSave, FailedWriteLeavesTheOldFile) {
         ::setrlimit(RLIMIT_FSIZE, &lim);
         int code = 1;
         try {
-            WriteDataFileTo(BigData(100), path);
+            WriteDataFile(BigData(100), path);
         } catch (const EDataFileError& e) {
             code = QString::fromUtf8(e.what()).contains(QStringLiteral("File too large")) ? 0 : 2;
         }
