@@ -57,7 +57,7 @@ struct DataFolder {
     QTemporaryDir dir;
     zk::daemon::TZorvID zorv;
     explicit DataFolder(int n) {
-        zk::datafile::WriteDataFileTo(MakeData(n), dir.path() + "/zorv.dat");
+        zk::datafile::WriteDataFile(MakeData(n), dir.path() + "/zorv.dat");
         zorv = {zk::daemon::ZorvIdMagic, 0, dir.path() + "/zorv.exe"};
     }
 };

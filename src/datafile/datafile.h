@@ -2,13 +2,15 @@
 // zorv.dat: the command list and the configuration as an XML document in the ANSI code page.
 //
 // Usage:
+//   const QString path = zk::daemon::DataFilePath(zorvExePath); // beside Zorv's executable
 //   TWszystkieDane dane;
-//   zk::datafile::ReadDataFile(dane, zorvExePath);   // missing or malformed file: what was read
-//   zk::datafile::WriteDataFile(dane, zorvExePath);  // throws EDataFileError, old file kept
+//   zk::datafile::ReadDataFile(dane, path);   // missing or malformed file: what was read
+//   zk::datafile::WriteDataFile(dane, path);  // throws EDataFileError, old file kept
 //
-// The file lies beside Zorv's executable (zk::daemon::DataFilePath). Saving is atomic: the
-// document goes to a temporary file in the same folder, is flushed to disk and then renamed over
-// zorv.dat, so a failed save leaves the previous file exactly as it was.
+// The functions take the data file's own path; where it lies is the caller's business (the editor
+// and zorvdat use zk::daemon::DataFilePath). Saving is atomic: the document goes to a temporary
+// file in the same folder, is flushed to disk and then renamed over the file, so a failed save
+// leaves the previous file exactly as it was.
 
 #include "model/model.h"
 #include "xml/xml_document.h"
@@ -31,15 +33,11 @@ public:
 // The text of the comment at the top of the file.
 QString DataFileComment();
 
-// Writes all data to DataFilePath(exePath) (exePath empty: beside this program).
-void WriteDataFile(const TWszystkieDane& data, const QString& exePath);
-// Fills data from DataFilePath(exePath). A missing or malformed file reports nothing: data gets
+// Writes all data to the file at filePath, creating its folder when missing.
+void WriteDataFile(const TWszystkieDane& data, const QString& filePath);
+// Fills data from the file at filePath. A missing or malformed file reports nothing: data gets
 // whatever was read and defaults for the rest. A file that exists but cannot be read throws.
-void ReadDataFile(TWszystkieDane& data, const QString& exePath);
-
-// The same with the file's own path.
-void WriteDataFileTo(const TWszystkieDane& data, const QString& filePath);
-void ReadDataFileFrom(TWszystkieDane& data, const QString& filePath);
+void ReadDataFile(TWszystkieDane& data, const QString& filePath);
 
 // The document of the data, ready to save (single-byte output).
 std::unique_ptr<zk::xml::TqxXML> BuildDataDocument(const TWszystkieDane& data);

@@ -1,133 +1,39 @@
 #include "datafile/datafile_check.h"
 
-#include "model/model.h"
+#include "model/field_table.h"
 #include "xml/xml_document.h"
 
 #include <algorithm>
-#include <limits>
+#include <span>
 #include <vector>
 
 namespace zk::datafile {
 
+using namespace zk::model;
 using zk::xml::TqxXMLNode;
 
 namespace {
 
-enum class Kind { Bool, Int32, UInt32, Word, ShortInt, Enum, Color, String, Char, Placement };
-
-struct Field {
+// One element a parent may hold: a field of the table, or a part of the file's structure that is
+// checked on its own (Klawisz, Warunki, ...).
+struct Expected {
     const char* name;
-    Kind kind;
-    int enumCount = 0;
-    bool optional = false; // looked up without being created: missing is normal
+    const TFieldInfo* field = nullptr;
+    int decides = -1; // an alternative form: the index in this list of the field it decides
 };
 
-using Fields = std::vector<Field>;
+using ExpectedList = std::vector<Expected>;
 
-const Fields kPlacement = {{"pozH", Kind::Enum, TUstOkienkaHCount},
-                           {"pozV", Kind::Enum, TUstOkienkaVCount},
-                           {"margines.X", Kind::Int32},
-                           {"margines.Y", Kind::Int32},
-                           {"Transparent", Kind::Bool},
-                           {"CzasWysw", Kind::Int32}};
-
-Fields TriggerFields(int typ) {
-    Fields f = {{"DzialajGdyKompBl", Kind::Bool}};
-    switch (typ) {
-    case tkKey:
-        f.insert(f.end(), {{"vkCode", Kind::UInt32}, {"ScanCode", Kind::UInt32}});
-        break;
-    case tkZorvMsg:
-        f.push_back({"dm_Msg", Kind::Int32});
-        break;
-    case tkProc:
-        f.push_back({"p_Nazwa", Kind::String});
-        break;
-    case tkKoment:
-        f.push_back({"kom_Tekst", Kind::String});
-        break;
-    case tkMouse:
-        f.push_back({"m_Mouse", Kind::Enum, TKeyMouseCount});
-        break;
-    case tkEvent:
-        f.push_back({"e_TypEventu", Kind::Enum, TTypEventuCount});
-        break;
-    case tkUserIdle:
-        f.push_back({"i_CzasS", Kind::Int32});
-        break;
-    case tkInterval:
-        f.push_back({"int_CzasS", Kind::Int32});
-        break;
-    }
-    return f;
+template <typename R> void Add(ExpectedList& list, std::span<const TField<R>> fields) {
+    const int base = int(list.size());
+    for (const TField<R>& f : fields)
+        list.push_back({f.name, &f, f.IsAlternative() ? base + f.decides : -1});
 }
 
-Fields ConditionFields(int typ) {
-    switch (typ) {
-    case twSysKeyDown:
-        return {{"skd_KeyDown", Kind::Enum, TTypKeyDownCount}, {"skd_StanOn", Kind::Bool}};
-    case twIfProgram:
-        return {{"ip_Path", Kind::String}};
-    case twIfVar:
-        return {{"iv_Nazwa", Kind::String},
-                {"iv_Por", Kind::Enum, TTypPorownaniaCount},
-                {"iv_Wart", Kind::Int32}};
-    case twIfCompBlocked:
-        return {{"icb_Blocked", Kind::Bool}};
-    case twIfKeyDown:
-        return {{"vkCode", Kind::UInt32}, {"ScanCode", Kind::UInt32}, {"ikd_StanOn", Kind::Bool}};
-    case twIPMask:
-        return {{"ipm_Maska", Kind::String}, {"ipm_Wart", Kind::String}, {"ipm_Neg", Kind::Bool, 0, true}};
-    case twScreenSaverRunning:
-        return {{"ssr_Running", Kind::Bool, 0, true}};
-    }
-    return {};
-}
-
-Fields ActionFields(int typ) {
-    switch (typ) {
-    case trMapKey:
-        return {{"k_vkCode", Kind::UInt32}, {"k_OperMapKey", Kind::Enum, TOperMapKeyCount}};
-    case trMapSysKey:
-        return {{"sk_TypKeySpec", Kind::Enum, TTypKeySpecCount},
-                {"sk_OperMapKey", Kind::Enum, TOperMapKeyCount}};
-    case trRun:
-        return {{"r_Path", Kind::String}};
-    case trWinamp2:
-        return {{"w2_Rozk", Kind::Enum, TRozk_Winamp2Count}, {"w2_Path", Kind::String}};
-    case trProc:
-        return {{"p_Nazwa", Kind::String}};
-    case trCD:
-        return {{"cd_Dysk", Kind::Char},
-                {"cd_Cmd", Kind::Enum, TCDCommandCount},
-                {"cd_Open", Kind::Bool, 0, true}};
-    case trMouse:
-        return {{"m_Mouse", Kind::Enum, TMouseRozkCount},
-                {"m_OperMapKey", Kind::Enum, TOperMapKeyCount},
-                {"m_pt.x", Kind::Int32},
-                {"m_pt.y", Kind::Int32},
-                {"m_wheel", Kind::Int32}};
-    case trShowWindow:
-        return {{"sw_Path", Kind::String}, {"sw_Ust", Kind::Placement}};
-    case trSetVar:
-        return {{"sv_Nazwa", Kind::String}, {"sv_Wart", Kind::Int32}};
-    case trSetClprText:
-        return {{"sct_Tekst", Kind::String}};
-    case trWriteOnScreen:
-        return {{"wos_Tekst", Kind::String},
-                {"wos_KolorTla", Kind::Color},
-                {"wos_KolorLiter", Kind::Color},
-                {"wos_Ust", Kind::Placement}};
-    case trCzekaj:
-        return {{"cz_CzasMS", Kind::Word, 0, true}};
-    case trWindowToMonitor:
-        return {{"wtm_Mode", Kind::Enum, TWindowToMonitorCount, true}};
-    case trScreenBrightness:
-        return {{"sbr_Value", Kind::ShortInt, 0, true}, {"sbr_ValueAbs", Kind::Bool, 0, true}};
-    case trSpotify:
-        return {{"spf_Ster", Kind::Enum, TSpotifySterCount, true}};
-    }
-    return {}; // trHideWindow, trCompBlock, trUnblockKey and unknown types
+template <typename R> ExpectedList Fields(std::span<const TField<R>> fields) {
+    ExpectedList list;
+    Add(list, fields);
+    return list;
 }
 
 bool IsElement(const TqxXMLNode* n) {
@@ -147,106 +53,82 @@ public:
 
     void Report(const QString& path, const QString& message) { issues.append({path, message}); }
 
-    // Checks the children of `node` against `fields`; comments are allowed anywhere.
-    void CheckFields(const TqxXMLNode* node, const QString& path, const Fields& fields,
+    // Checks the children of `node` against `expected`; comments are allowed anywhere.
+    void CheckFields(const TqxXMLNode* node, const QString& path, const ExpectedList& expected,
                      const QString& unknownNote = QString()) {
-        std::vector<const TqxXMLNode*> seen(fields.size(), nullptr);
+        std::vector<const TqxXMLNode*> seen(expected.size(), nullptr);
         for (const auto& child : node->Children()) {
             const TqxXMLNode* c = child.get();
             if (!IsElement(c))
                 continue;
             const QString childPath = path + u'/' + c->Name();
-            const auto it = std::find_if(fields.begin(), fields.end(), [&](const Field& f) {
-                return zk::xml::SameXMLName(QString::fromLatin1(f.name), c->Name());
+            const auto it = std::find_if(expected.begin(), expected.end(), [&](const Expected& e) {
+                return zk::xml::SameXMLName(QString::fromLatin1(e.name), c->Name());
             });
-            if (it == fields.end()) {
+            if (it == expected.end()) {
                 Report(childPath, QStringLiteral("unknown element, not read") + unknownNote);
                 continue;
             }
-            const size_t i = size_t(it - fields.begin());
+            const size_t i = size_t(it - expected.begin());
             if (seen[i]) {
                 Report(childPath, QStringLiteral("repeated element, ignored"));
                 continue;
             }
             seen[i] = c;
-            CheckValue(c, childPath, *it);
+            if (it->field)
+                CheckValue(c, childPath, *it->field);
         }
-        for (size_t i = 0; i < fields.size(); ++i) {
-            const Field& f = fields[i];
-            if (seen[i] || f.optional || f.kind == Kind::String)
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const TFieldInfo* f = expected[i].field;
+            // A string left empty is not written at all.
+            if (seen[i] || !f || f->optional || f->kind == TFieldKind::String)
                 continue;
-            const QString fieldPath = path + u'/' + QString::fromLatin1(f.name);
-            if (f.kind == Kind::Placement)
-                CheckFields(&empty_, fieldPath, kPlacement);
-            else if (f.kind == Kind::Char)
-                Report(fieldPath, QStringLiteral("missing, read as A"));
-            else if (f.kind == Kind::Color && QByteArrayView(f.name) == "wos_KolorTla")
-                Report(fieldPath, QStringLiteral("missing, read as white"));
+            const QString fieldPath = path + u'/' + QString::fromLatin1(f->name);
+            if (f->kind == TFieldKind::Placement)
+                CheckFields(&empty_, fieldPath, Fields(PlacementFields()));
             else
-                Report(fieldPath, f.kind == Kind::Bool ? QStringLiteral("missing, read as F")
-                                                       : QStringLiteral("missing, read as 0"));
+                Report(fieldPath, QStringLiteral("missing, read as %1").arg(QLatin1String(f->fallbackText)));
         }
-        if (fields.size() > 0 && QByteArrayView(fields.back().name) == "cd_Open") {
-            const size_t cmd = 1, open = 2;
-            if (seen[open] && seen[cmd])
-                Report(path + u'/' + seen[cmd]->Name(), QStringLiteral("ignored, cd_Open decides"));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const int decided = expected[i].decides;
+            if (decided >= 0 && seen[i] && seen[size_t(decided)])
+                Report(path + u'/' + seen[size_t(decided)]->Name(),
+                       QStringLiteral("ignored, %1 decides").arg(QLatin1String(expected[i].name)));
         }
     }
 
-    void CheckValue(const TqxXMLNode* node, const QString& path, const Field& f) {
+    void CheckValue(const TqxXMLNode* node, const QString& path, const TFieldInfo& f) {
         const QString raw = node->ValueRAW();
+        const QLatin1String fallback(f.fallbackText);
         switch (f.kind) {
-        case Kind::Bool:
+        case TFieldKind::Bool:
             if (zk::xml::XMLTextToBool(raw, false) != zk::xml::XMLTextToBool(raw, true))
-                Report(path, QStringLiteral("\"%1\" is not a Boolean, read as F").arg(raw.left(40)));
+                Report(path,
+                       QStringLiteral("\"%1\" is not a Boolean, read as %2").arg(raw.left(40), fallback));
             return;
-        case Kind::String:
+        case TFieldKind::String:
             return;
-        case Kind::Char:
+        case TFieldKind::Char:
             if (node->Value().isEmpty())
-                Report(path, QStringLiteral("empty, read as A"));
+                Report(path, QStringLiteral("empty, read as %1").arg(fallback));
             else if (node->Value().size() > 1)
                 Report(path, QStringLiteral("more than one character, only the first is read"));
             return;
-        case Kind::Placement:
-            CheckFields(node, path, kPlacement);
+        case TFieldKind::Placement:
+            CheckFields(node, path, Fields(PlacementFields()));
             return;
-        default:
+        case TFieldKind::Integer:
+        case TFieldKind::Cardinal:
+        case TFieldKind::Enum:
+        case TFieldKind::Color:
             break;
         }
         bool ok = false;
         const qint64 v = ParseNumber(raw, ok);
-        if (!ok) {
-            const bool white = f.kind == Kind::Color && QByteArrayView(f.name) == "wos_KolorTla";
-            Report(path, QStringLiteral("\"%1\" is not a number, read as %2")
-                             .arg(raw.left(40), white ? "white" : "0"));
-            return;
-        }
-        qint64 lo = 0, hi = 0;
-        switch (f.kind) {
-        case Kind::Int32:
-            lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
-            break;
-        case Kind::Color: // written signed; the unsigned form of the same bits reads the same
-            lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<uint32_t>::max();
-            break;
-        case Kind::UInt32:
-            lo = 0, hi = std::numeric_limits<uint32_t>::max();
-            break;
-        case Kind::Word:
-            lo = 0, hi = 65535;
-            break;
-        case Kind::ShortInt:
-            lo = -128, hi = 127;
-            break;
-        case Kind::Enum:
-            lo = 0, hi = f.enumCount - 1;
-            break;
-        default:
-            return;
-        }
-        if (v < lo || v > hi)
-            Report(path, QStringLiteral("value %1 outside its range %2..%3").arg(v).arg(lo).arg(hi));
+        if (!ok)
+            Report(path, QStringLiteral("\"%1\" is not a number, read as %2").arg(raw.left(40), fallback));
+        else if (!f.Contains(v))
+            Report(path, QStringLiteral("value %1 outside its range %2..%3").arg(v).arg(f.lo).arg(f.hi));
     }
 
     // The "typ" attribute of an item; returns the ordinal the reader stores (low 8 bits).
@@ -272,9 +154,9 @@ public:
         return stored;
     }
 
-    template <typename FieldsOf>
+    template <typename R>
     void CheckList(const TqxXMLNode* list, const QString& path, int count, const char* what,
-                   FieldsOf fieldsOf) {
+                   std::span<const TField<R>> (*fieldsOf)(int)) {
         int i = 0;
         for (const auto& child : list->Children()) {
             const TqxXMLNode* item = child.get();
@@ -285,7 +167,7 @@ public:
                 Report(itemPath,
                        QStringLiteral("element <%1> read as item %2").arg(item->Name().left(40)).arg(i));
             const int typ = CheckTyp(item, itemPath, count, what);
-            CheckFields(item, itemPath, fieldsOf(typ),
+            CheckFields(item, itemPath, Fields(fieldsOf(typ)),
                         typ < count ? QString() : QStringLiteral(" (unknown type)"));
             ++i;
         }
@@ -293,11 +175,9 @@ public:
 
     void CheckCommand(const TqxXMLNode* item, const QString& path) {
         // The three parts are plain names here; their contents are checked below.
-        CheckFields(item, path,
-                    {{"expanded", Kind::Bool},
-                     {"Klawisz", Kind::String},
-                     {"Warunki", Kind::String},
-                     {"Rozkazy", Kind::String}});
+        ExpectedList command = Fields(CommandFields());
+        command.insert(command.end(), {{"Klawisz"}, {"Warunki"}, {"Rozkazy"}});
+        CheckFields(item, path, command);
         const TqxXMLNode* parts[3] = {item->NodeByName(QStringLiteral("Klawisz")),
                                       item->NodeByName(QStringLiteral("Warunki")),
                                       item->NodeByName(QStringLiteral("Rozkazy"))};
@@ -306,7 +186,9 @@ public:
             Report(klPath, QStringLiteral("missing, read as a Key trigger with no key"));
         } else {
             const int typ = CheckTyp(parts[0], klPath, TTypKlawiszaCount, "trigger");
-            CheckFields(parts[0], klPath, TriggerFields(typ),
+            ExpectedList trigger = Fields(TriggerCommonFields());
+            Add(trigger, TriggerFields(typ));
+            CheckFields(parts[0], klPath, trigger,
                         typ < TTypKlawiszaCount ? QString() : QStringLiteral(" (unknown type)"));
         }
         if (parts[1])
@@ -342,12 +224,12 @@ public:
         const TqxXMLNode* konfNode = konf ? konf : &empty_;
         const QString konfPath = konf ? konf->Name() : QStringLiteral("Konfiguracja");
         // Konfiguracja: Okienko (ok_Pokazuj, ok_Ust) and Pwd (Pwd).
-        CheckFields(konfNode, konfPath, {{"Okienko", Kind::String}, {"Pwd", Kind::String}});
+        CheckFields(konfNode, konfPath, {{"Okienko"}, {"Pwd"}});
         const TqxXMLNode* okienko = konfNode->NodeByName(QStringLiteral("Okienko"));
         CheckFields(okienko ? okienko : &empty_, konfPath + QStringLiteral("/Okienko"),
-                    {{"ok_Pokazuj", Kind::Bool}, {"ok_Ust", Kind::Placement}});
+                    Fields(OkienkoFields()));
         if (const TqxXMLNode* pwd = konfNode->NodeByName(QStringLiteral("Pwd")))
-            CheckFields(pwd, konfPath + u'/' + pwd->Name(), {{"Pwd", Kind::String}});
+            CheckFields(pwd, konfPath + u'/' + pwd->Name(), Fields(PwdFields()));
         if (!pol)
             return;
         int i = 0;

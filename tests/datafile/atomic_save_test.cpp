@@ -1,5 +1,5 @@
-// Saving zorv.dat replaces the file only when the new one is complete.
-#include "datafile/atomic_file.h"
+// Saving zorv.dat replaces the file only when the new one is complete, and a failed save says why
+// in one line for the user. How the file is replaced is tested with the platform layer.
 #include "datafile/datafile.h"
 
 #include <QDir>
@@ -8,9 +8,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
-#include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,65 +53,15 @@ const QByteArray kOld = "<ver>0</ver>\r\nthe previous zorv.dat\r\n";
 
 } // namespace
 
-TEST(AtomicSave, ReplacesKeepingPermissions) {
+TEST(AtomicSave, SavesTheDocumentOverTheOldFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("zorv.dat"));
     WriteRaw(path, kOld);
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
 
-    WriteDataFileTo(BigData(3), path);
+    WriteDataFile(BigData(3), path);
     EXPECT_EQ(ReadAll(path), DataFileBytes(BigData(3)));
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(Leftovers(dir.path(), {QStringLiteral("zorv.dat")}), QStringList());
-}
-
-TEST(AtomicSave, NewFileAndMissingFolder) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("a/b/zorv.dat"));
-    const mode_t oldMask = ::umask(022);
-    WriteDataFileTo(BigData(1), path);
-    ::umask(oldMask);
-    EXPECT_EQ(ReadAll(path), DataFileBytes(BigData(1)));
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
-}
-
-TEST(AtomicSave, WritesThroughSymbolicLinks) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real")));
-    const QString target = dir.filePath(QStringLiteral("real/zorv.dat"));
-    WriteRaw(target, kOld);
-    // A relative link to a link to the file.
-    const QString link1 = dir.filePath(QStringLiteral("link1.dat"));
-    const QString link2 = dir.filePath(QStringLiteral("zorv.dat"));
-    ASSERT_EQ(::symlink("real/zorv.dat", QFile::encodeName(link1).constData()), 0);
-    ASSERT_EQ(::symlink("link1.dat", QFile::encodeName(link2).constData()), 0);
-
-    WriteDataFileTo(BigData(2), link2);
-    EXPECT_TRUE(QFileInfo(link2).isSymLink());
-    EXPECT_TRUE(QFileInfo(link1).isSymLink());
-    EXPECT_EQ(ReadAll(target), DataFileBytes(BigData(2)));
-    EXPECT_EQ(Leftovers(dir.filePath(QStringLiteral("real")), {QStringLiteral("zorv.dat")}), QStringList());
-
-    // A dangling link creates its target.
-    const QString dangling = dir.filePath(QStringLiteral("dangling.dat"));
-    ASSERT_EQ(::symlink("real/new.dat", QFile::encodeName(dangling).constData()), 0);
-    WriteDataFileTo(BigData(1), dangling);
-    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
-    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("real/new.dat"))), DataFileBytes(BigData(1)));
-
-    // A loop of links is an error, not a hang.
-    const QString loopA = dir.filePath(QStringLiteral("loopA"));
-    const QString loopB = dir.filePath(QStringLiteral("loopB"));
-    ASSERT_EQ(::symlink("loopB", QFile::encodeName(loopA).constData()), 0);
-    ASSERT_EQ(::symlink("loopA", QFile::encodeName(loopB).constData()), 0);
-    EXPECT_THROW(WriteDataFileTo(BigData(1), loopA), EDataFileError);
 }
 
 TEST(AtomicSave, UnusablePathsRaiseAReadableError) {
@@ -123,7 +71,7 @@ TEST(AtomicSave, UnusablePathsRaiseAReadableError) {
     const QString file = dir.filePath(QStringLiteral("plik"));
     WriteRaw(file, kOld);
     try {
-        WriteDataFileTo(BigData(1), file + QStringLiteral("/zorv.dat"));
+        WriteDataFile(BigData(1), file + QStringLiteral("/zorv.dat"));
         FAIL() << "no error";
     } catch (const EDataFileError& e) {
         const QString msg = e.Message();
@@ -135,8 +83,22 @@ TEST(AtomicSave, UnusablePathsRaiseAReadableError) {
     // zorv.dat is a folder.
     const QString folder = dir.filePath(QStringLiteral("zorv.dat"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("zorv.dat")));
-    EXPECT_THROW(WriteDataFileTo(BigData(1), folder), zk::xml::EqxXMLError);
+    EXPECT_THROW(WriteDataFile(BigData(1), folder), zk::xml::EqxXMLError);
     EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    // A loop of symbolic links.
+    const QString loopA = dir.filePath(QStringLiteral("loopA"));
+    const QString loopB = dir.filePath(QStringLiteral("loopB"));
+    ASSERT_EQ(::symlink("loopB", QFile::encodeName(loopA).constData()), 0);
+    ASSERT_EQ(::symlink("loopA", QFile::encodeName(loopB).constData()), 0);
+    try {
+        WriteDataFile(BigData(1), loopA);
+        FAIL() << "no error";
+    } catch (const EDataFileError& e) {
+        EXPECT_EQ(
+            e.Message(),
+            QStringLiteral("Nie można zapisać pliku \"%1\": Too many levels of symbolic links").arg(loopA));
+    }
 }
 
 // The write fails half way (the process may not grow files past 4 KB): the old file stays.
@@ -156,7 +118,7 @@ TEST(AtomicSave, FailedWriteLeavesTheOldFile) {
         ::setrlimit(RLIMIT_FSIZE, &lim);
         int code = 1;
         try {
-            WriteDataFileTo(BigData(100), path);
+            WriteDataFile(BigData(100), path);
         } catch (const EDataFileError& e) {
             code = QString::fromUtf8(e.what()).contains(QStringLiteral("File too large")) ? 0 : 2;
         }
@@ -168,31 +130,4 @@ TEST(AtomicSave, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error raised, 2: wrong message";
     EXPECT_EQ(ReadAll(path), kOld);
     EXPECT_EQ(Leftovers(dir.path(), {QStringLiteral("zorv.dat")}), QStringList());
-}
-
-// A full file system: a 64 KB tmpfs (needs the right to mount; skipped elsewhere).
-TEST(AtomicSave, FullFileSystemLeavesTheOldFile) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QByteArray mountPoint = QFile::encodeName(dir.path());
-    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here";
-    struct Unmount {
-        QByteArray at;
-        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-    } unmount{mountPoint};
-
-    const QString path = dir.filePath(QStringLiteral("zorv.dat"));
-    WriteRaw(path, kOld);
-    try {
-        WriteDataFileTo(BigData(400), path); // about 200 KB
-        FAIL() << "no error";
-    } catch (const EDataFileError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("No space left"))) << e.what();
-    }
-    EXPECT_EQ(ReadAll(path), kOld);
-    EXPECT_EQ(Leftovers(dir.path(), {QStringLiteral("zorv.dat")}), QStringList());
-    // A save that fits still works on the same file system.
-    WriteDataFileTo(BigData(2), path);
-    EXPECT_EQ(ReadAll(path), DataFileBytes(BigData(2)));
 }

@@ -101,15 +101,15 @@ TEST(DataFile, ExampleFileByteForByte) {
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString exe = dir.filePath(QStringLiteral("Zorv.exe"));
-    WriteDataFile(ExampleData(), exe);
-    QFile f(dir.filePath(QStringLiteral("zorv.dat")));
+    const QString path = dir.filePath(QStringLiteral("zorv.dat"));
+    WriteDataFile(ExampleData(), path);
+    QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), expected);
 
     TWszystkieDane back;
     back.Pol.resize(5); // whatever was there before is replaced
-    ReadDataFile(back, exe);
+    ReadDataFile(back, path);
     EXPECT_EQ(back, ExampleData());
 }
 
@@ -492,7 +492,7 @@ TEST(DataFile, MissingAndMalformedFiles) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     TWszystkieDane d = FullData(false);
-    ReadDataFileFrom(d, dir.filePath(QStringLiteral("brak.dat")));
+    ReadDataFile(d, dir.filePath(QStringLiteral("brak.dat")));
     EXPECT_EQ(d, TWszystkieDane{});
 
     // A wrong end tag in the second command: the first one and the configuration are read.
@@ -567,7 +567,7 @@ TEST(DataFile, ExistingFileThatCannotBeReadRaisesTheError) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("zorv.dat")));
     TWszystkieDane d;
     try {
-        ReadDataFile(d, dir.filePath(QStringLiteral("Zorv.exe")));
+        ReadDataFile(d, dir.filePath(QStringLiteral("zorv.dat")));
         FAIL() << "no error";
     } catch (const EDataFileError& e) {
         EXPECT_TRUE(e.Message().contains(dir.filePath(QStringLiteral("zorv.dat")))) << e.what();

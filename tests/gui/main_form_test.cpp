@@ -49,11 +49,11 @@ protected:
         TWszystkieDane d;
         for (TTypKlawisza t : types)
             d.Pol.append(zk::model::NewCommand(t));
-        zk::datafile::WriteDataFileTo(d, Dat());
+        zk::datafile::WriteDataFile(d, Dat());
     }
     TWszystkieDane ReadBack() const {
         TWszystkieDane d;
-        zk::datafile::ReadDataFileFrom(d, Dat());
+        zk::datafile::ReadDataFile(d, Dat());
         return d;
     }
     static void Show(TMainForm& form) {

@@ -17,7 +17,7 @@ int run(const QStringList& args) {
     TWszystkieDane data;
     zk::datafile::ReadDataBytes(data, bytes);
     try {
-        zk::datafile::WriteDataFileTo(data, args[1]);
+        zk::datafile::WriteDataFile(data, args[1]);
     } catch (const zk::xml::EqxXMLError& e) {
         return Fail(QString::fromUtf8(e.what()));
     }

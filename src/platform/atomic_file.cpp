@@ -1,6 +1,4 @@
-#include "datafile/atomic_file.h"
-
-#include "datafile/datafile.h"
+#include "platform/atomic_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,14 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace zk::datafile {
+namespace zk::platform {
 
 namespace {
 
 [[noreturn]] void Fail(const QString& path, int err) {
-    throw EDataFileError(QStringLiteral("Nie można zapisać pliku \"%1\": %2")
-                             .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(err)))
-                             .toStdString());
+    throw EFileError(path, err);
 }
 
 // Closes and removes the temporary file unless it was renamed into place.
@@ -55,6 +51,11 @@ bool WriteAll(int fd, const char* data, qint64 size) {
 }
 
 } // namespace
+
+EFileError::EFileError(const QString& path, int errorCode)
+    : std::runtime_error(
+          QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errorCode))).toStdString()),
+      FPath(path), FReason(QString::fromLocal8Bit(std::strerror(errorCode))), FErrorCode(errorCode) {}
 
 QString ResolveLinks(const QString& path) {
     QString current = QFileInfo(path).absoluteFilePath();
@@ -142,4 +143,4 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     }
 }
 
-} // namespace zk::datafile
+} // namespace zk::platform

@@ -1,0 +1,41 @@
+#pragma once
+// Replacing a file without ever leaving it half written: the stand-in for a save that either
+// completes or leaves the old file as it was.
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+namespace zk::platform {
+
+// A file that could not be written. what() is "<path>: <reason>"; the parts are kept apart so a
+// caller can word its own message.
+class EFileError : public std::runtime_error {
+public:
+    EFileError(const QString& path, int errorCode);
+    // The path as the caller gave it.
+    const QString& Path() const { return FPath; }
+    // The system's text for the error, e.g. "No space left on device".
+    const QString& Reason() const { return FReason; }
+    // The errno value.
+    int ErrorCode() const { return FErrorCode; }
+
+private:
+    QString FPath;
+    QString FReason;
+    int FErrorCode;
+};
+
+// Writes bytes to a new temporary file in the target's folder, flushes it to disk and renames it
+// over the target. The target keeps its permission bits; a target that is a symbolic link is
+// replaced at the place the link points to (the link stays). A missing folder is created.
+// On any failure the old file is untouched, the temporary file is removed and EFileError is
+// thrown with the path as given and the system's reason.
+void WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+// The absolute path of the file a path finally names, following symbolic links (also to a target
+// that does not exist yet). Throws EFileError (ELOOP) for a loop of links.
+QString ResolveLinks(const QString& path);
+
+} // namespace zk::platform

@@ -1,0 +1,210 @@
+// A file is replaced only when the new one is complete.
+#include "platform/atomic_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <optional>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using zk::platform::EFileError;
+using zk::platform::ResolveLinks;
+using zk::platform::WriteFileAtomically;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteRaw(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// About `kb` kilobytes of content, different for each size.
+QByteArray Content(int kb) {
+    QByteArray bytes;
+    for (int i = 0; i < kb; ++i)
+        bytes += QByteArray(1023, char('a' + i % 26)) + '\n';
+    return bytes;
+}
+
+// Names in the folder other than the given ones (left-over temporary files).
+QStringList Leftovers(const QString& folder, const QStringList& expected) {
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& e : expected)
+        names.removeAll(e);
+    return names;
+}
+
+mode_t Mode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+const QByteArray kOld = "the previous content\r\n";
+
+// The error a write raises, or none.
+std::optional<EFileError> ErrorOf(const QString& path, const QByteArray& bytes) {
+    try {
+        WriteFileAtomically(path, bytes);
+    } catch (const EFileError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(AtomicFile, ReplacesKeepingPermissions) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zorv.dat"));
+    WriteRaw(path, kOld);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+
+    WriteFileAtomically(path, Content(3));
+    EXPECT_EQ(ReadAll(path), Content(3));
+    EXPECT_EQ(Mode(path), 0640u);
+    EXPECT_EQ(Leftovers(dir.path(), {QStringLiteral("zorv.dat")}), QStringList());
+}
+
+TEST(AtomicFile, NewFileAndMissingFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("a/b/zorv.dat"));
+    const mode_t oldMask = ::umask(022);
+    WriteFileAtomically(path, Content(1));
+    ::umask(oldMask);
+    EXPECT_EQ(ReadAll(path), Content(1));
+    EXPECT_EQ(Mode(path), 0644u);
+}
+
+TEST(AtomicFile, WritesThroughSymbolicLinks) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real")));
+    const QString target = dir.filePath(QStringLiteral("real/zorv.dat"));
+    WriteRaw(target, kOld);
+    // A relative link to a link to the file.
+    const QString link1 = dir.filePath(QStringLiteral("link1.dat"));
+    const QString link2 = dir.filePath(QStringLiteral("zorv.dat"));
+    ASSERT_EQ(::symlink("real/zorv.dat", QFile::encodeName(link1).constData()), 0);
+    ASSERT_EQ(::symlink("link1.dat", QFile::encodeName(link2).constData()), 0);
+    EXPECT_EQ(ResolveLinks(link2), QFileInfo(target).absoluteFilePath());
+
+    WriteFileAtomically(link2, Content(2));
+    EXPECT_TRUE(QFileInfo(link2).isSymLink());
+    EXPECT_TRUE(QFileInfo(link1).isSymLink());
+    EXPECT_EQ(ReadAll(target), Content(2));
+    EXPECT_EQ(Leftovers(dir.filePath(QStringLiteral("real")), {QStringLiteral("zorv.dat")}), QStringList());
+
+    // A dangling link creates its target.
+    const QString dangling = dir.filePath(QStringLiteral("dangling.dat"));
+    ASSERT_EQ(::symlink("real/new.dat", QFile::encodeName(dangling).constData()), 0);
+    WriteFileAtomically(dangling, Content(1));
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("real/new.dat"))), Content(1));
+
+    // A loop of links is an error, not a hang.
+    const QString loopA = dir.filePath(QStringLiteral("loopA"));
+    const QString loopB = dir.filePath(QStringLiteral("loopB"));
+    ASSERT_EQ(::symlink("loopB", QFile::encodeName(loopA).constData()), 0);
+    ASSERT_EQ(::symlink("loopA", QFile::encodeName(loopB).constData()), 0);
+    const auto error = ErrorOf(loopA, Content(1));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->ErrorCode(), ELOOP);
+    EXPECT_EQ(error->Path(), loopA);
+}
+
+TEST(AtomicFile, UnusablePathsNameThePathAndTheReason) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The folder is a file.
+    const QString file = dir.filePath(QStringLiteral("plik"));
+    WriteRaw(file, kOld);
+    const QString under = file + QStringLiteral("/zorv.dat");
+    auto error = ErrorOf(under, Content(1));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->Path(), under);
+    EXPECT_EQ(error->ErrorCode(), ENOTDIR);
+    EXPECT_EQ(error->Reason(), QStringLiteral("Not a directory"));
+    EXPECT_EQ(QString::fromUtf8(error->what()), under + QStringLiteral(": Not a directory"));
+    EXPECT_EQ(ReadAll(file), kOld);
+
+    // The target is a folder.
+    const QString folder = dir.filePath(QStringLiteral("zorv.dat"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("zorv.dat")));
+    error = ErrorOf(folder, Content(1));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->ErrorCode(), EISDIR);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(Leftovers(dir.path(), {QStringLiteral("plik"), QStringLiteral("zorv.dat")}), QStringList());
+}
+
+// The write fails half way (the process may not grow files past 4 KB): the old file stays.
+TEST(AtomicFile, FailedWriteLeavesTheOldFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zorv.dat"));
+    WriteRaw(path, kOld);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim {
+            4096, 4096
+        };
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        int code = 1;
+        try {
+            WriteFileAtomically(path, Content(50));
+        } catch (const EFileError& e) {
+            code = e.ErrorCode() == EFBIG && e.Path() == path ? 0 : 2;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error raised, 2: wrong error";
+    EXPECT_EQ(ReadAll(path), kOld);
+    EXPECT_EQ(Leftovers(dir.path(), {QStringLiteral("zorv.dat")}), QStringList());
+}
+
+// A full file system: a 64 KB tmpfs (needs the right to mount; skipped elsewhere).
+TEST(AtomicFile, FullFileSystemLeavesTheOldFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{mountPoint};
+
+    const QString path = dir.filePath(QStringLiteral("zorv.dat"));
+    WriteRaw(path, kOld);
+    const auto error = ErrorOf(path, Content(200));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->ErrorCode(), ENOSPC) << error->what();
+    EXPECT_EQ(ReadAll(path), kOld);
+    EXPECT_EQ(Leftovers(dir.path(), {QStringLiteral("zorv.dat")}), QStringList());
+    // A write that fits still works on the same file system.
+    WriteFileAtomically(path, Content(2));
+    EXPECT_EQ(ReadAll(path), Content(2));
+}
