@@ -2,7 +2,11 @@
 // configuration, then thousands of numbered commands with attributes and nested items), beside
 // pugixml on the same bytes (pugixml gets "_" before names that start with a digit). After the
 // Google Benchmark cases (10 MB) a table compares both at 10 MB and 100 MB, with the growth.
+// The input shapes of the parser's linearity test (deep nesting, many siblings, many attributes,
+// a long text, the lenient walk-ups) are timed as well, at n and 10 n, with the growth.
 #include "xml/xml_document.h"
+
+#include "input_shapes.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -17,6 +21,7 @@
 #include <string>
 
 using namespace zk::xml;
+namespace shapes = zk::xml::shapes;
 
 namespace {
 
@@ -215,6 +220,48 @@ void PrintTable() {
     }
 }
 
+// Elements in the smaller input of each shape; the larger one has 10 times as many.
+constexpr int kShapeN = 100000;
+
+void ShapeParse(const shapes::InputShape& shape, const QByteArray& bytes) {
+    TqxXML doc;
+    doc.SetAllowNoEndTag(shape.lenient);
+    if (!doc.LoadFromBuf(bytes))
+        std::abort();
+    benchmark::DoNotOptimize(doc.Count());
+}
+
+void BM_Shape(benchmark::State& state, const shapes::InputShape* shape, int n) {
+    const QByteArray in = shape->make(n);
+    ShapeParse(*shape, in); // untimed: the first run also pays for growing the heap
+    for (auto _ : state)
+        ShapeParse(*shape, in);
+    state.SetBytesProcessed(int64_t(state.iterations()) * in.size());
+}
+
+void RegisterShapes() {
+    for (const shapes::InputShape& shape : shapes::kInputShapes)
+        for (int n : {kShapeN, kShapeN * 10}) {
+            const std::string name = "BM_Shape/" + std::string(shape.name) + "_" + std::to_string(n);
+            benchmark::RegisterBenchmark(name.c_str(), BM_Shape, &shape, n)->Unit(benchmark::kMillisecond);
+        }
+}
+
+// Parse times of the shapes at n and 10 n (best of a few runs each): about 10 times as long for a
+// linear parse, about 100 times for a quadratic one.
+void PrintShapeTable() {
+    std::printf("\n%-26s %10s %10s %8s\n", "shape", "n ms", "10n ms", "10n/n");
+    for (const shapes::InputShape& shape : shapes::kInputShapes) {
+        double t[2];
+        for (int k = 0; k < 2; ++k) {
+            const QByteArray in = shape.make(k == 0 ? kShapeN : kShapeN * 10);
+            t[k] = Seconds([&] { ShapeParse(shape, in); }, k == 0 ? 5 : 2);
+        }
+        std::printf("%-26s %10.1f %10.1f %8.2f\n", shape.name, t[0] * 1e3, t[1] * 1e3, t[1] / t[0]);
+    }
+    std::printf("(n = %d elements; time ratio 10n / n)\n", kShapeN);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Parse, zk_ansi_10MB, true, false, kCommands10MB)->Unit(benchmark::kMillisecond);
@@ -228,11 +275,13 @@ BENCHMARK_CAPTURE(BM_Write, pugi_utf16_10MB, false, true, kCommands10MB)->Unit(b
 BENCHMARK_CAPTURE(BM_Parse, zk_ansi_1MB, true, false, kCommands10MB / 10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    RegisterShapes();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintTable();
+    PrintShapeTable();
     return 0;
 }

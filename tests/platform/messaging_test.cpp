@@ -3,7 +3,6 @@
 #include "test_support.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -124,13 +123,21 @@ TEST(Messaging, PostingNeverBlocks) {
     PrivateRuntimeDir rt;
     ThreadMessageReceiver receiver(31); // never given a chance to read
     ASSERT_TRUE(receiver.IsListening());
-    QElapsedTimer timer;
-    timer.start();
-    int refused = 0;
-    for (int i = 0; i < 5000; ++i)
-        refused += PostThreadMessage(31, 1026, 0, 0) ? 0 : 1;
+    // Far more posts than the queue holds. Nothing reads, so once the queue is full every post must
+    // be refused; a post that waited for room would never return, and the run would end at ctest's
+    // timeout instead of passing.
+    int accepted = 0, refused = 0, acceptedWhenFull = 0;
+    for (int i = 0; i < 5000; ++i) {
+        if (PostThreadMessage(31, 1026, 0, 0)) {
+            ++accepted;
+            acceptedWhenFull += refused > 0 ? 1 : 0;
+        } else {
+            ++refused;
+        }
+    }
+    EXPECT_GT(accepted, 0) << "posts are queued while there is room";
     EXPECT_GT(refused, 0) << "a full queue refuses instead of waiting";
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(acceptedWhenFull, 0) << "nobody read, yet the full queue took more";
     EXPECT_FALSE(PostThreadMessage(0, 1026, 0, 0));
 }
 

@@ -1,30 +1,29 @@
-// Version data of real Windows executables, checked against committed values (read with exiftool
-// when the fixtures were made) and, where exiftool is installed, against exiftool itself.
+// Version data of real Windows executables. The files built here from tests/version/data are
+// checked against committed values; the files of system packages (zlib1.dll of libz-mingw-w64,
+// win32-loader.exe) change with the package version, so what they hold is taken from exiftool.
+// Every file is also read with exiftool where it is installed, as an independent reader.
 #include "support/program_info.h"
 #include "support/ver_info.h"
+
+#include "exiftool.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <ostream>
 
 using namespace zk::support;
+using namespace zk::test;
 
 namespace {
 
 struct Expected {
     QString file;
-    bool builtHere; // made from tests/version/data at build time
     QString fileVersion, productVersion;
     quint32 mask, flags, os;
     QString flagTexts, osText, companyName, productName;
@@ -47,119 +46,145 @@ const QString kNtWin32 = QStringLiteral("Przeznaczona dla Win32 API w Windows NT
 const QString kUnknown = QStringLiteral("Nieznana platforma systemowa");
 const QString kAllFlags = QStringLiteral("Pre-release, Wersja prywatna, Wersja specjalna, Wersja testowa");
 
-std::vector<Expected> table() {
-    std::vector<Expected> t = {
-        {"/usr/x86_64-w64-mingw32/lib/zlib1.dll", false, "1.2.13.0", "1.2.13.0", 0x3f, 0, 4, "", kWin32, "",
-         "zlib"},
-        {"/usr/i686-w64-mingw32/lib/zlib1.dll", false, "1.2.13.0", "1.2.13.0", 0x3f, 0, 4, "", kWin32, "",
-         "zlib"},
-        {"/usr/share/win32/win32-loader.exe", false, "2022.3.21.2258", "2022.3.21.2258", 0, 0, 4, "", kWin32,
-         "The Debian Project", "win32-loader"},
-    };
+// The files made from tests/version/data, with the values their sources give.
+std::vector<Expected> builtTable() {
+    std::vector<Expected> t;
     for (const char* bits : {"64", "32"}) {
         const QString d = peDir() + "/";
         const QString b = QString::fromLatin1(bits);
-        t.push_back({d + "all_flags_" + b + ".dll", true, "3.14.15.926", "2.71.82.8", 0x3f, 0x2b, 0x40004,
+        t.push_back({d + "all_flags_" + b + ".dll", "3.14.15.926", "2.71.82.8", 0x3f, 0x2b, 0x40004,
                      kAllFlags, kNtWin32, "Firma testowa", "Produkt"});
-        t.push_back({d + "masked_flags_" + b + ".dll", true, "1.0.0.1", "1.0.0.0", 0x35, 0x2b, 0x10001,
+        t.push_back({d + "masked_flags_" + b + ".dll", "1.0.0.1", "1.0.0.0", 0x35, 0x2b, 0x10001,
                      "Wersja specjalna, Wersja testowa", "Aplikacja DOSowa 16-bitowych Windows", "Masked",
                      ""});
-        t.push_back({d + "os2_lower_" + b + ".dll", true, "65535.0.1.2", "0.65535.2.1", 0, 8, 0x30003, "",
+        t.push_back({d + "os2_lower_" + b + ".dll", "65535.0.1.2", "0.65535.2.1", 0, 8, 0x30003, "",
                      "Przeznaczona dla 32-bit Protected Mode na 32-bitowym OS/2", "", "Lower"});
-        t.push_back({d + "unknown_os_" + b + ".dll", true, "0.0.0.0", "0.0.0.0", 0x3f, 0, 0x12345, "",
-                     kUnknown, "", ""});
-        t.push_back({d + "dos_" + b + ".dll", true, "7.6.5.4", "7.6.0.0", 0x3f, 1, 0x10000, "Wersja testowa",
+        t.push_back(
+            {d + "unknown_os_" + b + ".dll", "0.0.0.0", "0.0.0.0", 0x3f, 0, 0x12345, "", kUnknown, "", ""});
+        t.push_back({d + "dos_" + b + ".dll", "7.6.5.4", "7.6.0.0", 0x3f, 1, 0x10000, "Wersja testowa",
                      "Przeznaczony dla MS-DOS", "", ""});
     }
     // The block our build put into the test program, carried over into a DLL.
-    t.push_back({peDir() + "/own_block.dll", true, projectVersion4(), projectVersion4(), 0x3f, 0, 0, "",
-                 kUnknown, "ZorvKonf", "ZorvKonf"});
+    t.push_back({peDir() + "/own_block.dll", projectVersion4(), projectVersion4(), 0x3f, 0, 0, "", kUnknown,
+                 "ZorvKonf", "ZorvKonf"});
     return t;
 }
 
-// exiftool's numeric reading of the files, by file name; empty when exiftool is not installed.
-std::map<QString, QJsonObject> exiftoolReadings(const QStringList& files) {
-    std::map<QString, QJsonObject> out;
-    const QString exe = QStandardPaths::findExecutable(QStringLiteral("exiftool"));
-    if (exe.isEmpty() || files.isEmpty())
-        return out;
-    QProcess p;
-    p.start(exe, QStringList{"-j", "-n", "-FileVersionNumber", "-ProductVersionNumber", "-FileFlagsMask",
-                             "-FileFlags", "-FileOS", "-CompanyName", "-ProductName"} +
-                     files);
-    if (!p.waitForFinished(60000))
-        return out;
-    const QJsonArray arr = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
-    for (const auto& v : arr) {
-        const QJsonObject o = v.toObject();
-        out[o.value("SourceFile").toString()] = o;
-    }
-    return out;
+// The tags of fromExiftool.
+const QStringList kExiftoolTags = {
+    "FileVersionNumber", "ProductVersionNumber", "FileFlagsMask", "FileFlags", "FileOS",
+    "CompanyName",       "ProductName"};
+
+// What exiftool read, in the form of the committed values. The texts are those of the numbers
+// exiftool read (the texts themselves are checked in VersionTexts).
+Expected fromExiftool(const QString& file, const QJsonObject& o) {
+    Expected e;
+    e.file = file;
+    e.fileVersion = ExiftoolText(o, "FileVersionNumber");
+    e.productVersion = ExiftoolText(o, "ProductVersionNumber");
+    e.mask = quint32(o.value("FileFlagsMask").toInteger());
+    e.flags = quint32(o.value("FileFlags").toInteger());
+    e.os = quint32(o.value("FileOS").toInteger());
+    e.flagTexts = FileFlagTexts(e.mask, e.flags).join(QStringLiteral(", "));
+    e.osText = FileOSText(e.os);
+    e.companyName = ExiftoolText(o, "CompanyName");
+    e.productName = ExiftoolText(o, "ProductName");
+    return e;
 }
 
-bool available(const Expected& e) {
-#ifndef ZK_HAVE_PE_FIXTURES
-    if (e.builtHere)
-        return false;
-#endif
-    return QFileInfo(e.file).isFile();
+// Our readers (TVerInfoRes, CzytajWersjePliku, WersjaPlikuTekst) against the expected values.
+void checkReaders(const Expected& e) {
+    TWersjaPliku d;
+    ASSERT_TRUE(CzytajWersjePliku(e.file, d));
+    const TVerInfoRes r(e.file);
+    EXPECT_EQ(d.FileVersion, e.fileVersion);
+    EXPECT_EQ(d.ProductVersion, e.productVersion);
+    EXPECT_EQ(r.FixedInfo().dwFileFlagsMask, e.mask);
+    EXPECT_EQ(r.FixedInfo().dwFileFlags, e.flags);
+    EXPECT_EQ(r.FixedInfo().dwFileOS, e.os);
+    EXPECT_EQ(d.Znaczniki, e.flagTexts);
+    EXPECT_EQ(d.OS, e.osText);
+    EXPECT_EQ(d.CompanyName, e.companyName);
+    EXPECT_EQ(d.ProductName, e.productName);
+    const QStringList parts = e.fileVersion.split(u'.');
+    ASSERT_EQ(parts.size(), 4);
+    EXPECT_EQ(d.Ver, (TWersjaPlikuVer{quint16(parts[0].toUInt()), quint16(parts[1].toUInt()),
+                                      quint16(parts[2].toUInt()), quint16(parts[3].toUInt())}));
+    EXPECT_EQ(WersjaPlikuTekst(e.file, "brak"), e.fileVersion);
 }
 
 } // namespace
 
-TEST(VersionTable, MatchesCommittedValuesAndExiftool) {
-    const auto rows = table();
-    QStringList present;
+TEST(VersionTable, BuiltFilesMatchCommittedValuesAndExiftool) {
+#ifndef ZK_HAVE_PE_FIXTURES
+    GTEST_SKIP() << "PE fixtures not built (install binutils-mingw-w64)";
+#endif
+    const auto rows = builtTable();
+    QStringList files;
     for (const auto& e : rows)
-        if (available(e))
-            present << e.file;
-    if (present.isEmpty())
-        GTEST_SKIP() << "no PE files (install libz-mingw-w64, win32-loader, binutils-mingw-w64)";
-    const auto exif = exiftoolReadings(present);
-    const bool haveExiftool = !QStandardPaths::findExecutable(QStringLiteral("exiftool")).isEmpty();
-    int checkedByExiftool = 0;
-
+        files << e.file;
+    const auto exif = ExiftoolReadings(files, kExiftoolTags);
+    const bool haveExiftool = !ExiftoolPath().isEmpty();
     for (const auto& e : rows) {
         SCOPED_TRACE(e.file.toStdString());
-        if (!available(e)) {
-            // Files built here must exist whenever the tools were found.
-            EXPECT_FALSE(e.builtHere) << "fixture was not built";
-            continue;
-        }
-        TWersjaPliku d;
-        ASSERT_TRUE(CzytajWersjePliku(e.file, d));
-        const TVerInfoRes r(e.file);
-        EXPECT_EQ(d.FileVersion, e.fileVersion);
-        EXPECT_EQ(d.ProductVersion, e.productVersion);
-        EXPECT_EQ(r.FixedInfo().dwFileFlagsMask, e.mask);
-        EXPECT_EQ(r.FixedInfo().dwFileFlags, e.flags);
-        EXPECT_EQ(r.FixedInfo().dwFileOS, e.os);
-        EXPECT_EQ(d.Znaczniki, e.flagTexts);
-        EXPECT_EQ(d.OS, e.osText);
-        EXPECT_EQ(d.CompanyName, e.companyName);
-        EXPECT_EQ(d.ProductName, e.productName);
-        const QStringList parts = e.fileVersion.split(u'.');
-        EXPECT_EQ(d.Ver, (TWersjaPlikuVer{quint16(parts[0].toUInt()), quint16(parts[1].toUInt()),
-                                          quint16(parts[2].toUInt()), quint16(parts[3].toUInt())}));
-        EXPECT_EQ(WersjaPlikuTekst(e.file, "brak"), e.fileVersion);
-
+        // Files built here must exist whenever the tools were found.
+        ASSERT_TRUE(QFileInfo(e.file).isFile()) << "fixture was not built";
+        checkReaders(e);
         if (!haveExiftool)
             continue;
+        // exiftool reads the committed values too: the fixtures hold what their sources say.
         const auto it = exif.find(e.file);
         ASSERT_NE(it, exif.end()) << "exiftool did not read the file";
-        const QJsonObject& o = it->second;
-        EXPECT_EQ(o.value("FileVersionNumber").toString(), d.FileVersion);
-        EXPECT_EQ(o.value("ProductVersionNumber").toString(), d.ProductVersion);
-        EXPECT_EQ(quint32(o.value("FileFlagsMask").toInteger()), r.FixedInfo().dwFileFlagsMask);
-        EXPECT_EQ(quint32(o.value("FileFlags").toInteger()), r.FixedInfo().dwFileFlags);
-        EXPECT_EQ(quint32(o.value("FileOS").toInteger()), r.FixedInfo().dwFileOS);
-        EXPECT_EQ(o.value("CompanyName").toVariant().toString(), d.CompanyName);
-        ++checkedByExiftool;
-    }
-    if (haveExiftool) {
-        EXPECT_EQ(checkedByExiftool, present.size());
+        const Expected x = fromExiftool(e.file, it->second);
+        EXPECT_EQ(x.fileVersion, e.fileVersion);
+        EXPECT_EQ(x.productVersion, e.productVersion);
+        EXPECT_EQ(x.mask, e.mask);
+        EXPECT_EQ(x.flags, e.flags);
+        EXPECT_EQ(x.os, e.os);
+        EXPECT_EQ(x.companyName, e.companyName);
+        EXPECT_EQ(x.productName, e.productName);
     }
 }
+
+namespace {
+
+// Files of system packages: whatever version is installed, our reader must read what exiftool
+// reads.
+struct SystemFile {
+    const char* name;
+    const char* path;
+    const char* package;
+};
+
+void PrintTo(const SystemFile& f, std::ostream* os) {
+    *os << f.path;
+}
+
+} // namespace
+
+class VersionOfSystemFile : public ::testing::TestWithParam<SystemFile> {};
+
+TEST_P(VersionOfSystemFile, MatchesExiftool) {
+    const QString file = QString::fromUtf8(GetParam().path);
+    if (!QFileInfo(file).isFile())
+        GTEST_SKIP() << GetParam().path << " is not installed (package " << GetParam().package << ")";
+    if (ExiftoolPath().isEmpty())
+        GTEST_SKIP() << "exiftool is not installed (package libimage-exiftool-perl): the version data of "
+                     << GetParam().path << " depends on the package version and is read with it";
+    const auto exif = ExiftoolReadings({file}, kExiftoolTags);
+    const auto it = exif.find(file);
+    ASSERT_NE(it, exif.end()) << "exiftool did not read the file";
+    const Expected e = fromExiftool(file, it->second);
+    ASSERT_FALSE(e.fileVersion.isEmpty()) << "exiftool found no version data";
+    checkReaders(e);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, VersionOfSystemFile,
+    ::testing::Values(SystemFile{"zlib_x86_64", "/usr/x86_64-w64-mingw32/lib/zlib1.dll", "libz-mingw-w64"},
+                      SystemFile{"zlib_i686", "/usr/i686-w64-mingw32/lib/zlib1.dll", "libz-mingw-w64"},
+                      SystemFile{"win32_loader", "/usr/share/win32/win32-loader.exe", "win32-loader"}),
+    [](const ::testing::TestParamInfo<SystemFile>& info) { return std::string(info.param.name); });
 
 TEST(VersionStrings, AllPredefinedAndUserKeys) {
     const QString file = peDir() + "/all_flags_64.dll";

@@ -2,6 +2,7 @@
 #include "platform/version_resource.h"
 
 #include "elf_image.h"
+#include "exiftool.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace zk::platform;
+using namespace zk::test;
 
 namespace {
 
@@ -43,6 +47,8 @@ void queryEverything(QByteArrayView block) {
 } // namespace
 
 TEST(VersionBlock, QueriesOnARealBlock) {
+    // A block made by another toolchain than our fixtures. What it holds changes with the package
+    // version, so the values are compared with exiftool's reading of the file.
     const QByteArray image = readAll(kZlib64);
     if (image.isEmpty())
         GTEST_SKIP() << "libz-mingw-w64 not installed";
@@ -52,36 +58,52 @@ TEST(VersionBlock, QueriesOnARealBlock) {
     EXPECT_TRUE(image.contains(block));
     EXPECT_EQ(quint8(block[0]) | (quint8(block[1]) << 8), block.size());
 
-    QByteArrayView v;
-    ASSERT_TRUE(VerQueryValue(block, u"\\", v));
-    const auto fixed = FixedFileInfo::FromBytes(v);
-    ASSERT_TRUE(fixed);
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010002u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0x000D0000u);
-
-    ASSERT_TRUE(VerQueryValue(block, u"\\VarFileInfo\\Translation", v));
-    ASSERT_EQ(v.size(), 4);
-    const int lang = quint8(v[0]) | quint8(v[1]) << 8, cp = quint8(v[2]) | quint8(v[3]) << 8;
-    EXPECT_EQ(lang, 0x409);
-
-    QString s;
-    const QString table = QString::asprintf("\\StringFileInfo\\%.4X%.4X\\", lang, cp);
-    ASSERT_TRUE(VerQueryString(block, QString(table + "FileDescription"), s));
-    EXPECT_EQ(s, "zlib data compression library");
-    ASSERT_TRUE(VerQueryString(block, QString(table.toLower() + "PRODUCTNAME"), s));
-    EXPECT_EQ(s, "zlib");
-    EXPECT_FALSE(VerQueryString(block, QString(table + "NoSuchKey"), s));
-    EXPECT_FALSE(VerQueryValue(block, u"\\StringFileInfo\\00000000\\ProductName", v));
-    EXPECT_FALSE(VerQueryValue(block, u"\\VarFileInfo\\Translation\\More", v));
-    // A binary value is not a string.
-    EXPECT_FALSE(VerQueryString(block, u"\\VarFileInfo\\Translation", s));
-
     quint32 handle = 7;
     EXPECT_EQ(GetFileVersionInfoSize(kZlib64, &handle), quint32(block.size()));
     EXPECT_EQ(handle, 0u);
     QByteArray data;
     ASSERT_TRUE(GetFileVersionInfo(kZlib64, handle, quint32(block.size()), data));
     EXPECT_EQ(data, block);
+
+    QByteArrayView v;
+    ASSERT_TRUE(VerQueryValue(block, u"\\", v));
+    const auto fixed = FixedFileInfo::FromBytes(v);
+    ASSERT_TRUE(fixed);
+    ASSERT_TRUE(VerQueryValue(block, u"\\VarFileInfo\\Translation", v));
+    ASSERT_EQ(v.size(), 4);
+    const int lang = quint8(v[0]) | quint8(v[1]) << 8, cp = quint8(v[2]) | quint8(v[3]) << 8;
+    QString s;
+    const QString table = QString::asprintf("\\StringFileInfo\\%.4X%.4X\\", lang, cp);
+    EXPECT_FALSE(VerQueryString(block, QString(table + "NoSuchKey"), s));
+    EXPECT_FALSE(VerQueryValue(block, u"\\StringFileInfo\\00000000\\ProductName", v));
+    EXPECT_FALSE(VerQueryValue(block, u"\\VarFileInfo\\Translation\\More", v));
+    // A binary value is not a string.
+    EXPECT_FALSE(VerQueryString(block, u"\\VarFileInfo\\Translation", s));
+
+    if (ExiftoolPath().isEmpty())
+        GTEST_SKIP() << "exiftool is not installed (package libimage-exiftool-perl): the values of "
+                     << kZlib64.toStdString() << " depend on the package version and are read with it";
+    const auto exif = ExiftoolReadings(
+        {kZlib64}, {"FileVersionNumber", "LanguageCode", "CharacterSet", "FileDescription", "ProductName"});
+    const auto it = exif.find(kZlib64);
+    ASSERT_NE(it, exif.end()) << "exiftool did not read the file";
+    const QJsonObject& o = it->second;
+    const QStringList version = ExiftoolText(o, "FileVersionNumber").split(u'.');
+    ASSERT_EQ(version.size(), 4) << "exiftool found no version";
+    EXPECT_EQ(fixed->dwFileVersionMS, version[0].toUInt() << 16 | version[1].toUInt());
+    EXPECT_EQ(fixed->dwFileVersionLS, version[2].toUInt() << 16 | version[3].toUInt());
+    EXPECT_EQ(lang, ExiftoolText(o, "LanguageCode").toInt(nullptr, 16));
+    EXPECT_EQ(cp, ExiftoolText(o, "CharacterSet").toInt(nullptr, 16));
+    // The second path in other letter case: table names and keys are found without regard to case.
+    const std::pair<QString, const char*> strings[] = {{table + "FileDescription", "FileDescription"},
+                                                       {table.toLower() + "PRODUCTNAME", "ProductName"}};
+    for (const auto& [path, tag] : strings) {
+        SCOPED_TRACE(tag);
+        const QString expected = ExiftoolText(o, tag);
+        s.clear();
+        EXPECT_EQ(VerQueryString(block, path, s), !expected.isEmpty());
+        EXPECT_EQ(s, expected);
+    }
 }
 
 TEST(VersionBlock, TwoTranslationsAreBothThere) {

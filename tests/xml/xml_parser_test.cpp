@@ -3,13 +3,18 @@
 #include "xml/xml_document.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "input_shapes.h"
 #include "test_util.h"
+#include "work_count.h"
 
 using namespace zk::xml;
 
@@ -248,7 +253,9 @@ TEST(XmlParser, ByteDataInUtf16Input) {
 
     // A length beyond the input: nothing copied, the input counts as ended.
     TqxXML cut;
-    QByteArray trunc = Utf16Bytes("<&b>", true) + QByteArray("\x10\x00\x00\x00" "ab", 6);
+    QByteArray trunc = Utf16Bytes("<&b>", true) + QByteArray("\x10\x00\x00\x00"
+                                                             "ab",
+                                                             6);
     cut.LoadFromBuf(trunc);
     ASSERT_EQ(cut.Count(), 1);
     EXPECT_EQ(cut.NodeByIndex(0)->ByteStream().Size(), 0);
@@ -350,35 +357,64 @@ TEST(XmlParser, DeepNestingIsIterative) {
     EXPECT_EQ(open.Count(), 2);
 }
 
-TEST(XmlParser, LinearInEveryShape) {
-    // Best of three, so that a busy machine does not decide the outcome; a quadratic shape would
-    // take about 100 times as long for 10 times the input.
-    auto time = [](const QByteArray& in, bool lenient) {
-        double best = 1e300;
-        for (int rep = 0; rep < 3; ++rep) {
-            TqxXML doc;
-            doc.SetAllowNoEndTag(lenient);
-            QElapsedTimer t;
-            t.start();
-            doc.LoadFromBuf(in);
-            best = std::min(best, double(t.nsecsElapsed()));
+namespace {
+
+// 10 times the input may cost at most this many times the work: a linear parse costs about 10
+// times, a quadratic step about 100 times.
+constexpr double kMaxGrowth = 30;
+
+// Nodes, attributes and characters of node values in the whole tree.
+qsizetype Items(const TqxXMLNode* root) {
+    qsizetype items = 0;
+    std::vector<const TqxXMLNode*> work{root};
+    while (!work.empty()) {
+        const TqxXMLNode* n = work.back();
+        work.pop_back();
+        for (const auto& c : n->Children()) {
+            items += 1 + c->Attr().Count() + c->ValueRAW().size();
+            work.push_back(c.get());
         }
-        return best;
-    };
-    using Gen = QByteArray (*)(int);
-    const Gen shapes[] = {
-        [](int n) { return QByteArray("<a>").repeated(n) + QByteArray("</a>").repeated(n); },
-        [](int n) { return "<r>" + QByteArray("<a>1</a>").repeated(n) + "</r>"; },
-        [](int n) { return "<r" + QByteArray(" a=\"1\"").repeated(n) + "/>"; },
-        [](int n) { return "<r>" + QByteArray(n * 8, 'x') + "</r>"; },
-        [](int n) { return "<r>" + QByteArray("<br>").repeated(n) + "</r>"; }, // lenient walk-up
-        [](int n) { return QByteArray("<a><b>").repeated(n) + QByteArray("</a>").repeated(n); },
-    };
-    for (size_t i = 0; i < std::size(shapes); ++i) {
-        SCOPED_TRACE(i);
-        const bool lenient = i >= 4;
-        const double small = time(shapes[i](20000), lenient);
-        const double big = time(shapes[i](200000), lenient);
-        EXPECT_LT(big, small * 40) << "10x the input took " << big / small << "x the time";
+    }
+    return items;
+}
+
+} // namespace
+
+TEST(XmlParser, LinearInEveryShape) {
+    // The work is counted, not timed (see work_count.h): allocations always, instructions where
+    // the kernel allows. Each load must read the whole input, or a parse that stops early would
+    // look linear.
+    using namespace zk::xml::shapes;
+    const int n = 10000;
+    for (const InputShape& shape : kInputShapes) {
+        SCOPED_TRACE(shape.name);
+        zk::test::Work work[2];
+        for (int k = 0; k < 2; ++k) {
+            const int size = k == 0 ? n : 10 * n;
+            const QByteArray in = shape.make(size);
+            TqxXML doc;
+            doc.SetAllowNoEndTag(shape.lenient);
+            bool loaded = false;
+            work[k] = zk::test::CountWork([&] { loaded = doc.LoadFromBuf(in); });
+            ASSERT_TRUE(loaded);
+            ASSERT_EQ(Items(doc.MainNode()), shape.items(size));
+        }
+        // Each count may grow at most kMaxGrowth times. The counts that must grow with the input
+        // (the decoded input alone takes bytes in proportion to it) show that the counter sees the
+        // parse at all, so the bound does not hold for no reason.
+        const auto check = [&](const char* what, std::uint64_t small, std::uint64_t big, bool scales) {
+            const double g = double(big) / double(small);
+            ::testing::Test::RecordProperty(std::string(shape.name) + "_" + what,
+                                            QString::number(g, 'f', 2).toStdString());
+            EXPECT_LT(g, kMaxGrowth) << what << ": 10 times the input cost " << g << " times as much";
+            if (scales) {
+                EXPECT_GT(g, 5) << what << " do not follow the input";
+            }
+        };
+        ASSERT_GT(work[0].allocations, 0u);
+        check("allocations", work[0].allocations, work[1].allocations, false);
+        check("allocated_bytes", work[0].allocatedBytes, work[1].allocatedBytes, true);
+        if (work[0].instructions && work[1].instructions)
+            check("instructions", *work[0].instructions, *work[1].instructions, true);
     }
 }
