@@ -1,11 +1,11 @@
 #include "editor/dialog_questions.h"
 
+#include "dialogs/pwd_form.h"
 #include "dialogs/typ_sel_form.h"
+#include "dialogs/ust_okienka_form.h"
 #include "model/catalogs.h"
 
 #include <QColorDialog>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 
 namespace zk::editor {
@@ -74,13 +74,12 @@ void DialogQuestions::Error(const QString& text, const QString& caption) {
     box.exec();
 }
 
-std::optional<QString> DialogQuestions::ChooseFile(const QString& caption, const QString& filter,
-                                                   const QString& current) {
-    const QString dir = current.isEmpty() ? QString() : QFileInfo(current).path();
-    const QString file = QFileDialog::getOpenFileName(FOwner, caption, dir, filter);
-    if (file.isEmpty())
-        return std::nullopt;
-    return file;
+std::optional<QString> DialogQuestions::ChooseFile(FileKind kind, const QString& current) {
+    TOpenDialog* dialog = kind == FileKind::Picture ? FOdPict.data() : FOd.data();
+    if (dialog)
+        return dialog->Execute(FOwner, current);
+    TOpenDialog once(QString(), kind == FileKind::Picture ? kFilterPictures : kFilterPrograms);
+    return once.Execute(FOwner, current);
 }
 
 std::optional<TColor> DialogQuestions::ChooseColor(TColor current) {
@@ -92,6 +91,14 @@ std::optional<TColor> DialogQuestions::ChooseColor(TColor current) {
     if (!c.isValid())
         return std::nullopt;
     return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+std::optional<TUstOkienka> DialogQuestions::EditPlacement(const TUstOkienka& current, bool transparencyAllowed) {
+    return zk::dialogs::EditPlacement(FOwner, current, transparencyAllowed);
+}
+
+std::optional<QString> DialogQuestions::AskPassword() {
+    return zk::dialogs::AskPassword(FOwner);
 }
 
 } // namespace zk::editor

@@ -1,6 +1,7 @@
 #pragma once
 // The editor's questions answered by real message boxes and the type selection dialog.
 
+#include "editor/open_dialog.h"
 #include "editor/questions.h"
 
 #include <QPointer>
@@ -13,9 +14,14 @@ namespace zk::editor {
 QStringList TypeNames(TypeKind kind);
 QStringList TypeDescriptions(TypeKind kind);
 
-// The message boxes, the type dialog and the standard file and colour dialogs. The key, placement
-// and password dialogs answer their own interfaces.
-class DialogQuestions : public Questions, public TypeChoice, public FileChoice, public ColorChoice {
+// The message boxes, the type dialog, the file and colour dialogs, and the placement and password
+// dialogs. Key capture answers its own interface.
+class DialogQuestions : public Questions,
+                        public TypeChoice,
+                        public FileChoice,
+                        public ColorChoice,
+                        public PlacementChoice,
+                        public PasswordChoice {
 public:
     // Boxes and dialogs are owned by `owner` (none: no owner window).
     explicit DialogQuestions(QWidget* owner = nullptr) : FOwner(owner) {}
@@ -25,12 +31,21 @@ public:
     Answer AskYesNoCancel(const QString& text, const QString& caption) override;
     std::optional<int> ChooseType(TypeKind kind, int preselected) override;
     void Error(const QString& text, const QString& caption) override;
-    std::optional<QString> ChooseFile(const QString& caption, const QString& filter,
-                                      const QString& current) override;
+    std::optional<QString> ChooseFile(FileKind kind, const QString& current) override;
+    // The window's two open dialogs (their folders are kept as their properties); without them a
+    // dialog made for the one question is used.
+    void SetOpenDialogs(TOpenDialog* od, TOpenDialog* odPict) {
+        FOd = od;
+        FOdPict = odPict;
+    }
     std::optional<TColor> ChooseColor(TColor current) override;
+    std::optional<TUstOkienka> EditPlacement(const TUstOkienka& current, bool transparencyAllowed) override;
+    std::optional<QString> AskPassword() override;
 
 private:
     QPointer<QWidget> FOwner;
+    QPointer<TOpenDialog> FOd;
+    QPointer<TOpenDialog> FOdPict;
 };
 
 } // namespace zk::editor

@@ -3,6 +3,9 @@
 #include "editor/about_tab.h"
 #include "editor/action_icons.h"
 #include "editor/dialog_questions.h"
+#include "editor/open_dialog.h"
+#include "editor/pages/konf_tab.h"
+#include "editor/pages/property_pages.h"
 #include "editor/pages/property_panel.h"
 #include "editor/tree_icons.h"
 #include "editor/tree_model.h"
@@ -41,6 +44,9 @@ TMainForm::TMainForm(const Prompts& prompts, const zk::daemon::TZorvID& zorv, QW
     setObjectName(QStringLiteral("TMainForm"));
     // What the caller does not answer, the real dialogs do.
     FDialogs = std::make_unique<DialogQuestions>(this);
+    od = new TOpenDialog(QStringLiteral("od"), kFilterPrograms, this);
+    odPict = new TOpenDialog(QStringLiteral("odPict"), kFilterPictures, this);
+    FDialogs->SetOpenDialogs(od, odPict);
     if (!FPrompts.questions)
         FPrompts.questions = FDialogs.get();
     if (!FPrompts.types)
@@ -49,6 +55,10 @@ TMainForm::TMainForm(const Prompts& prompts, const zk::daemon::TZorvID& zorv, QW
         FPrompts.files = FDialogs.get();
     if (!FPrompts.colors)
         FPrompts.colors = FDialogs.get();
+    if (!FPrompts.placement)
+        FPrompts.placement = FDialogs.get();
+    if (!FPrompts.password)
+        FPrompts.password = FDialogs.get();
     FOps = std::make_unique<EditorOperations>(*FPrompts.questions, *FPrompts.types);
     FSession = std::make_unique<DataSession>(*FOps, *FPrompts.questions, FZorv);
     FormCreate();
@@ -72,22 +82,27 @@ void TMainForm::FormCreate() {
     pcMain = new QTabWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     setCentralWidget(pcMain);
-    auto* tsKonf = new QWidget;
-    tsKonf->setObjectName(QStringLiteral("tsMain_Konf"));
+    FKonf = new KonfTab(*FOps, FPrompts.placement, FPrompts.password);
     auto* tsPol = new QWidget;
     tsPol->setObjectName(QStringLiteral("tsMain_Pol"));
     FAbout = new AboutTab(FZorv.exePath);
-    pcMain->addTab(tsKonf, QStringLiteral("Konfiguracja"));
+    pcMain->addTab(FKonf, QStringLiteral("Konfiguracja"));
     pcMain->addTab(tsPol, QStringLiteral("Polecenia"));
     pcMain->addTab(FAbout, QStringLiteral("O programie"));
 
     BuildActions();
-    BuildKonfTab(tsKonf);
+    bbKonf_Zapisz = FKonf->SaveButton();
+    connect(bbKonf_Zapisz, &QPushButton::clicked, this, [this] {
+        if (Action(aZapisz)->isEnabled())
+            Action(aZapisz)->trigger();
+    });
     BuildPolTab(tsPol);
     pcMain->setCurrentIndex(1);
 
     connect(FOps.get(), &EditorOperations::currentChanged, this, &TMainForm::CurrentChanged);
     connect(FOps.get(), &EditorOperations::actionsChanged, this, &TMainForm::ApplyActions);
+    connect(FOps.get(), &EditorOperations::showSettings, FPages, &PropertyPages::ShowSettings);
+    connect(FOps.get(), &EditorOperations::dataLoaded, FKonf, &KonfTab::ShowKonf);
 
     // No current item, nothing changed yet; then the file.
     FOps->SetCurrentNode(std::nullopt);
@@ -188,24 +203,12 @@ void TMainForm::BuildPolTab(QWidget* tab) {
 
     // Right: header, title, property pages, info.
     FPanel = new PropertyPanel(tab);
+    FPages = new PropertyPages(*FPanel, *FOps, FPrompts, this);
 
     auto* layout = new QHBoxLayout(tab);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(panelTree, 1);
     layout->addWidget(FPanel);
-}
-
-void TMainForm::BuildKonfTab(QWidget* tab) {
-    // The configuration settings come with the property pages; saving is already reachable here.
-    bbKonf_Zapisz = new QPushButton(QString::fromUtf8(ActionInfo(UiAction::bbKonf_Zapisz).caption), tab);
-    bbKonf_Zapisz->setObjectName(QString::fromLatin1(ActionInfo(UiAction::bbKonf_Zapisz).name));
-    connect(bbKonf_Zapisz, &QPushButton::clicked, this, [this] {
-        if (Action(aZapisz)->isEnabled())
-            Action(aZapisz)->trigger();
-    });
-    auto* layout = new QVBoxLayout(tab);
-    layout->addStretch();
-    layout->addWidget(bbKonf_Zapisz, 0, Qt::AlignRight);
 }
 
 // ---------------------------------------------------------------- tree host

@@ -25,7 +25,10 @@ namespace zk::editor {
 class AboutTab;
 class CommandTreeView;
 class DialogQuestions;
+class KonfTab;
+class PropertyPages;
 class PropertyPanel;
+class TOpenDialog;
 class TreeModel;
 
 class TMainForm : public QMainWindow, private TreeHost {
@@ -54,6 +57,8 @@ public:
     CommandTreeView* Tree() const { return tv; }
     TreeModel* Model() const { return FModel; }
     PropertyPanel* Panel() const { return FPanel; }
+    PropertyPages* Pages() const { return FPages; }
+    KonfTab* Konf() const { return FKonf; }
     QAction* Action(UiAction id) const { return FActions[static_cast<std::size_t>(id)]; }
     // The link handler of the About tab (QDesktopServices::openUrl by default).
     void SetUrlOpener(std::function<void(const QUrl&)> opener);
@@ -71,7 +76,6 @@ private:
     void FormCreate();
     void BuildActions();
     void BuildPolTab(QWidget* tab);
-    void BuildKonfTab(QWidget* tab);
     void AddActions(QWidget* target, std::initializer_list<UiAction> ids);
 
     void tvChange(const QModelIndex& current);
@@ -100,8 +104,12 @@ private:
     QMenu* pmTree = nullptr;
     QAction* pmNazwa = nullptr;
     PropertyPanel* FPanel = nullptr;
+    PropertyPages* FPages = nullptr;
+    KonfTab* FKonf = nullptr;
     AboutTab* FAbout = nullptr;
     QPushButton* bbKonf_Zapisz = nullptr;
+    TOpenDialog* od = nullptr;
+    TOpenDialog* odPict = nullptr;
     // Key capture is not available yet: the macro action stays disabled whatever the table says.
     bool FKeyCapture = false;
 };

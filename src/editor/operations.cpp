@@ -69,6 +69,7 @@ void EditorOperations::Load(TWszystkieDane data) {
     RebuildTree();
     SelectNode(std::nullopt);
     ClearModified();
+    emit dataLoaded();
 }
 
 // ---------------------------------------------------------------- bounds tests

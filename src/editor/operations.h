@@ -156,6 +156,8 @@ signals:
     void showSettings();
     // The enabled states were recomputed.
     void actionsChanged(const zk::editor::ActionStates& states);
+    // Load replaced the whole data.
+    void dataLoaded();
 
 private:
     // The only writable access to FDane; every change is made through it.

@@ -37,13 +37,14 @@ public:
     virtual std::optional<int> ChooseType(TypeKind kind, int preselected) = 0;
 };
 
-// The open-file dialog of the path fields.
+// The open-file dialogs of the path fields: `od` for programs, `odPict` for pictures.
+enum class FileKind { Program, Picture };
 class FileChoice {
 public:
     virtual ~FileChoice() = default;
-    // A file chosen by the user, starting in the folder of `current`; nullopt when cancelled.
-    virtual std::optional<QString> ChooseFile(const QString& caption, const QString& filter,
-                                              const QString& current) = 0;
+    // A file chosen by the user, the dialog starting with `current` as its file name; the full
+    // path, or nullopt when cancelled.
+    virtual std::optional<QString> ChooseFile(FileKind kind, const QString& current) = 0;
 };
 
 // The colour dialog of the on-screen text colours.
@@ -68,16 +69,17 @@ public:
 class PlacementChoice {
 public:
     virtual ~PlacementChoice() = default;
-    // The edited placement; nullopt when cancelled.
-    virtual std::optional<TUstOkienka> EditPlacement(const TUstOkienka& current) = 0;
+    // The edited placement; nullopt when cancelled. The transparency option can be changed only
+    // when `transparencyAllowed`.
+    virtual std::optional<TUstOkienka> EditPlacement(const TUstOkienka& current, bool transparencyAllowed) = 0;
 };
 
-// The password dialog; the password is kept in its encoded text form.
+// The password dialog. The plain password never leaves it: only its stored (encoded) form does.
 class PasswordChoice {
 public:
     virtual ~PasswordChoice() = default;
-    // The new encoded password; nullopt when cancelled.
-    virtual std::optional<QString> EditPassword(const QString& current) = 0;
+    // The stored form of the new password; nullopt when cancelled.
+    virtual std::optional<QString> AskPassword() = 0;
 };
 
 // The answerers a window uses. A null member is answered by the real dialog where one exists.

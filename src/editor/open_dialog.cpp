@@ -1,0 +1,31 @@
+#include "editor/open_dialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace zk::editor {
+
+TOpenDialog::TOpenDialog(const QString& name, const QString& filter, QObject* parent)
+    : QObject(parent), FFilter(filter) {
+    setObjectName(name);
+}
+
+std::optional<QString> TOpenDialog::Execute(QWidget* owner, const QString& fileName) {
+    QFileDialog dialog(owner, QString(), FInitialDir, FFilter);
+    dialog.setObjectName(objectName() + QStringLiteral("_dialog"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const QFileInfo given(fileName);
+    if (!fileName.isEmpty()) {
+        if (given.isAbsolute() && given.dir().exists())
+            dialog.setDirectory(given.dir());
+        dialog.selectFile(given.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString chosen = dialog.selectedFiles().first();
+    FInitialDir = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
+} // namespace zk::editor

@@ -1,0 +1,105 @@
+#include "editor/pages/konf_tab.h"
+
+#include "editor/action_table.h"
+#include "editor/operations.h"
+#include "model/summaries.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zk::editor {
+
+namespace {
+template <class W> W* Named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+} // namespace
+
+KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoice* password, QWidget* parent)
+    : QWidget(parent), FOps(ops), FPlacement(placement), FPassword(password) {
+    setObjectName(QStringLiteral("tsMain_Konf"));
+
+    auto* okno = Named(new QGroupBox(QStringLiteral("Okno"), this), "PanelKonf_Okienko");
+    auto* note = Named(new QLabel(QStringLiteral("(dotyczy tylko okna z ikonami np. Winampa)"), okno), "Label33");
+    cb_konfOk_Pok = Named(new QCheckBox(QStringLiteral("Wyświetlaj okno"), okno), "cb_konfOk_Pok");
+    l_KonfOk_Poz_Opis = Named(new QLabel(QStringLiteral("Ustawienia:"), okno), "l_KonfOk_Poz_Opis");
+    l_KonfOk_Poz = Named(new QLabel(okno), "l_KonfOk_Poz");
+    QFont bold = l_KonfOk_Poz->font();
+    bold.setBold(true);
+    l_KonfOk_Poz->setFont(bold);
+    bb_KonfOk_Zmien = Named(new QPushButton(QStringLiteral("Edytuj"), okno), "bb_KonfOk_Zmien");
+    auto* okLayout = new QVBoxLayout(okno);
+    okLayout->addWidget(note);
+    okLayout->addWidget(cb_konfOk_Pok);
+    auto* pozRow = new QHBoxLayout;
+    pozRow->addWidget(l_KonfOk_Poz_Opis);
+    pozRow->addWidget(l_KonfOk_Poz, 1);
+    pozRow->addWidget(bb_KonfOk_Zmien);
+    okLayout->addLayout(pozRow);
+
+    auto* haslo = Named(new QGroupBox(QStringLiteral("Hasło - blokada komputera"), this), "PanelKonf_Haslo");
+    bbKonf_Haslo = Named(new QPushButton(QStringLiteral("Ustaw hasło"), haslo), "bbKonf_Haslo");
+    bbKonf_Haslo->setEnabled(FPassword != nullptr);
+    auto* hasloLayout = new QHBoxLayout(haslo);
+    hasloLayout->addWidget(bbKonf_Haslo);
+    hasloLayout->addStretch(1);
+
+    auto* zm = Named(new QWidget(this), "PanelKonf_Zm");
+    const UiActionInfo& save = ActionInfo(UiAction::bbKonf_Zapisz);
+    bbKonf_Zapisz = Named(new QPushButton(QString::fromUtf8(save.caption), zm), save.name);
+    auto* zmLayout = new QHBoxLayout(zm);
+    zmLayout->setContentsMargins(0, 0, 0, 0);
+    zmLayout->addStretch(1);
+    zmLayout->addWidget(bbKonf_Zapisz);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(okno);
+    layout->addWidget(haslo);
+    layout->addStretch(1);
+    layout->addWidget(zm);
+
+    connect(cb_konfOk_Pok, &QCheckBox::clicked, this, &KonfTab::cb_konfOk_PokClick);
+    connect(bb_KonfOk_Zmien, &QPushButton::clicked, this, &KonfTab::bb_KonfOk_ZmienClick);
+    connect(bbKonf_Haslo, &QPushButton::clicked, this, &KonfTab::bbKonf_HasloClick);
+    ShowKonf();
+}
+
+void KonfTab::ShowKonf() {
+    const TKonfiguracja& konf = FOps.Dane().konf;
+    // `clicked` comes from the user only: setting the box here runs no handler.
+    cb_konfOk_Pok->setChecked(konf.ok_Pokazuj);
+    l_KonfOk_Poz_Opis->setEnabled(konf.ok_Pokazuj);
+    l_KonfOk_Poz->setEnabled(konf.ok_Pokazuj);
+    bb_KonfOk_Zmien->setEnabled(konf.ok_Pokazuj && FPlacement);
+    l_KonfOk_Poz->setText(konf.ok_Pokazuj ? zk::model::TekstUstOkienka(konf.ok_Ust) : QString());
+}
+
+void KonfTab::cb_konfOk_PokClick() {
+    const bool on = cb_konfOk_Pok->isChecked();
+    FOps.EditConfig([on](TKonfiguracja& k) { k.ok_Pokazuj = on; });
+    ShowKonf();
+}
+
+void KonfTab::bb_KonfOk_ZmienClick() {
+    if (!FPlacement)
+        return;
+    const auto ust = FPlacement->EditPlacement(FOps.Dane().konf.ok_Ust, false);
+    if (!ust)
+        return;
+    FOps.EditConfig([&](TKonfiguracja& k) { k.ok_Ust = *ust; });
+    ShowKonf();
+}
+
+void KonfTab::bbKonf_HasloClick() {
+    if (!FPassword)
+        return;
+    if (const auto stored = FPassword->AskPassword())
+        FOps.EditConfig([&](TKonfiguracja& k) { k.pwd_Pwd = *stored; });
+}
+
+} // namespace zk::editor

@@ -1,0 +1,69 @@
+#pragma once
+// The property pages: built from the page table into the panel's page stack, filled from the
+// current record (ShowSettings) and written back through the operations' edit path on every
+// change (StoreSettings, which writes all controls of the page).
+
+#include "editor/pages/page_table.h"
+#include "editor/questions.h"
+
+#include <QObject>
+#include <QPointer>
+#include <vector>
+
+class QComboBox;
+class QWidget;
+
+namespace zk::editor {
+
+class EditorOperations;
+class PropertyPanel;
+
+class PropertyPages : public QObject {
+    Q_OBJECT
+public:
+    // Builds every page into `panel`. The prompts' files, colors and placement answer the browse
+    // buttons, the colour boxes and the placement buttons (a null one disables its buttons).
+    PropertyPages(PropertyPanel& panel, EditorOperations& ops, const Prompts& prompts,
+                  QObject* parent = nullptr);
+
+    // Fills the controls of the current item's page from its record.
+    void ShowSettings();
+    // Writes all controls of the current item's page into its record (nothing while the page is
+    // being filled).
+    void StoreSettings();
+
+    // The control of the page table named `name`, null when there is none.
+    QWidget* Control(const QString& name) const;
+
+    // The key buttons stay disabled until key capture is available; then they report here.
+    void SetKeyCaptureAvailable(bool available);
+
+    // The name lists of the pages, rebuilt each time their page is filled.
+    static void FillProcedureNames(QComboBox* combo, const TWszystkieDane& dane);
+    static void FillVariableNames(QComboBox* combo, const TWszystkieDane& dane, const QString& current);
+    static void FillDriveList(QComboBox* combo, QChar letter);
+    static QChar DriveFromList(const QComboBox* combo);
+
+signals:
+    // A key button (I_Key_Zmien, R_MapKey_Zmien, bb_ikd_Zmien) was clicked.
+    void keyButtonClicked(const QString& name);
+
+private:
+    void Build(PropertyPanel& panel);
+    QWidget* BuildControl(const pages::CtlDef& def, QWidget* page, int pageIndex, int ctlIndex);
+    const pages::PageDef* CurrentPage() const;
+    void Changed(int pageIndex, int ctlIndex);
+    void Clicked(int pageIndex, int ctlIndex);
+    void ApplyWinampRule();
+    void ApplyMouseRule();
+    template <class R> void Show(const pages::PageDef& page, const R& record);
+    template <class R> void Store(const pages::PageDef& page, R& record);
+
+    EditorOperations& FOps;
+    Prompts FPrompts;
+    std::vector<std::vector<QWidget*>> FControls; // [page][control], as the table lists them
+    bool FShowing = false;
+    bool FKeyCapture = false;
+};
+
+} // namespace zk::editor
