@@ -93,7 +93,8 @@ std::optional<TColor> DialogQuestions::ChooseColor(TColor current) {
     return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
-std::optional<TUstOkienka> DialogQuestions::EditPlacement(const TUstOkienka& current, bool transparencyAllowed) {
+std::optional<TUstOkienka> DialogQuestions::EditPlacement(const TUstOkienka& current,
+                                                          bool transparencyAllowed) {
     return zk::dialogs::EditPlacement(FOwner, current, transparencyAllowed);
 }
 

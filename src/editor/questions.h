@@ -71,7 +71,8 @@ public:
     virtual ~PlacementChoice() = default;
     // The edited placement; nullopt when cancelled. The transparency option can be changed only
     // when `transparencyAllowed`.
-    virtual std::optional<TUstOkienka> EditPlacement(const TUstOkienka& current, bool transparencyAllowed) = 0;
+    virtual std::optional<TUstOkienka> EditPlacement(const TUstOkienka& current,
+                                                     bool transparencyAllowed) = 0;
 };
 
 // The password dialog. The plain password never leaves it: only its stored (encoded) form does.

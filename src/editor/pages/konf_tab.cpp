@@ -25,7 +25,8 @@ KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoi
     setObjectName(QStringLiteral("tsMain_Konf"));
 
     auto* okno = Named(new QGroupBox(QStringLiteral("Okno"), this), "PanelKonf_Okienko");
-    auto* note = Named(new QLabel(QStringLiteral("(dotyczy tylko okna z ikonami np. Winampa)"), okno), "Label33");
+    auto* note =
+        Named(new QLabel(QStringLiteral("(dotyczy tylko okna z ikonami np. Winampa)"), okno), "Label33");
     cb_konfOk_Pok = Named(new QCheckBox(QStringLiteral("Wyświetlaj okno"), okno), "cb_konfOk_Pok");
     l_KonfOk_Poz_Opis = Named(new QLabel(QStringLiteral("Ustawienia:"), okno), "l_KonfOk_Poz_Opis");
     l_KonfOk_Poz = Named(new QLabel(okno), "l_KonfOk_Poz");

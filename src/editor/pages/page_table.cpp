@@ -14,13 +14,15 @@ constexpr qint64 kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr qint64 kInt32Max = std::numeric_limits<int32_t>::max();
 
 constexpr char kDzKompBl[] = "Działaj gdy komputer jest zablokowany";
-constexpr char kNoteKey[] = "(gdy komputer jest zablokowany, ewentualne odblokowanie klawisza zależy jeszcze od "
-                        "wszystkich warunków w tym poleceniu!)";
+constexpr char kNoteKey[] =
+    "(gdy komputer jest zablokowany, ewentualne odblokowanie klawisza zależy jeszcze od "
+    "wszystkich warunków w tym poleceniu!)";
 constexpr char kNoteButton[] =
     "(gdy komputer jest zablokowany, ewentualne odblokowanie przycisku zależy jeszcze od "
     "wszystkich warunków w tym poleceniu!)";
-constexpr char kNoteWinamp[] = "Ścieżka do pliku który ma zostać uruchomiony gdy Winamp będzie zamknięty (działa "
-                           "dla Play i PlayPause):";
+constexpr char kNoteWinamp[] =
+    "Ścieżka do pliku który ma zostać uruchomiony gdy Winamp będzie zamknięty (działa "
+    "dla Play i PlayPause):";
 constexpr char kNoteWheel[] = "Standardowo jedno \"kliknięcie\" kółka to ruch o 120 jednostek.";
 constexpr char kNotePriority[] = "UWAGA! To okno ma wyższy priorytet niż okna programu (np ikony Winampa)";
 

@@ -40,10 +40,11 @@ enum class KeyTextKind : uint8_t { LongKey, VkCode, ShortKey };
 enum class NoteStyle : uint8_t { Plain, Red, Blue, Centred };
 
 struct CtlDef {
-    const char* name;               // objectName
+    const char* name; // objectName
     Ctl kind;
-    const char* caption = nullptr;  // UTF-8: the label above the control; a note's, check box's or button's own text
-    const char* field = nullptr;    // element name of the edited field; for buttons, the field they change
+    const char* caption =
+        nullptr; // UTF-8: the label above the control; a note's, check box's or button's own text
+    const char* field = nullptr; // element name of the edited field; for buttons, the field they change
     QStringList (*items)() = nullptr;
     qint64 lo = 0, hi = 0; // Spin
     Then then = Then::Nothing;

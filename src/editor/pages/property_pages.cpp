@@ -34,7 +34,8 @@ using zk::model::TField;
 namespace {
 
 // The field named `name` among `tables`, null when none has it.
-template <class R> const TField<R>* FindIn(std::initializer_list<std::span<const TField<R>>> tables, const char* name) {
+template <class R>
+const TField<R>* FindIn(std::initializer_list<std::span<const TField<R>>> tables, const char* name) {
     for (const auto& table : tables)
         for (const TField<R>& f : table)
             if (qstrcmp(f.name, name) == 0)
@@ -83,7 +84,8 @@ QButtonGroup* RadioGroupOf(QWidget* box) {
 
 } // namespace
 
-PropertyPages::PropertyPages(PropertyPanel& panel, EditorOperations& ops, const Prompts& prompts, QObject* parent)
+PropertyPages::PropertyPages(PropertyPanel& panel, EditorOperations& ops, const Prompts& prompts,
+                             QObject* parent)
     : QObject(parent), FOps(ops), FPrompts(prompts) {
     Build(panel);
 }
@@ -237,7 +239,8 @@ QWidget* PropertyPages::BuildControl(const CtlDef& def, QWidget* page, int pageI
     }
     case Ctl::Button: {
         auto* b = new QPushButton(caption, page);
-        connect(b, &QPushButton::clicked, this, [this, pageIndex, ctlIndex] { Clicked(pageIndex, ctlIndex); });
+        connect(b, &QPushButton::clicked, this,
+                [this, pageIndex, ctlIndex] { Clicked(pageIndex, ctlIndex); });
         const bool browse = def.click == Click::BrowseExe || def.click == Click::BrowsePicture;
         b->setEnabled(def.click == Click::Key         ? FKeyCapture
                       : browse                        ? FPrompts.files != nullptr
@@ -526,9 +529,8 @@ void PropertyPages::Clicked(int pageIndex, int ctlIndex) {
         auto* edit = qobject_cast<QLineEdit*>(Control(QString::fromLatin1(def.target)));
         if (!edit || !FPrompts.files)
             return;
-        const auto file =
-            FPrompts.files->ChooseFile(def.click == Click::BrowsePicture ? FileKind::Picture : FileKind::Program,
-                                       edit->text());
+        const auto file = FPrompts.files->ChooseFile(
+            def.click == Click::BrowsePicture ? FileKind::Picture : FileKind::Program, edit->text());
         if (file)
             edit->setText(*file); // its change handler stores it
         break;
