@@ -7,6 +7,7 @@
 #include "editor/tree_view.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -28,13 +29,14 @@ TWszystkieDane MakeData(int n) {
     TWszystkieDane d;
     for (int i = 0; i < n; ++i) {
         TPolecenie p;
-        p.kl.typ = i % 10 == 9 ? tkKoment : tkKey;
+        p.kl.typ = i % 10 == 9 ? tkKoment : i % 10 == 5 ? tkProc : tkKey;
+        p.kl.p_Nazwa = QStringLiteral("procedura%1").arg(i);
         p.kl.k_Key = TKey{uint32_t(65 + i % 26), 30};
         p.kl.kom_Tekst = QStringLiteral("komentarz %1").arg(i);
         p.expanded = i % 2 == 0;
         TWarunek w1;
         w1.typ = twIfVar;
-        w1.iv_Nazwa = QStringLiteral("licznik");
+        w1.iv_Nazwa = QStringLiteral("licznik%1").arg(i % 500);
         TWarunek w2;
         w2.typ = twIfProgram;
         w2.ip_Path = QStringLiteral("notepad");
@@ -46,7 +48,11 @@ TWszystkieDane MakeData(int n) {
         r2.typ = trCzekaj;
         TRozkaz r3;
         r3.typ = trSetVar;
-        p.rozk = {r1, r2, r3};
+        r3.sv_Nazwa = QStringLiteral("Licznik%1").arg(i % 700);
+        TRozkaz r4;
+        r4.typ = trProc;
+        r4.p_Nazwa = QStringLiteral("procedura5");
+        p.rozk = {r1, r2, r3, r4};
         d.Pol.append(p);
     }
     return d;
@@ -115,8 +121,43 @@ void BM_PropertyRepaint(benchmark::State& state) {
     }
 }
 
+// Switching the current item among pages that fill the procedure list (every command read) and
+// the variable lists (every condition and action read), and a plain page.
+void BM_SwitchItem(benchmark::State& state) {
+    const int n = int(state.range(0));
+    DataFolder folder(n);
+    FixedAnswers answers;
+    TMainForm form({&answers, &answers}, folder.zorv);
+    form.resize(760, 520);
+    form.show();
+    const int i = n / 2;
+    const TNodeData items[] = {ActionItem(i, 3), ConditionItem(i, 0), ActionItem(i, 2), ActionItem(i, 0)};
+    std::size_t k = 0;
+    for (auto _ : state)
+        form.Ops().SelectNode(items[k++ % std::size(items)]);
+}
+
+// One change in a page: stored through the edit path (write all controls, flag, repaint request).
+void BM_StoreChange(benchmark::State& state) {
+    const int n = int(state.range(0));
+    DataFolder folder(n);
+    FixedAnswers answers;
+    TMainForm form({&answers, &answers}, folder.zorv);
+    form.resize(760, 520);
+    form.show();
+    form.Ops().SelectNode(ConditionItem(n / 2, 0));
+    auto* edit = form.findChild<QLineEdit*>(QStringLiteral("e_iv_Wart"));
+    int k = 0;
+    for (auto _ : state)
+        edit->setText(QString::number(++k));
+    if (form.Dane().Pol[n / 2].war[0].iv_Wart != k)
+        state.SkipWithError("the change was not stored");
+}
+
 } // namespace
 
+BENCHMARK(BM_SwitchItem)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreChange)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndShowWindow)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddActionSelectAndPaint)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PropertyRepaint)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);

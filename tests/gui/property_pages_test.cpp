@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -639,6 +640,29 @@ TEST_F(PropertyPagesTest, KeyButtonsWaitForKeyCapture) {
     form->Pages()->SetKeyCaptureAvailable(true);
     W_<QPushButton>("I_Key_Zmien")->click();
     EXPECT_EQ(clicked, QStringList({"I_Key_Zmien"}));
+}
+
+TEST_F(PropertyPagesTest, AnEditedFieldReachesTheFileAsZorvdatShowsIt) {
+    TWszystkieDane data;
+    TPolecenie p = zk::model::NewCommand(tkKey);
+    p.rozk = {zk::model::NewAction(trRun)};
+    data.Pol = {p};
+    Load(data);
+    form->show();
+    Select(ActionItem(0, 0));
+    QTest::keyClicks(W_<QLineEdit>("e_r_Run"), QStringLiteral("/opt/gry/pasjans -x"));
+    auto* save = form->findChild<QWidget*>(QStringLiteral("tb_aZapisz"));
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_FALSE(Ops().Zmod());
+
+    QProcess zorvdat;
+    zorvdat.start(QStringLiteral(ZK_BINARY_DIR "/tools/zorvdat/zorvdat"),
+                  {QStringLiteral("show"), dir.path() + QStringLiteral("/zorv.dat")});
+    ASSERT_TRUE(zorvdat.waitForFinished(30000));
+    EXPECT_EQ(zorvdat.exitCode(), 0);
+    const QString shown = QString::fromUtf8(zorvdat.readAllStandardOutput());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Run [/opt/gry/pasjans -x]"))) << shown.toStdString();
 }
 
 } // namespace
