@@ -272,7 +272,7 @@ void TMainForm::CurrentChanged() {
             info = zk::model::OpisyTypKlawisza[p->kl.typ];
     }
     // The title takes the colour of the item's kind.
-    FPanel->ShowItem(FOps->CurrentPageIndex(), title, KindColor(cur ? cur->typ : tnPol), info);
+    FPanel->ShowItem(FOps->CurrentPageIndex(), title, cur ? KindColor(cur->typ) : QColor(), info);
 }
 
 void TMainForm::ApplyActions(const ActionStates& states) {

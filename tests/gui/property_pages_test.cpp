@@ -628,6 +628,23 @@ TEST_F(PropertyPagesTest, ConfigurationTab) {
     EXPECT_FALSE(Ops().Zmod());
 }
 
+TEST_F(PropertyPagesTest, EventDescriptionFollowsTheChoiceAndDialogFoldersAreProperties) {
+    Load(EveryType());
+    Select(CommandItem(tkEvent));
+    for (int e : {teScreenSaver_Off, teCompBlock, teInit}) {
+        W_<QComboBox>("cb_e_Zdarzenie")->setCurrentIndex(e);
+        EXPECT_EQ(Dane().Pol[tkEvent].kl.e_TypEventu, e);
+        EXPECT_EQ(W_<QLabel>("l_e_ZdarzenieOpis")->text(), zk::model::OpisyTypEventu[e]);
+    }
+    // The storage keeps the dialogs' folders through these named objects' properties.
+    for (const char* name : {"od", "odPict"}) {
+        QObject* dialog = form->findChild<QObject*>(QString::fromLatin1(name));
+        ASSERT_NE(dialog, nullptr) << name;
+        ASSERT_TRUE(dialog->setProperty("InitialDir", QStringLiteral("/srv/programy")));
+        EXPECT_EQ(dialog->property("InitialDir").toString(), "/srv/programy");
+    }
+}
+
 TEST_F(PropertyPagesTest, KeyButtonsWaitForKeyCapture) {
     Load(EveryType());
     for (const char* name : {"I_Key_Zmien", "R_MapKey_Zmien", "bb_ikd_Zmien"})

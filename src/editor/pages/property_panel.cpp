@@ -69,9 +69,11 @@ QWidget* PropertyPanel::Page(int page) const {
 void PropertyPanel::ShowItem(int page, const QString& title, const QColor& color, const QString& info) {
     pc->setCurrentIndex(page >= 0 && page < pc->count() ? page : 0);
     QXLNtbTit->setText(title);
-    QPalette pal = QXLNtbTit->palette();
-    pal.setColor(QPalette::WindowText, color);
-    QXLNtbTit->setPalette(pal);
+    if (color.isValid()) {
+        QPalette pal = QXLNtbTit->palette();
+        pal.setColor(QPalette::WindowText, color);
+        QXLNtbTit->setPalette(pal);
+    }
     l_Info->setText(info);
 }
 

@@ -19,7 +19,7 @@ public:
     explicit PropertyPanel(QWidget* parent = nullptr);
 
     // Shows page `page` (an index outside the stack shows the empty page), the title in `color`
-    // and the info text.
+    // (an invalid colour leaves the title's colour as it was) and the info text.
     void ShowItem(int page, const QString& title, const QColor& color, const QString& info);
 
     QStackedWidget* Pages() const { return pc; }
