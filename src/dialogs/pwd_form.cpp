@@ -37,8 +37,8 @@ QLineEdit* PasswordEdit(const QString& name, QWidget* parent) {
 } // namespace
 
 TPwdForm::TPwdForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : TKeyedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("TPwdForm"));
     setWindowTitle(QStringLiteral("Hasło"));
 
@@ -93,10 +93,7 @@ TPwdForm::TPwdForm(QWidget* parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The form sees keys before its controls.
-    for (QWidget* w : {static_cast<QWidget*>(ePwd), static_cast<QWidget*>(ePwd2), static_cast<QWidget*>(bbOK),
-                       static_cast<QWidget*>(bbAnuluj)})
-        w->installEventFilter(this);
+    WatchKeys();
 
     connect(ePwd, &QLineEdit::textChanged, this, &TPwdForm::UpdateOK);
     connect(ePwd2, &QLineEdit::textChanged, this, &TPwdForm::UpdateOK);
@@ -132,35 +129,6 @@ void TPwdForm::UpdateOK() {
 void TPwdForm::bbOKClick() {
     if (bbOK->isEnabled())
         accept();
-}
-
-void TPwdForm::bbAnulujClick() {
-    reject();
-}
-
-bool TPwdForm::FormKeyDown(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        bbOKClick();
-        return true;
-    case Qt::Key_Escape:
-        bbAnulujClick();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TPwdForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event)))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TPwdForm::keyPressEvent(QKeyEvent* event) {
-    if (!FormKeyDown(event))
-        QDialog::keyPressEvent(event);
 }
 
 namespace zk::dialogs {

@@ -3,7 +3,7 @@
 // entries match and the password can be typed on a locked computer (no national letters). The
 // dialog hands out only the stored (encoded) form; its edits are emptied as soon as it closes.
 
-#include <QDialog>
+#include "dialogs/keyed_dialog.h"
 #include <QString>
 
 #include <optional>
@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TPwdForm : public QDialog {
+class TPwdForm : public TKeyedDialog {
     Q_OBJECT
 public:
     explicit TPwdForm(QWidget* parent = nullptr);
@@ -31,15 +31,9 @@ public:
     QPushButton* bbAnuluj = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void UpdateOK();
-    void bbOKClick();
-    void bbAnulujClick();
-    // Enter confirms while OK is enabled, Escape cancels, from any control; true when handled.
-    bool FormKeyDown(QKeyEvent* event);
+    void bbOKClick() override;
     // setText rather than clear(): it also drops the edit's undo history, which holds the text.
     void ClearEdits();
 

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 TTypSelForm::TTypSelForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : TKeyedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("TTypSelForm"));
     setWindowTitle(QStringLiteral("Typ polecenia"));
 
@@ -58,9 +58,7 @@ TTypSelForm::TTypSelForm(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The form sees keys before its controls (keyboard preview).
-    for (QWidget* w :
-         {static_cast<QWidget*>(cbTKlaw), static_cast<QWidget*>(bbOK), static_cast<QWidget*>(bbAnuluj)})
-        w->installEventFilter(this);
+    WatchKeys();
 
     connect(cbTKlaw, &QComboBox::currentIndexChanged, this, &TTypSelForm::cbTKlawChange);
     connect(bbOK, &QPushButton::clicked, this, &TTypSelForm::bbOKClick);
@@ -98,33 +96,4 @@ void TTypSelForm::bbOKClick() {
     // Without a selected entry there is no type to confirm.
     if (Podaj() >= 0)
         accept();
-}
-
-void TTypSelForm::bbAnulujClick() {
-    reject();
-}
-
-bool TTypSelForm::FormKeyDown(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        bbOKClick();
-        return true;
-    case Qt::Key_Escape:
-        bbAnulujClick();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TTypSelForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event)))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TTypSelForm::keyPressEvent(QKeyEvent* event) {
-    if (!FormKeyDown(event))
-        QDialog::keyPressEvent(event);
 }

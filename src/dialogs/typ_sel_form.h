@@ -2,7 +2,7 @@
 // The type selection dialog: a drop-down list of type names with the description of the selected
 // type below it. The caller loads it with Ustaw, shows it modally and reads Podaj on OK.
 
-#include <QDialog>
+#include "dialogs/keyed_dialog.h"
 #include <QStringList>
 
 class QComboBox;
@@ -10,7 +10,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-class TTypSelForm : public QDialog {
+class TTypSelForm : public TKeyedDialog {
     Q_OBJECT
 public:
     explicit TTypSelForm(QWidget* parent = nullptr);
@@ -28,15 +28,9 @@ public:
     QPushButton* bbAnuluj = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void cbTKlawChange();
-    void bbOKClick();
-    void bbAnulujClick();
-    // Enter confirms and Escape cancels, whichever control has the focus; true when handled.
-    bool FormKeyDown(QKeyEvent* event);
+    void bbOKClick() override;
 
     QStringList FInfoTab;
 };

@@ -38,8 +38,8 @@ int32_t ToInt32(const QString& text, int32_t current) {
 } // namespace
 
 TUstOkienkaForm::TUstOkienkaForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : TKeyedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("TUstOkienkaForm"));
     setWindowTitle(QStringLiteral("Ustawienia okna"));
 
@@ -114,9 +114,7 @@ TUstOkienkaForm::TUstOkienkaForm(QWidget* parent)
     Label3->setFixedWidth(layout->sizeHint().width() - layout->contentsMargins().left() -
                           layout->contentsMargins().right());
 
-    // The form sees keys before its controls.
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    WatchKeys();
 
     connect(bbOK, &QPushButton::clicked, this, &TUstOkienkaForm::bbOKClick);
     connect(bbAnuluj, &QPushButton::clicked, this, &TUstOkienkaForm::bbAnulujClick);
@@ -203,39 +201,6 @@ void TUstOkienkaForm::rb_0Click(bool checked) {
     // Also runs when the arrow keys move the check; the button losing it has nothing to say.
     if (checked)
         ReadPosition();
-}
-
-void TUstOkienkaForm::bbOKClick() {
-    accept();
-}
-
-void TUstOkienkaForm::bbAnulujClick() {
-    reject();
-}
-
-bool TUstOkienkaForm::FormKeyDown(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        bbOKClick();
-        return true;
-    case Qt::Key_Escape:
-        bbAnulujClick();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TUstOkienkaForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event)))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TUstOkienkaForm::keyPressEvent(QKeyEvent* event) {
-    if (!FormKeyDown(event))
-        QDialog::keyPressEvent(event);
 }
 
 namespace zk::dialogs {

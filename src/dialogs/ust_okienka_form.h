@@ -5,7 +5,7 @@
 
 #include "model/model.h"
 
-#include <QDialog>
+#include "dialogs/keyed_dialog.h"
 
 #include <array>
 #include <optional>
@@ -17,7 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class TUstOkienkaForm : public QDialog {
+class TUstOkienkaForm : public TKeyedDialog {
     Q_OBJECT
 public:
     explicit TUstOkienkaForm(QWidget* parent = nullptr);
@@ -45,9 +45,6 @@ public:
     QPushButton* bbAnuluj = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void ShowPosition();
     void ReadPosition();
@@ -59,10 +56,6 @@ private:
     // and greyed, but keeps its text.
     void UpdateMarginFields();
     void rb_0Click(bool checked);
-    void bbOKClick();
-    void bbAnulujClick();
-    // Enter confirms and Escape cancels, whichever control has the focus; true when handled.
-    bool FormKeyDown(QKeyEvent* event);
 
     TUstOkienka FUst;
 };
