@@ -68,6 +68,17 @@ struct DataFolder {
     }
 };
 
+// The main window shown at its default size over a zorv.dat of n commands.
+struct ShownWindow {
+    DataFolder folder;
+    FixedAnswers answers;
+    TMainForm form;
+    explicit ShownWindow(int n) : folder(n), form({&answers, &answers}, folder.zorv) {
+        form.resize(760, 520);
+        form.show();
+    }
+};
+
 void Paint(TMainForm& form) {
     QPixmap pm = form.grab();
     benchmark::DoNotOptimize(pm);
@@ -89,11 +100,8 @@ void BM_OpenAndShowWindow(benchmark::State& state) {
 
 void BM_AddActionSelectAndPaint(benchmark::State& state) {
     const int n = int(state.range(0));
-    DataFolder folder(n);
-    FixedAnswers answers;
-    TMainForm form({&answers, &answers}, folder.zorv);
-    form.resize(760, 520);
-    form.show();
+    ShownWindow window(n);
+    TMainForm& form = window.form;
     Paint(form);
     const int i = n / 2;
     for (auto _ : state) {
@@ -105,11 +113,8 @@ void BM_AddActionSelectAndPaint(benchmark::State& state) {
 
 void BM_PropertyRepaint(benchmark::State& state) {
     const int n = int(state.range(0));
-    DataFolder folder(n);
-    FixedAnswers answers;
-    TMainForm form({&answers, &answers}, folder.zorv);
-    form.resize(760, 520);
-    form.show();
+    ShownWindow window(n);
+    TMainForm& form = window.form;
     form.Ops().SelectNode(ActionItem(0, 0));
     Paint(form);
     int k = 0;
@@ -125,11 +130,8 @@ void BM_PropertyRepaint(benchmark::State& state) {
 // the variable lists (every condition and action read), and a plain page.
 void BM_SwitchItem(benchmark::State& state) {
     const int n = int(state.range(0));
-    DataFolder folder(n);
-    FixedAnswers answers;
-    TMainForm form({&answers, &answers}, folder.zorv);
-    form.resize(760, 520);
-    form.show();
+    ShownWindow window(n);
+    TMainForm& form = window.form;
     const int i = n / 2;
     const TNodeData items[] = {ActionItem(i, 3), ConditionItem(i, 0), ActionItem(i, 2), ActionItem(i, 0)};
     std::size_t k = 0;
@@ -140,11 +142,8 @@ void BM_SwitchItem(benchmark::State& state) {
 // One change in a page: stored through the edit path (write all controls, flag, repaint request).
 void BM_StoreChange(benchmark::State& state) {
     const int n = int(state.range(0));
-    DataFolder folder(n);
-    FixedAnswers answers;
-    TMainForm form({&answers, &answers}, folder.zorv);
-    form.resize(760, 520);
-    form.show();
+    ShownWindow window(n);
+    TMainForm& form = window.form;
     form.Ops().SelectNode(ConditionItem(n / 2, 0));
     auto* edit = form.findChild<QLineEdit*>(QStringLiteral("e_iv_Wart"));
     int k = 0;
