@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -58,7 +59,14 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QFrame(parent) {
     layout->setSpacing(0);
     layout->addWidget(header);
     layout->addWidget(QXLNtbTit);
-    layout->addWidget(pc, 1);
+    // A page taller than the room scrolls instead of making the window taller.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pcScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(pc);
+    layout->addWidget(scroll, 1);
     layout->addWidget(panelInfo);
 }
 
