@@ -178,6 +178,11 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     connect(tv, &QTreeView::expanded, this, &TMainForm::tvExpanded);
     connect(tv, &QTreeView::collapsed, this, &TMainForm::tvCollapsed);
     connect(tv, &QWidget::customContextMenuRequested, this, &TMainForm::pmTreePopup);
+    connect(tv, &CommandTreeView::itemDropped, this, [this](const QModelIndex& target, bool copy) {
+        FOps->DropItem(FModel->nodeData(tv->selectedIndex()), FModel->nodeData(target), copy);
+    });
+    connect(tv, &CommandTreeView::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers mods) { FOps->TreeKeyDown(key, mods); });
 
     auto* leftLayout = new QVBoxLayout(panelTree);
     leftLayout->setContentsMargins(0, 0, 0, 0);
@@ -290,6 +295,11 @@ void TMainForm::ApplyActions(const ActionStates& states) {
 }
 
 void TMainForm::pmTreePopup(const QPoint& pos) {
+    // Only on an item, which becomes current first; empty space opens nothing.
+    const QModelIndex item = tv->indexAt(pos);
+    if (FOps->OdswiezamTV() || !item.isValid())
+        return;
+    FOps->SelectNode(FModel->nodeData(item));
     const auto cur = FOps->Current();
     pmNazwa->setText(cur ? FModel->ItemTypeName(*cur) : QString());
     pmTree->popup(tv->viewport()->mapToGlobal(pos));

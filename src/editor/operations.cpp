@@ -526,4 +526,162 @@ void EditorOperations::aRozkZmTypExecute() {
         RetypeAction(s->iPol, s->iRozk);
 }
 
+// ---------------------------------------------------------------- drag and drop
+
+TPolecenie EditorOperations::CopyCommand(const TPolecenie& pol) {
+    TPolecenie copy = pol;
+    // Own arrays and texts from the start, not only after the first write.
+    copy.war.detach();
+    copy.rozk.detach();
+    auto own = [](QString& s) { s = QString(s.constData(), s.size()); };
+    own(copy.kl.p_Nazwa);
+    own(copy.kl.kom_Tekst);
+    for (TWarunek& w : copy.war)
+        for (QString* t : {&w.ip_Path, &w.iv_Nazwa, &w.ipm_Maska, &w.ipm_Wart})
+            own(*t);
+    for (TRozkaz& r : copy.rozk)
+        for (QString* t :
+             {&r.r_Path, &r.w2_Path, &r.p_Nazwa, &r.sw_Path, &r.sv_Nazwa, &r.sct_Tekst, &r.wos_Tekst})
+            own(*t);
+    return copy;
+}
+
+namespace {
+// Moves the element at the end of `list` to `at`, the elements from `at` on one place up.
+template <class T> void MoveLastTo(QVector<T>& list, int at) {
+    list.move(list.size() - 1, at);
+}
+} // namespace
+
+void EditorOperations::DropItem(std::optional<TNodeData> source, std::optional<TNodeData> target, bool copy) {
+    if (FOdswiezamTV || !source || !target || *source == *target || !ValidData(*source) ||
+        !ValidData(*target))
+        return;
+    FOdswiezamTV = true;
+    struct Guard {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{FOdswiezamTV};
+    const TNodeData s = *source;
+    const TNodeData t = *target;
+    std::optional<TNodeData> dropped;
+    switch (s.typ) {
+    case tnWar: {
+        const TWarunek item = Dane().Pol[s.iPol].war[s.iWar];
+        int p = t.iWar;
+        TWszystkieDane& d = Change();
+        if (!copy) {
+            d.Pol[s.iPol].war.removeAt(s.iWar);
+            if (s.iPol == t.iPol && s.iWar < p)
+                --p;
+        }
+        TWarunki& war = d.Pol[t.iPol].war;
+        war.append(item);
+        if (t.typ == tnWar)
+            MoveLastTo(war, p);
+        else
+            p = war.size() - 1;
+        dropped = ConditionItem(t.iPol, p);
+        break;
+    }
+    case tnRozk: {
+        const TRozkaz item = Dane().Pol[s.iPol].rozk[s.iRozk];
+        int p = t.iRozk;
+        TWszystkieDane& d = Change();
+        if (!copy) {
+            d.Pol[s.iPol].rozk.removeAt(s.iRozk);
+            if (s.iPol == t.iPol && s.iRozk < p)
+                --p;
+        }
+        TRozkazy& rozk = d.Pol[t.iPol].rozk;
+        rozk.append(item);
+        if (t.typ == tnRozk)
+            MoveLastTo(rozk, p);
+        else
+            p = rozk.size() - 1;
+        dropped = ActionItem(t.iPol, p);
+        break;
+    }
+    case tnPol: {
+        if (t.typ != tnPol)
+            return; // a command goes only onto a command
+        const TPolecenie item = CopyCommand(Dane().Pol[s.iPol]);
+        int p = t.iPol;
+        TWszystkieDane& d = Change();
+        if (!copy) {
+            d.Pol.removeAt(s.iPol);
+            if (s.iPol < p)
+                --p;
+        }
+        d.Pol.append(item);
+        MoveLastTo(d.Pol, p);
+        dropped = CommandItem(p);
+        break;
+    }
+    }
+    // Still guarded: the tree's own events of the rebuild are ignored.
+    if (FTree)
+        FTree->RebuildTree();
+    SelectNode(dropped);
+    SetModified();
+}
+
+// ---------------------------------------------------------------- keys of the tree
+
+bool EditorOperations::TreeKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (FOdswiezamTV)
+        return false;
+    const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
+    const auto mods =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool onlyCtrl = mods == Qt::ControlModifier;
+    const std::optional<TNodeData> cur = CurrentValid() ? FCurrent : std::nullopt;
+    const bool insert = key == Qt::Key_Insert || (key == Qt::Key_Plus && keypad);
+    const bool remove = key == Qt::Key_Delete || (key == Qt::Key_Minus && keypad);
+    if (insert) {
+        if (!cur)
+            AddCommand();
+        else if (cur->typ == tnWar)
+            AddCondition(cur->iPol);
+        else
+            AddAction(cur->iPol);
+        return true;
+    }
+    if (!cur)
+        return false;
+    const TNodeData c = *cur;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (c.typ == tnPol)
+            RetypeCommand(c.iPol);
+        else if (c.typ == tnWar)
+            RetypeCondition(c.iPol, c.iWar);
+        else
+            RetypeAction(c.iPol, c.iRozk);
+        return true;
+    }
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && onlyCtrl) {
+        const bool up = key == Qt::Key_Up;
+        if (c.typ == tnPol)
+            MoveCommand(c.iPol, up);
+        else if (c.typ == tnRozk)
+            MoveAction(c.iPol, c.iRozk, up);
+        return c.typ != tnWar;
+    }
+    if (remove) {
+        const QString& question = c.typ == tnPol   ? kAskDeleteCommand
+                                  : c.typ == tnWar ? kAskDeleteCondition
+                                                   : kAskDeleteAction;
+        if (!FQuestions.Ask(question, kCaptionConfirm))
+            return true;
+        if (c.typ == tnPol)
+            DeleteCommand(c.iPol);
+        else if (c.typ == tnWar)
+            DeleteCondition(c.iPol, c.iWar);
+        else
+            DeleteAction(c.iPol, c.iRozk);
+        return true;
+    }
+    return false;
+}
+
 } // namespace zk::editor

@@ -149,6 +149,18 @@ public:
     // `iPol` of the selected item, -1 when nothing is selected.
     int SelectedCommandIndex() const;
 
+    // --- drag and drop, keys of the tree
+    // Drops `source` on `target`: moves it there, or copies it when `copy` (Ctrl down at the
+    // moment of the drop). Conditions and actions take the target's place when the target is of
+    // their kind, otherwise they go to the end of the target's command; a command only onto a
+    // command. No content rule is checked. FOdswiezamTV is held for the whole reshuffle.
+    void DropItem(std::optional<TNodeData> source, std::optional<TNodeData> target, bool copy);
+    // A command holding copies of everything of `pol`, sharing no data with it.
+    static TPolecenie CopyCommand(const TPolecenie& pol);
+    // A key pressed in the tree, acting on the current item by the tree's key table, whatever the
+    // enabled states of the UI actions. Returns true when it ran an operation.
+    bool TreeKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
 signals:
     // The current item changed (page index, title and info texts must follow).
     void currentChanged();

@@ -241,7 +241,8 @@ Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
     const auto nd = nodeData(index);
     if (!nd)
         return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Qt::ItemFlags f =
+        Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     if (nd->typ != tnPol)
         f |= Qt::ItemNeverHasChildren;
     return f;

@@ -1,8 +1,12 @@
 #include "editor/tree_view.h"
 
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProxyStyle>
 
@@ -37,6 +41,12 @@ CommandTreeView::CommandTreeView(QWidget* parent) : QTreeView(parent), FDelegate
     // Every row has the same height: the view then lays out thousands of rows without asking
     // the delegate for each of them.
     setUniformRowHeights(true);
+    // Drags start by themselves and end on an item of this tree.
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
 }
 
 TreeModel* CommandTreeView::treeModel() const {
@@ -100,6 +110,42 @@ bool CommandTreeView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip)
         return true;
     return QTreeView::viewportEvent(event);
+}
+
+void CommandTreeView::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->source() == this)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CommandTreeView::dragMoveEvent(QDragMoveEvent* event) {
+    // Accepted over any item while something is selected; kinds are checked by the drop itself.
+    QTreeView::dragMoveEvent(event);
+    const bool ok = event->source() == this && selectedIndex().isValid() &&
+                    indexAt(event->position().toPoint()).isValid();
+    if (ok)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CommandTreeView::dropEvent(QDropEvent* event) {
+    const QModelIndex target = indexAt(event->position().toPoint());
+    if (event->source() != this || !target.isValid()) {
+        event->ignore();
+        return;
+    }
+    // The data change is the window's; the drag itself removes nothing.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    const bool copy = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    emit itemDropped(target, copy);
+}
+
+void CommandTreeView::keyPressEvent(QKeyEvent* event) {
+    emit keyDown(event->key(), event->modifiers());
+    QTreeView::keyPressEvent(event);
 }
 
 } // namespace zk::editor

@@ -1,7 +1,8 @@
 #pragma once
 // The tree view `tv` of the command tree: one column, no header, indent 30, single selection,
-// no in-place editing, no tool tips. It owns a TreeDelegate and paints Comment commands over
-// their whole row (indentation and image area included).
+// no in-place editing, no tool tips. Items are dragged onto other items of the same tree; the
+// drop and the keys are reported to the window, which hands them to the operations. It owns a TreeDelegate
+// and paints Comment commands over their whole row (indentation and image area included).
 
 #include "editor/tree_delegate.h"
 #include "editor/tree_model.h"
@@ -30,11 +31,22 @@ public:
     // The selected item, invalid when there is none.
     QModelIndex selectedIndex() const;
 
+signals:
+    // An item was dropped on `target` (the source is the selected item). `copy`: Ctrl was down at
+    // the moment of the drop, as the keyboard state says.
+    void itemDropped(const QModelIndex& target, bool copy);
+    // A key went down in the tree; the tree handles it in its usual way afterwards.
+    void keyDown(int key, Qt::KeyboardModifiers modifiers);
+
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TreeDelegate* FDelegate;

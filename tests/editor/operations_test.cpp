@@ -85,11 +85,12 @@ protected:
         const TWszystkieDane before = dane;
         const auto current = ops.Current();
         const bool zmod = ops.Zmod();
+        const int rebuilds = tree.rebuilds;
         op();
         EXPECT_EQ(dane, before);
         EXPECT_EQ(ops.Current(), current);
         EXPECT_EQ(ops.Zmod(), zmod);
-        EXPECT_EQ(tree.rebuilds, 0);
+        EXPECT_EQ(tree.rebuilds, rebuilds);
     }
     void ExpectFinished(std::optional<TNodeData> selected) {
         EXPECT_EQ(tree.rebuilds, 1);
@@ -623,3 +624,230 @@ TEST_F(OperationsTest, WithoutATreeTheOperationsSelectByData) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- drag and drop, keys
+
+namespace {
+
+// Conditions or actions named by their iv_Wart / sv_Wart.
+std::vector<int> Values(const TWarunki& war) {
+    std::vector<int> v;
+    for (const TWarunek& w : war)
+        v.push_back(w.iv_Wart);
+    return v;
+}
+std::vector<int> Values(const TRozkazy& rozk) {
+    std::vector<int> v;
+    for (const TRozkaz& r : rozk)
+        v.push_back(r.sv_Wart);
+    return v;
+}
+std::vector<int> Values(const TPolecenia& pol) {
+    std::vector<int> v;
+    for (const TPolecenie& p : pol)
+        v.push_back(p.kl.dm_Msg);
+    return v;
+}
+TPolecenie Named(int name, int nWar, int nRozk) {
+    TPolecenie p = Cmd(tkZorvMsg, nWar, nRozk);
+    p.kl.dm_Msg = name;
+    return p;
+}
+
+} // namespace
+
+TEST_F(OperationsTest, DroppingConditionsAndActions) {
+    struct Case {
+        const char* what;
+        TNodeData source, target;
+        bool copy;
+        std::vector<int> war0, war1, rozk0, rozk1;
+        TNodeData selected;
+    };
+    // Command 0: conditions [0, 1, 2], actions [0, 1]; command 1: conditions [0], actions [0, 1].
+    const Case cases[] = {
+        {"A onto C",
+         ConditionItem(0, 0),
+         ConditionItem(0, 2),
+         false,
+         {1, 0, 2},
+         {0},
+         {0, 1},
+         {0, 1},
+         ConditionItem(0, 1)},
+        {"C onto A",
+         ConditionItem(0, 2),
+         ConditionItem(0, 0),
+         false,
+         {2, 0, 1},
+         {0},
+         {0, 1},
+         {0, 1},
+         ConditionItem(0, 0)},
+        {"Ctrl A onto C",
+         ConditionItem(0, 0),
+         ConditionItem(0, 2),
+         true,
+         {0, 1, 0, 2},
+         {0},
+         {0, 1},
+         {0, 1},
+         ConditionItem(0, 2)},
+        {"action onto its own command",
+         ActionItem(0, 0),
+         CommandItem(0),
+         false,
+         {0, 1, 2},
+         {0},
+         {1, 0},
+         {0, 1},
+         ActionItem(0, 1)},
+        {"condition onto an action of another command",
+         ConditionItem(0, 1),
+         ActionItem(1, 0),
+         false,
+         {0, 2},
+         {0, 1},
+         {0, 1},
+         {0, 1},
+         ConditionItem(1, 1)},
+        {"action onto an action of another command",
+         ActionItem(0, 1),
+         ActionItem(1, 0),
+         false,
+         {0, 1, 2},
+         {0},
+         {0},
+         {1, 0, 1},
+         ActionItem(1, 0)},
+        {"Ctrl action onto a condition",
+         ActionItem(1, 1),
+         ConditionItem(0, 0),
+         true,
+         {0, 1, 2},
+         {0},
+         {0, 1, 1},
+         {0, 1},
+         ActionItem(0, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load({Cmd(tkKey, 3, 2), Cmd(tkKoment, 1, 2)});
+        ops.DropItem(c.source, c.target, c.copy);
+        EXPECT_EQ(Values(dane.Pol[0].war), c.war0);
+        EXPECT_EQ(Values(dane.Pol[1].war), c.war1);
+        EXPECT_EQ(Values(dane.Pol[0].rozk), c.rozk0);
+        EXPECT_EQ(Values(dane.Pol[1].rozk), c.rozk1);
+        EXPECT_EQ(ops.Current(), c.selected);
+        EXPECT_EQ(tree.rebuilds, 1);
+        EXPECT_TRUE(tree.guardSeenDuringRebuild);
+        EXPECT_FALSE(ops.OdswiezamTV());
+        EXPECT_TRUE(ops.Zmod());
+    }
+}
+
+TEST_F(OperationsTest, DroppingCommands) {
+    struct Case {
+        const char* what;
+        int source, target;
+        bool copy;
+        std::vector<int> order;
+        int selected;
+    };
+    const Case cases[] = {
+        {"P onto R", 0, 2, false, {1, 0, 2}, 1},
+        {"R onto P", 2, 0, false, {2, 0, 1}, 0},
+        {"Ctrl P onto R", 0, 2, true, {0, 1, 0, 2}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load({Named(0, 1, 1), Named(1, 0, 0), Named(2, 0, 0)});
+        ops.DropItem(CommandItem(c.source), CommandItem(c.target), c.copy);
+        EXPECT_EQ(Values(dane.Pol), c.order);
+        EXPECT_EQ(ops.Current(), CommandItem(c.selected));
+        EXPECT_FALSE(ops.OdswiezamTV());
+    }
+    // The copy shares nothing with its source: editing one leaves the other.
+    ASSERT_TRUE(ops.EditCurrentTrigger([](TKlawisz& k) { k.dm_Msg = 99; }));
+    ops.SelectNode(ActionItem(0, 0));
+    ASSERT_TRUE(ops.EditCurrentAction([](TRozkaz& r) { r.sv_Nazwa = QStringLiteral("tylko tu"); }));
+    EXPECT_EQ(Values(dane.Pol), std::vector<int>({0, 1, 99, 2}));
+    EXPECT_EQ(dane.Pol[2].rozk[0].sv_Nazwa, "");
+    const TPolecenie copy = EditorOperations::CopyCommand(dane.Pol[0]);
+    EXPECT_EQ(copy, dane.Pol[0]);
+    EXPECT_NE(copy.rozk.constData(), dane.Pol[0].rozk.constData());
+    EXPECT_NE(copy.rozk[0].sv_Nazwa.constData(), dane.Pol[0].rozk[0].sv_Nazwa.constData());
+
+    // What changes nothing: a command onto another kind, an item onto itself, no source.
+    Load({Named(0, 1, 1), Named(1, 0, 0)});
+    ExpectNoChange([&] {
+        ops.DropItem(CommandItem(0), ConditionItem(0, 0), false);
+        ops.DropItem(CommandItem(1), ActionItem(0, 0), true);
+        ops.DropItem(ActionItem(0, 0), ActionItem(0, 0), false);
+        ops.DropItem(std::nullopt, CommandItem(0), false);
+        ops.DropItem(CommandItem(0), CommandItem(7), false);
+    });
+    EXPECT_FALSE(ops.OdswiezamTV());
+}
+
+TEST_F(OperationsTest, TheTreesKeyTable) {
+    const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+    // Moves by Ctrl+arrows: commands and actions, not conditions; exactly Ctrl.
+    Load({Named(0, 2, 2), Named(1, 0, 0)});
+    Select(CommandItem(0));
+    EXPECT_TRUE(ops.TreeKeyDown(Qt::Key_Down, ctrl));
+    EXPECT_EQ(Values(dane.Pol), std::vector<int>({1, 0}));
+    EXPECT_EQ(ops.Current(), CommandItem(1));
+    ExpectNoChange([&] {
+        ops.TreeKeyDown(Qt::Key_Down, ctrl);                   // already the last
+        ops.TreeKeyDown(Qt::Key_Up, ctrl | Qt::ShiftModifier); // not exactly Ctrl
+        ops.TreeKeyDown(Qt::Key_Up, none);                     // the tree's own arrow
+        ops.TreeKeyDown(Qt::Key_Up, ctrl | Qt::AltModifier);
+    });
+    Select(ActionItem(1, 1));
+    ExpectNoChange([&] { ops.TreeKeyDown(Qt::Key_Down, ctrl); });
+    ops.TreeKeyDown(Qt::Key_Up, ctrl | Qt::KeypadModifier);
+    EXPECT_EQ(Values(dane.Pol[1].rozk), std::vector<int>({1, 0}));
+    Select(ConditionItem(1, 0));
+    ExpectNoChange([&] { EXPECT_FALSE(ops.TreeKeyDown(Qt::Key_Down, ctrl)); });
+
+    // Insert and keypad +: by the current item, whatever the actions' enabled states.
+    Load({Cmd(tkKoment, 0, 0)});
+    t.types = {int(tkMouse)};
+    EXPECT_TRUE(ops.TreeKeyDown(Qt::Key_Insert, none)); // nothing current: a command
+    EXPECT_EQ(dane.Pol.size(), 2);
+    Select(CommandItem(0));
+    EXPECT_FALSE(ops.Actions()[UiAction::aDodajRozk]);
+    t.types = {int(trRun)};
+    ops.TreeKeyDown(Qt::Key_Plus, Qt::KeypadModifier); // a Comment command still gets an action
+    EXPECT_EQ(dane.Pol[0].rozk.size(), 1);
+    Select(CommandItem(1));
+    t.types = {int(twIfVar)};
+    ops.SelectNode(std::nullopt);
+    ops.AddCondition(1);
+    t.types = {int(twIPMask)};
+    ops.TreeKeyDown(Qt::Key_Insert, ctrl); // on a condition: a condition
+    EXPECT_EQ(dane.Pol[1].war.size(), 2);
+    ExpectNoChange([&] { ops.TreeKeyDown(Qt::Key_Plus, none); }); // the main keyboard's + is no key here
+
+    // Enter retypes; Delete asks first.
+    Select(ConditionItem(1, 0));
+    t.types = {int(twScreenSaverRunning)};
+    ops.TreeKeyDown(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(dane.Pol[1].war[0].typ, twScreenSaverRunning);
+    q.yesNo = {false};
+    ExpectNoChange([&] { ops.TreeKeyDown(Qt::Key_Delete, none); });
+    EXPECT_EQ(q.asked.last(), "Potwierdzenie|Czy chcesz usunąć zaznaczony warunek?");
+    q.yesNo = {true};
+    ops.TreeKeyDown(Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(dane.Pol[1].war.size(), 1);
+    // With nothing current only Insert acts.
+    ops.SelectNode(std::nullopt);
+    ExpectNoChange([&] {
+        ops.TreeKeyDown(Qt::Key_Delete, none);
+        ops.TreeKeyDown(Qt::Key_Return, none);
+        ops.TreeKeyDown(Qt::Key_Down, ctrl);
+    });
+    EXPECT_TRUE(q.AllUsed());
+    EXPECT_TRUE(t.AllUsed());
+}
