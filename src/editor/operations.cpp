@@ -1,5 +1,6 @@
 #include "editor/operations.h"
 
+#include "model/catalogs.h"
 #include "model/rules.h"
 
 #include <algorithm>
@@ -524,6 +525,37 @@ void EditorOperations::aRozkWDolExecute() {
 void EditorOperations::aRozkZmTypExecute() {
     if (const auto s = Selected(); s && s->typ == tnRozk)
         RetypeAction(s->iPol, s->iRozk);
+}
+
+// ---------------------------------------------------------------- macro recording
+
+std::optional<int> EditorOperations::SpecialKeyIndex(uint8_t vk) {
+    for (int k = 0; k < TTypKeySpecCount; ++k)
+        if (zk::model::KodyTypKeySpec[std::size_t(k)] == vk)
+            return k;
+    return std::nullopt;
+}
+
+void EditorOperations::AppendMacro(int i, const TKeyCopyDataTab& keys) {
+    if (!ValidCommandIndex(i))
+        return;
+    TRozkazy& rozk = Change().Pol[i].rozk;
+    rozk.reserve(rozk.size() + keys.size());
+    for (const TKeyCopyData& key : keys) {
+        TRozkaz r; // all fields zero
+        const TOperMapKey oper = key.down ? tmkDown : tmkUp;
+        if (const auto k = SpecialKeyIndex(uint8_t(key.Key.vkCode & 0xFF))) {
+            r.typ = trMapSysKey;
+            r.sk_TypKeySpec = TTypKeySpec(*k);
+            r.sk_OperMapKey = oper;
+        } else {
+            r.typ = trMapKey;
+            r.k_vkCode = key.Key.vkCode;
+            r.k_OperMapKey = oper;
+        }
+        rozk.append(r);
+    }
+    Finish(CommandItem(i));
 }
 
 // ---------------------------------------------------------------- drag and drop

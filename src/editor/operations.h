@@ -149,6 +149,15 @@ public:
     // `iPol` of the selected item, -1 when nothing is selected.
     int SelectedCommandIndex() const;
 
+    // --- macro recording
+    // Appends one key action per recorded key event to command `i` (special keys as MapSysKey
+    // actions, the others as MapKey), then rebuilds, selects the command and sets the flag, even
+    // for an empty recording. Nothing for an invalid index.
+    void AppendMacro(int i, const TKeyCopyDataTab& keys);
+    // The position of a virtual-key byte in the special-key table (left/right Control, Alt,
+    // Shift), nullopt for any other key.
+    static std::optional<int> SpecialKeyIndex(uint8_t vk);
+
     // --- drag and drop, keys of the tree
     // Drops `source` on `target`: moves it there, or copies it when `copy` (Ctrl down at the
     // moment of the drop). Conditions and actions take the target's place when the target is of

@@ -851,3 +851,49 @@ TEST_F(OperationsTest, TheTreesKeyTable) {
     EXPECT_TRUE(q.AllUsed());
     EXPECT_TRUE(t.AllUsed());
 }
+
+TEST_F(OperationsTest, ARecordedMacroBecomesKeyActionsAfterTheExistingOnes) {
+    Load({Cmd(tkKey, 0, 1), Cmd(tkKoment, 0, 0)});
+    auto key = [](uint32_t vk, bool down) { return TKeyCopyData{TKey{vk, 30}, 0x80, down}; };
+    // Left Shift, A, A up, left Shift up; right Alt; a Windows key; a code whose low byte is Shift.
+    ops.AppendMacro(0, {key(0xA0, true), key(0x41, true), key(0x41, false), key(0xA0, false), key(0xA5, true),
+                        key(0x5B, true), key(0x1A0, false)});
+    const TRozkazy& r = dane.Pol[0].rozk;
+    ASSERT_EQ(r.size(), 8);
+    EXPECT_EQ(r[0].typ, trSetVar); // what was there stays in front
+    auto sys = [](TTypKeySpec k, TOperMapKey o) {
+        TRozkaz a;
+        a.typ = trMapSysKey;
+        a.sk_TypKeySpec = k;
+        a.sk_OperMapKey = o;
+        return a;
+    };
+    auto map = [](uint32_t vk, TOperMapKey o) {
+        TRozkaz a;
+        a.typ = trMapKey;
+        a.k_vkCode = vk;
+        a.k_OperMapKey = o;
+        return a;
+    };
+    EXPECT_EQ(r[1], sys(ksLShift, tmkDown));
+    EXPECT_EQ(r[2], map(0x41, tmkDown));
+    EXPECT_EQ(r[3], map(0x41, tmkUp));
+    EXPECT_EQ(r[4], sys(ksLShift, tmkUp));
+    EXPECT_EQ(r[5], sys(ksRAlt, tmkDown));
+    EXPECT_EQ(r[6], map(0x5B, tmkDown));
+    EXPECT_EQ(r[7], sys(ksLShift, tmkUp));
+    EXPECT_EQ(ops.Current(), CommandItem(0));
+    EXPECT_TRUE(ops.Zmod());
+
+    // An empty recording still ends like one; a bad index does nothing.
+    Load({Cmd(tkKey, 0, 1)});
+    ops.AppendMacro(0, {});
+    EXPECT_EQ(tree.rebuilds, 1);
+    EXPECT_TRUE(ops.Zmod());
+    ops.ClearModified();
+    ExpectNoChange([&] { ops.AppendMacro(3, {key(0x41, true)}); });
+    for (uint8_t vk : {0xA2, 0xA3, 0xA4, 0xA5, 0xA0, 0xA1})
+        EXPECT_TRUE(EditorOperations::SpecialKeyIndex(vk).has_value()) << int(vk);
+    EXPECT_EQ(EditorOperations::SpecialKeyIndex(0xA1), int(ksRShift));
+    EXPECT_FALSE(EditorOperations::SpecialKeyIndex(0x10).has_value()); // plain Shift is no special key
+}
