@@ -1,0 +1,328 @@
+#include "dialogs/key_form.h"
+
+#include "model/catalogs.h"
+
+#include <QAbstractListModel>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPalette>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+constexpr int kLineHeight = 16;
+constexpr int kTextIndent = 2;
+
+// The line of one report: the long key text, in macro mode followed by the press state.
+QString KeyLineText(const TKeyCopyData& kcd, bool klawisz) {
+    QString text = zk::model::TekstKlawisza(kcd.Key, false);
+    if (!klawisz)
+        text += kcd.down ? QStringLiteral(" [down]") : QStringLiteral(" [up]");
+    return text;
+}
+
+} // namespace
+
+// The lines of lbKeys: one per element of Fkcd, their text made from it whenever asked, so the
+// list holds no copy of its own.
+class TKeyForm::KeyLines final : public QAbstractListModel {
+public:
+    KeyLines(const TKeyForm* form, QObject* parent) : QAbstractListModel(parent), FForm(form) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(FForm->Fkcd.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+            return {};
+        return KeyLineText(FForm->Fkcd[index.row()], FForm->FKlawisz);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    // Changes of Fkcd, announced to the view.
+    void Append(TKeyCopyDataTab& kcd, const TKeyCopyData& record) {
+        const int row = int(kcd.size());
+        beginInsertRows({}, row, row);
+        kcd.append(record);
+        endInsertRows();
+    }
+    void Clear(TKeyCopyDataTab& kcd) {
+        beginResetModel();
+        kcd.clear();
+        endResetModel();
+    }
+    // The mode changes every text.
+    void Redraw() {
+        if (rowCount() > 0)
+            emit dataChanged(index(0), index(rowCount() - 1), {Qt::DisplayRole});
+    }
+
+private:
+    const TKeyForm* FForm;
+};
+
+// Lines of a fixed height: the background of the line (the selection colours when selected) and
+// the text a little off the left edge, centred vertically, clipped to the line.
+class TKeyForm::KeyLineDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group =
+            option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(option.rect);
+        painter->fillRect(option.rect,
+                          option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(option.font);
+        painter->drawText(option.rect.adjusted(kTextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), kLineHeight};
+    }
+};
+
+// The list view telling the form after every click and key the user gave it, once the view has
+// moved its selection: that is when the OK rule applies.
+class TKeyForm::KeyList final : public QListView {
+public:
+    KeyList(std::function<void()> touched, QWidget* parent)
+        : QListView(parent), FTouched(std::move(touched)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        QListView::mousePressEvent(event);
+        FTouched();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QListView::mouseReleaseEvent(event);
+        FTouched();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        QListView::keyPressEvent(event);
+        FTouched();
+    }
+
+private:
+    std::function<void()> FTouched;
+};
+
+TKeyForm::TKeyForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("TKeyForm"));
+    setWindowTitle(QStringLiteral("Key"));
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::StyledPanel);
+
+    QXLNtbTit = new QLabel(QStringLiteral("Kody wciskanych klawiszy:"), panel);
+    QXLNtbTit->setObjectName(QStringLiteral("QXLNtbTit"));
+    QFont titleFont = QXLNtbTit->font();
+    titleFont.setBold(true);
+    QXLNtbTit->setFont(titleFont);
+    QPalette titlePalette = QXLNtbTit->palette();
+    titlePalette.setColor(QPalette::WindowText, QColor(0, 0, 128)); // navy
+    QXLNtbTit->setPalette(titlePalette);
+
+    auto* list = new KeyList([this] { UpdateOK(); }, panel);
+    lbKeys = list;
+    lbKeys->setObjectName(QStringLiteral("lbKeys"));
+    lbKeys->setFrameShape(QFrame::NoFrame);
+    lbKeys->setSelectionMode(QAbstractItemView::SingleSelection);
+    lbKeys->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lbKeys->setUniformItemSizes(true);
+    lbKeys->setFixedSize(300, 10 * kLineHeight);
+    FLines = new KeyLines(this, this);
+    lbKeys->setModel(FLines);
+    lbKeys->setItemDelegate(new KeyLineDelegate(lbKeys));
+
+    lInfo = new QLabel(panel);
+    lInfo->setObjectName(QStringLiteral("lInfo"));
+    lInfo->setWordWrap(true);
+    bbWyczysc = new QPushButton(QStringLiteral("Wyczyść"), panel);
+    bbWyczysc->setObjectName(QStringLiteral("bbWyczysc"));
+
+    bbOK = new QPushButton(QStringLiteral("OK"), this);
+    bbOK->setObjectName(QStringLiteral("bbOK"));
+    bbAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
+    bbAnuluj->setObjectName(QStringLiteral("bbAnuluj"));
+    // A focused auto-default button would take Enter; Enter is a key to capture here.
+    for (QPushButton* b : {bbWyczysc, bbOK, bbAnuluj}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    auto* strip = new QHBoxLayout;
+    strip->addWidget(lInfo, 1);
+    strip->addWidget(bbWyczysc, 0, Qt::AlignTop);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->addWidget(QXLNtbTit);
+    panelLayout->addWidget(lbKeys);
+    panelLayout->addLayout(strip);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bbOK);
+    buttons->addWidget(bbAnuluj);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(panel);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(lbKeys, &QAbstractItemView::doubleClicked, this, &TKeyForm::lbKeysDblClick);
+    connect(bbWyczysc, &QPushButton::clicked, this, &TKeyForm::bbWyczyscClick);
+    connect(bbOK, &QPushButton::clicked, this, &TKeyForm::accept);
+    connect(bbAnuluj, &QPushButton::clicked, this, &TKeyForm::reject);
+
+    // FormCreate
+    UstawTyp(FKlawisz);
+    RefillKeyList();
+}
+
+TKeyForm::~TKeyForm() = default;
+
+void TKeyForm::UstawTyp(bool klawisz) {
+    FKlawisz = klawisz;
+    lInfo->setText(klawisz ? QStringLiteral("Wybierz klawisz na liście i kliknij OK.")
+                           : QStringLiteral("Po zarestrowaniu makra wciśnij OK."));
+    FLines->Redraw();
+}
+
+void TKeyForm::DodajKlawisz(const TKeyCopyData& kcd) {
+    // Only presses are offered as keys.
+    if (FKlawisz && !kcd.down)
+        return;
+    FLines->Append(Fkcd, kcd);
+    if (FKlawisz) {
+        // Later keys leave the selection alone: the first key pressed is the preselected answer.
+        if (!Fkcd.isEmpty() && SelectedLine() < 0) {
+            SelectLine(0);
+            UpdateOK();
+        }
+    } else {
+        // The list follows the recording; OK stays as it is.
+        SelectLine(int(Fkcd.size()) - 1);
+    }
+}
+
+bool TKeyForm::Podaj(TKey& key) const {
+    const int row = SelectedLine();
+    if (row < 0)
+        return false;
+    key.vkCode = Fkcd[row].Key.vkCode;
+    key.ScanCode = Fkcd[row].Key.ScanCode;
+    return true;
+}
+
+void TKeyForm::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TKeyForm::RefillKeyList() {
+    // The lines are made from Fkcd; a reset drops the selection with the old lines.
+    FLines->Clear(Fkcd);
+    SelectLine(int(Fkcd.size()) - 1);
+}
+
+void TKeyForm::SelectLine(int row) {
+    if (row < 0 || row >= FLines->rowCount()) {
+        lbKeys->selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex index = FLines->index(row);
+    lbKeys->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    lbKeys->scrollTo(index);
+}
+
+int TKeyForm::SelectedLine() const {
+    const QModelIndexList rows = lbKeys->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TKeyForm::UpdateOK() {
+    bbOK->setEnabled(SelectedLine() >= 0);
+}
+
+void TKeyForm::lbKeysDblClick(const QModelIndex& index) {
+    // The press before it has selected this line: it is the answer.
+    if (index.isValid())
+        accept();
+}
+
+void TKeyForm::bbWyczyscClick() {
+    // OK keeps its state: confirming an empty single-key list simply yields no key.
+    RefillKeyList();
+}
+
+namespace zk::dialogs {
+
+namespace {
+
+// Tells the tracker of the dialog now and of its end when it goes out of scope, whichever way.
+class TrackedKeyForm {
+public:
+    TrackedKeyForm(QWidget* owner, bool klawisz, const KeyFormTracker& track) : FForm(owner), FTrack(track) {
+        FForm.UstawTyp(klawisz);
+        if (FTrack)
+            FTrack(&FForm);
+    }
+    ~TrackedKeyForm() {
+        if (FTrack)
+            FTrack(nullptr);
+    }
+    TrackedKeyForm(const TrackedKeyForm&) = delete;
+    TrackedKeyForm& operator=(const TrackedKeyForm&) = delete;
+
+    TKeyForm& Form() { return FForm; }
+
+private:
+    TKeyForm FForm;
+    const KeyFormTracker& FTrack;
+};
+
+} // namespace
+
+std::optional<TKey> CaptureKey(QWidget* owner, const KeyFormTracker& track) {
+    TrackedKeyForm tracked(owner, true, track);
+    if (tracked.Form().exec() != QDialog::Accepted)
+        return std::nullopt;
+    TKey key;
+    if (!tracked.Form().Podaj(key))
+        return std::nullopt;
+    return key;
+}
+
+std::optional<TKeyCopyDataTab> RecordMacro(QWidget* owner, const KeyFormTracker& track) {
+    TrackedKeyForm tracked(owner, false, track);
+    if (tracked.Form().exec() != QDialog::Accepted)
+        return std::nullopt;
+    return tracked.Form().Klawisze();
+}
+
+} // namespace zk::dialogs
