@@ -2,6 +2,7 @@
 
 #include "editor/about_tab.h"
 #include "editor/action_icons.h"
+#include "editor/capture/zorv_key_capture.h"
 #include "editor/dialog_questions.h"
 #include "editor/open_dialog.h"
 #include "editor/pages/konf_tab.h"
@@ -59,6 +60,10 @@ TMainForm::TMainForm(const Prompts& prompts, const zk::daemon::TZorvID& zorv, QW
         FPrompts.placement = FDialogs.get();
     if (!FPrompts.password)
         FPrompts.password = FDialogs.get();
+    if (!FPrompts.keys) {
+        FKeys = new ZorvKeyCapture(this, FZorv, this);
+        FPrompts.keys = FKeys;
+    }
     FOps = std::make_unique<EditorOperations>(*FPrompts.questions, *FPrompts.types);
     FSession = std::make_unique<DataSession>(*FOps, *FPrompts.questions, FZorv);
     FormCreate();
@@ -129,7 +134,7 @@ void TMainForm::BuildActions() {
             connect(a, &QAction::triggered, FOps.get(), info.handler);
         FActions[static_cast<std::size_t>(id)] = a;
     }
-    Action(aMakroKey)->setEnabled(false);
+    connect(Action(aMakroKey), &QAction::triggered, this, &TMainForm::aMakroKeyExecute);
     connect(Action(aZapisz), &QAction::triggered, this, [this] { FSession->Save(); });
 }
 
@@ -154,7 +159,7 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     tbMakra->setObjectName(QStringLiteral("tbMakra"));
     tbMakra->setToolTip(QStringLiteral("Makra"));
     tbMakra->setIcon(ActionIcon(14));
-    tbMakra->setEnabled(FKeyCapture);
+    tbMakra->setEnabled(FPrompts.keys != nullptr);
     connect(tbMakra, &QToolButton::clicked, this, &TMainForm::tbMakraClick);
     ToolBarTV->addWidget(tbMakra);
     ToolBarTV->addSeparator();
@@ -284,7 +289,7 @@ void TMainForm::ApplyActions(const ActionStates& states) {
     for (UiAction id : AllUiActions()) {
         bool on = states[id];
         if (id == aMakroKey)
-            on = on && FKeyCapture;
+            on = on && FPrompts.keys;
         if (id == UiAction::bbKonf_Zapisz) {
             if (bbKonf_Zapisz)
                 bbKonf_Zapisz->setEnabled(on);
@@ -303,6 +308,15 @@ void TMainForm::pmTreePopup(const QPoint& pos) {
     const auto cur = FOps->Current();
     pmNazwa->setText(cur ? FModel->ItemTypeName(*cur) : QString());
     pmTree->popup(tv->viewport()->mapToGlobal(pos));
+}
+
+void TMainForm::aMakroKeyExecute() {
+    // RecordMacro: into the command of the selected item, which must still exist.
+    const int i = FOps->SelectedCommandIndex();
+    if (!FPrompts.keys || !FOps->ValidCommandIndex(i))
+        return;
+    if (const auto keys = FPrompts.keys->RecordMacro())
+        FOps->AppendMacro(i, *keys);
 }
 
 void TMainForm::tbMakraClick() {

@@ -29,6 +29,7 @@ class KonfTab;
 class PropertyPages;
 class PropertyPanel;
 class TOpenDialog;
+class ZorvKeyCapture;
 class TreeModel;
 
 class TMainForm : public QMainWindow, private TreeHost {
@@ -59,6 +60,8 @@ public:
     PropertyPanel* Panel() const { return FPanel; }
     PropertyPages* Pages() const { return FPages; }
     KonfTab* Konf() const { return FKonf; }
+    // The real key capture (null when the caller answers key capture).
+    ZorvKeyCapture* KeyCaptureOfZorv() const { return FKeys; }
     QAction* Action(UiAction id) const { return FActions[static_cast<std::size_t>(id)]; }
     // The link handler of the About tab (QDesktopServices::openUrl by default).
     void SetUrlOpener(std::function<void(const QUrl&)> opener);
@@ -83,6 +86,7 @@ private:
     void tvCollapsed(const QModelIndex& index);
     void pmTreePopup(const QPoint& pos);
     void tbMakraClick();
+    void aMakroKeyExecute();
     void CurrentChanged();
     void ApplyActions(const ActionStates& states);
 
@@ -110,8 +114,7 @@ private:
     QPushButton* bbKonf_Zapisz = nullptr;
     TOpenDialog* od = nullptr;
     TOpenDialog* odPict = nullptr;
-    // Key capture is not available yet: the macro action stays disabled whatever the table says.
-    bool FKeyCapture = false;
+    ZorvKeyCapture* FKeys = nullptr; // the real key capture, unless the caller answers it
 };
 
 } // namespace zk::editor

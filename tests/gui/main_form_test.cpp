@@ -112,10 +112,11 @@ TEST_F(MainFormTest, StartsWithTheLayoutNothingCurrentAndNothingToSave) {
     EXPECT_EQ(pc->currentIndex(), 0);
     EXPECT_EQ(pc->currentWidget()->findChild<QLabel*>()->text(), "Nie wybrano elementu.");
 
-    // Only adding a command is offered; the macro button waits for key capture.
+    // Only adding a command is offered; the macro button opens its menu, whose action waits for a
+    // command.
     for (QAction* a : form.findChild<QObject*>("aclTV")->findChildren<QAction*>())
         EXPECT_EQ(a->isEnabled(), a->objectName() == "aDodajPol") << a->objectName().toStdString();
-    EXPECT_FALSE(form.findChild<QToolButton*>("tbMakra")->isEnabled());
+    EXPECT_TRUE(form.findChild<QToolButton*>("tbMakra")->isEnabled());
     EXPECT_FALSE(form.findChild<QPushButton*>("bbKonf_Zapisz")->isEnabled());
     EXPECT_TRUE(q.errors.isEmpty());
 

@@ -41,7 +41,15 @@ using zk::editor::test::ScriptedQuestions;
 namespace {
 
 // Answers of the dialogs behind the pages, recording what was asked.
-struct ScriptedDialogs : FileChoice, ColorChoice, PlacementChoice, PasswordChoice {
+struct ScriptedDialogs : FileChoice, ColorChoice, PlacementChoice, PasswordChoice, KeyCapture {
+    std::optional<TKey> key;
+    std::optional<TKeyCopyDataTab> macro;
+    int keyRequests = 0;
+    std::optional<TKey> CaptureKey(TKey) override {
+        ++keyRequests;
+        return key;
+    }
+    std::optional<TKeyCopyDataTab> RecordMacro() override { return macro; }
     std::optional<QString> file;
     std::optional<TColor> color;
     std::optional<TUstOkienka> placement;
@@ -81,6 +89,7 @@ protected:
         p.colors = &d;
         p.placement = &d;
         p.password = &d;
+        p.keys = &d;
         form = std::make_unique<TMainForm>(
             p, zk::daemon::TZorvID{zk::daemon::ZorvIdMagic, 0, dir.path() + "/zorv.exe"});
     }
@@ -645,18 +654,64 @@ TEST_F(PropertyPagesTest, EventDescriptionFollowsTheChoiceAndDialogFoldersArePro
     }
 }
 
-TEST_F(PropertyPagesTest, KeyButtonsWaitForKeyCapture) {
+TEST_F(PropertyPagesTest, KeyButtonsStoreTheCapturedKey) {
     Load(EveryType());
-    for (const char* name : {"I_Key_Zmien", "R_MapKey_Zmien", "bb_ikd_Zmien"})
-        EXPECT_FALSE(W_(name)->isEnabled()) << name;
-    Select(CommandItem(tkKey));
-    EXPECT_EQ(W_<QLabel>("l_Key_Wart")->text(), zk::model::TekstKlawisza(Dane().Pol[tkKey].kl.k_Key, false));
-    QStringList clicked;
-    QObject::connect(form->Pages(), &PropertyPages::keyButtonClicked,
-                     [&](const QString& n) { clicked << n; });
-    form->Pages()->SetKeyCaptureAvailable(true);
-    W_<QPushButton>("I_Key_Zmien")->click();
-    EXPECT_EQ(clicked, QStringList({"I_Key_Zmien"}));
+    struct Case {
+        TNodeData item;
+        const char* button;
+        const char* text;
+    };
+    const TKey f5{0x174, 63}; // the low byte names the key
+    const Case cases[] = {
+        {CommandItem(tkKey), "I_Key_Zmien", "l_Key_Wart"},
+        {ConditionItem(0, twIfKeyDown), "bb_ikd_Zmien", "l_ikd_Wart"},
+        {ActionItem(0, trMapKey), "R_MapKey_Zmien", "R_MapKey_Wart"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Select(c.item);
+        EXPECT_TRUE(W_(c.button)->isEnabled());
+        Ops().ClearModified();
+        const TWszystkieDane before = Dane();
+        d.key = std::nullopt; // cancelled
+        W_<QPushButton>(c.button)->click();
+        EXPECT_EQ(Dane(), before);
+        EXPECT_FALSE(Ops().Zmod());
+        d.key = f5;
+        W_<QPushButton>(c.button)->click();
+        EXPECT_TRUE(Ops().Zmod());
+        EXPECT_FALSE(W_<QLabel>(c.text)->text().isEmpty());
+    }
+    EXPECT_EQ(Dane().Pol[tkKey].kl.k_Key, f5);
+    EXPECT_EQ(W_<QLabel>("l_Key_Wart")->text(), zk::model::TekstKlawisza(f5, false));
+    EXPECT_EQ(Dane().Pol[0].war[twIfKeyDown].ikd_Key, f5);
+    EXPECT_EQ(W_<QLabel>("l_ikd_Wart")->text(), zk::model::TekstKlawisza(f5, true));
+    EXPECT_EQ(Dane().Pol[0].rozk[trMapKey].k_vkCode, 0x174u); // the code only
+    EXPECT_EQ(W_<QLabel>("R_MapKey_Wart")->text(), zk::model::TekstKodu(0x74));
+    EXPECT_EQ(d.keyRequests, 6);
+}
+
+TEST_F(PropertyPagesTest, TheMacroActionRecordsIntoTheSelectedCommand) {
+    TWszystkieDane data = EveryType();
+    Load(data);
+    auto* aMakroKey = form->Action(UiAction::aMakroKey);
+    Select(CommandItem(tkKoment));
+    EXPECT_FALSE(aMakroKey->isEnabled()); // not on a Comment command
+    Select(ConditionItem(0, 0));
+    EXPECT_TRUE(aMakroKey->isEnabled());
+    EXPECT_TRUE(W_("tbMakra")->isEnabled());
+    d.macro = std::nullopt; // cancelled: nothing, not even a rebuild
+    aMakroKey->trigger();
+    EXPECT_EQ(Dane(), data);
+    EXPECT_FALSE(Ops().Zmod());
+    d.macro = TKeyCopyDataTab{{TKey{0xA0, 42}, 0, true}, {TKey{0x41, 30}, 0, true}};
+    aMakroKey->trigger();
+    const TRozkazy& r = Dane().Pol[0].rozk;
+    ASSERT_EQ(r.size(), data.Pol[0].rozk.size() + 2);
+    EXPECT_EQ(r[r.size() - 2].typ, trMapSysKey);
+    EXPECT_EQ(r.last().k_vkCode, 0x41u);
+    EXPECT_EQ(Ops().Current(), CommandItem(0));
+    EXPECT_TRUE(Ops().Zmod());
 }
 
 TEST_F(PropertyPagesTest, AnEditedFieldReachesTheFileAsZorvdatShowsIt) {

@@ -242,7 +242,7 @@ QWidget* PropertyPages::BuildControl(const CtlDef& def, QWidget* page, int pageI
         connect(b, &QPushButton::clicked, this,
                 [this, pageIndex, ctlIndex] { Clicked(pageIndex, ctlIndex); });
         const bool browse = def.click == Click::BrowseExe || def.click == Click::BrowsePicture;
-        b->setEnabled(def.click == Click::Key         ? FKeyCapture
+        b->setEnabled(def.click == Click::Key         ? FPrompts.keys != nullptr
                       : browse                        ? FPrompts.files != nullptr
                       : def.click == Click::Placement ? FPrompts.placement != nullptr
                                                       : true);
@@ -268,15 +268,6 @@ QWidget* PropertyPages::BuildControl(const CtlDef& def, QWidget* page, int pageI
     }
     w->setObjectName(name);
     return w;
-}
-
-void PropertyPages::SetKeyCaptureAvailable(bool available) {
-    FKeyCapture = available;
-    for (const PageDef& page : PageTable())
-        for (std::size_t i = 0; i < page.controls.size(); ++i)
-            if (page.controls[i].click == Click::Key)
-                if (QWidget* w = FControls[std::size_t(page.index)][i])
-                    w->setEnabled(available);
 }
 
 QWidget* PropertyPages::Control(const QString& name) const {
@@ -550,9 +541,37 @@ void PropertyPages::Clicked(int pageIndex, int ctlIndex) {
         ShowSettings();
         break;
     }
-    case Click::Key:
-        emit keyButtonClicked(QString::fromLatin1(def.name));
+    case Click::Key: {
+        if (!FPrompts.keys)
+            return;
+        const auto key = FPrompts.keys->CaptureKey(TKey{});
+        if (!key)
+            return;
+        // The key goes into its field, then the page is stored and shown with the new key text.
+        switch (page->owner) {
+        case tnPol:
+            FOps.EditCurrentTrigger([&](TKlawisz& k) {
+                k.k_Key = *key;
+                Store(*page, k);
+            });
+            break;
+        case tnWar:
+            FOps.EditCurrentCondition([&](TWarunek& w) {
+                w.ikd_Key = *key;
+                Store(*page, w);
+            });
+            break;
+        case tnRozk:
+            // A key mapping keeps the key code only.
+            FOps.EditCurrentAction([&](TRozkaz& r) {
+                r.k_vkCode = key->vkCode;
+                Store(*page, r);
+            });
+            break;
+        }
+        ShowSettings();
         break;
+    }
     }
 }
 

@@ -21,8 +21,9 @@ class PropertyPanel;
 class PropertyPages : public QObject {
     Q_OBJECT
 public:
-    // Builds every page into `panel`. The prompts' files, colors and placement answer the browse
-    // buttons, the colour boxes and the placement buttons (a null one disables its buttons).
+    // Builds every page into `panel`. The prompts' files, colors, placement and keys answer the
+    // browse buttons, the colour boxes, the placement buttons and the key buttons (a null one
+    // disables its buttons).
     PropertyPages(PropertyPanel& panel, EditorOperations& ops, const Prompts& prompts,
                   QObject* parent = nullptr);
 
@@ -35,18 +36,11 @@ public:
     // The control of the page table named `name`, null when there is none.
     QWidget* Control(const QString& name) const;
 
-    // The key buttons stay disabled until key capture is available; then they report here.
-    void SetKeyCaptureAvailable(bool available);
-
     // The name lists of the pages, rebuilt each time their page is filled.
     static void FillProcedureNames(QComboBox* combo, const TWszystkieDane& dane);
     static void FillVariableNames(QComboBox* combo, const TWszystkieDane& dane, const QString& current);
     static void FillDriveList(QComboBox* combo, QChar letter);
     static QChar DriveFromList(const QComboBox* combo);
-
-signals:
-    // A key button (I_Key_Zmien, R_MapKey_Zmien, bb_ikd_Zmien) was clicked.
-    void keyButtonClicked(const QString& name);
 
 private:
     void Build(PropertyPanel& panel);
@@ -63,7 +57,6 @@ private:
     Prompts FPrompts;
     std::vector<std::vector<QWidget*>> FControls; // [page][control], as the table lists them
     bool FShowing = false;
-    bool FKeyCapture = false;
 };
 
 } // namespace zk::editor
