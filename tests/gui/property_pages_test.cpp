@@ -576,7 +576,7 @@ TEST_F(PropertyPagesTest, BrowsePlacementAndColourButtons) {
 TEST_F(PropertyPagesTest, BadInputIsStoredAsTypedOrLeftAlone) {
     Load(EveryType());
     Select(ActionItem(0, trSetClprText));
-    const QString huge = QString(200000, u'ż') + QChar(0x1F600) + QStringLiteral("\x01\x1F\r\n");
+    const QString huge = QString(200000, u'ż') + QStringLiteral("\U0001F600\x01\x1F\r\n");
     W_<QLineEdit>("e_r_sct_Tekst")->setText(huge);
     // A line edit keeps its own maximum length; what it holds is what is stored.
     EXPECT_EQ(Dane().Pol[0].rozk[trSetClprText].sct_Tekst, W_<QLineEdit>("e_r_sct_Tekst")->text());
