@@ -145,6 +145,14 @@ void CommandTreeView::dropEvent(QDropEvent* event) {
 
 void CommandTreeView::keyPressEvent(QKeyEvent* event) {
     emit keyDown(event->key(), event->modifiers());
+    // Ctrl+arrows only scroll in the platform's tree control; Qt's would move the current item
+    // away from the one just moved.
+    const bool ctrlArrow = (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) &&
+                           event->modifiers().testFlag(Qt::ControlModifier);
+    if (ctrlArrow) {
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
 }
 

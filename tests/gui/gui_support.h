@@ -69,14 +69,16 @@ template <class T> void AnswerNextModal(std::function<void(T*)> answer, bool* do
 // and logging to `logFile`.
 class StubProcess {
 public:
-    bool Start(const QString& runtimeDir, const QString& exePath, const QString& logFile) {
+    bool Start(const QString& runtimeDir, const QString& exePath, const QString& logFile,
+               const QStringList& extra = {}) {
         FLog = logFile;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
         FProc.setProcessEnvironment(env);
         FProc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         FProc.start(QStringLiteral(ZK_BINARY_DIR "/tools/zorv-stub/zorv-stub"),
-                    {QStringLiteral("--exe-path"), exePath, QStringLiteral("--log"), logFile});
+                    QStringList{QStringLiteral("--exe-path"), exePath, QStringLiteral("--log"), logFile} +
+                        extra);
         if (!FProc.waitForStarted(5000))
             return false;
         return WaitFor([this] { return Log().contains("ready thread"); });

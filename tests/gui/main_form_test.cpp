@@ -236,17 +236,42 @@ TEST_F(MainFormTest, ClickedItemsDriveTheButtonsTitleAndPopupHeader) {
     EXPECT_EQ(title->text(), "Comment");
     EXPECT_EQ(form.findChild<QLabel*>("l_Info")->text(), "Komentarz. Nie robi nic");
 
-    // The pop-up menu's header names the current item.
-    const QRect r = form.Tree()->visualRect(form.Model()->FindCommandNode(1));
-    ClickItem(form, form.Model()->FindCommandNode(1));
-    emit form.Tree()->customContextMenuRequested(r.center());
+    // A right click on empty space opens nothing; on an item it makes the item current and the
+    // pop-up menu's header names it.
     auto* pmTree = form.findChild<QMenu*>("pmTree");
+    emit form.Tree()->customContextMenuRequested(QPoint(5, form.Tree()->viewport()->height() - 3));
+    QTest::qWait(50);
+    EXPECT_FALSE(pmTree->isVisible());
+    EXPECT_EQ(form.Ops().Current(), CommandItem(0));
+    const QRect r = form.Tree()->visualRect(form.Model()->FindCommandNode(1));
+    emit form.Tree()->customContextMenuRequested(r.center());
     EXPECT_TRUE(WaitFor([&] { return pmTree->isVisible(); }));
+    EXPECT_EQ(form.Ops().Current(), CommandItem(1));
     EXPECT_EQ(pmNazwa->text(), "Event");
     EXPECT_FALSE(pmNazwa->isEnabled());
     pmTree->hide();
     EXPECT_TRUE(Button(form, "aDodajWar")->isEnabled());
     EXPECT_FALSE(form.Zmod()); // selecting is no change
+}
+
+TEST_F(MainFormTest, ADropInTheTreeAndItsKeysReachTheOperations) {
+    WriteData({tkKey, tkEvent, tkMouse});
+    TMainForm form({}, NoZorv());
+    Show(form);
+    // The tree reports a drop of its selected item; the window moves the command there.
+    ClickItem(form, form.Model()->FindCommandNode(0));
+    emit form.Tree()->itemDropped(form.Model()->FindCommandNode(2), false);
+    ASSERT_EQ(form.Dane().Pol.size(), 3);
+    EXPECT_EQ(form.Dane().Pol[1].kl.typ, tkKey);
+    EXPECT_EQ(form.Ops().Current(), CommandItem(1));
+    EXPECT_TRUE(form.Zmod());
+    // Ctrl+Down moves the current command; a plain arrow moves only the selection.
+    QTest::keyClick(form.Tree(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(form.Dane().Pol[2].kl.typ, tkKey);
+    EXPECT_EQ(form.Ops().Current(), CommandItem(2));
+    QTest::keyClick(form.Tree(), Qt::Key_Up);
+    EXPECT_EQ(form.Dane().Pol[2].kl.typ, tkKey);
+    EXPECT_EQ(form.Ops().Current()->iPol, 1);
 }
 
 TEST_F(MainFormTest, ExpandAndCollapseInTheTreeAreChanges) {

@@ -2,7 +2,8 @@
 // folder (holding it open while it runs), listens at its thread socket, logs every thread message
 // it receives as one line, and while key reporting is on sends key reports to the window it was
 // given, read from a script: lines "vkCode scanCode flags down" (numbers in C notation), or
-// "raw N" for a block of N bytes; lines starting with '#' are comments. SIGTERM and SIGINT end it, removing
+// "raw N" for a block of N bytes; lines starting with '#' are comments. Each line is sent once,
+// or, with --repeat, the whole script at every start of reporting. SIGTERM and SIGINT end it, removing
 // its ID file and socket unless
 // --leave-stale says to leave them behind as a crashed Zorv would.
 
@@ -75,6 +76,8 @@ public:
         pump();
     }
     void SetRawBlockOnStart(int size) { FRawOnStart = size; }
+    // The whole script again at every start message, instead of each line once.
+    void SetRepeatOnStart(bool repeat) { FRepeat = repeat; }
 
     void Stop() {
         if (FLeaveStale) {
@@ -131,6 +134,7 @@ private:
             return;
         }
         FPending.push_back(item);
+        FScript.push_back(item);
         log(item.raw ? QStringLiteral("queued raw %1").arg(item.rawSize)
                      : QStringLiteral("queued key %1").arg(describe(item.key)));
     }
@@ -173,16 +177,20 @@ private:
         FWindow = wParam <= 0xFFFFFFFFu ? uint32_t(wParam) : 0;
         if (FWindow != 0 && FRawOnStart >= 0)
             sendRaw(FRawOnStart);
+        if (FWindow != 0 && FRepeat)
+            FPending = FScript;
         pump();
     }
 
     FILE* FLog;
     bool FLeaveStale;
     int FRawOnStart = -1;
+    bool FRepeat = false;
     uint32_t FWindow = 0;
     std::unique_ptr<zk::platform::ThreadMessageReceiver> FReceiver;
     std::unique_ptr<zk::platform::HeldFile> FIdFile;
     std::deque<Item> FPending;
+    std::deque<Item> FScript; // every line read, for --repeat
     QByteArray FPartial;
 };
 
@@ -208,10 +216,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption rawOpt(QStringLiteral("raw-block"),
                                     QStringLiteral("Send a raw block of N bytes whenever reporting starts."),
                                     QStringLiteral("N"));
+    const QCommandLineOption repeatOpt(
+        QStringLiteral("repeat"),
+        QStringLiteral("Send the whole key script again at every start of key reporting."));
     const QCommandLineOption staleOpt(
         QStringLiteral("leave-stale"),
         QStringLiteral("On SIGTERM/SIGINT leave the ID file and socket behind."));
-    parser.addOptions({threadOpt, exeOpt, logOpt, keysOpt, rawOpt, staleOpt});
+    parser.addOptions({threadOpt, exeOpt, logOpt, keysOpt, rawOpt, repeatOpt, staleOpt});
     parser.process(app);
 
     auto usage = [](const char* text) {
@@ -258,6 +269,7 @@ int main(int argc, char** argv) {
 
     Stub stub(log, parser.isSet(staleOpt));
     stub.SetRawBlockOnStart(rawSize);
+    stub.SetRepeatOnStart(parser.isSet(repeatOpt));
     if (!stub.Start(threadId, exePath))
         return 1;
 
