@@ -153,8 +153,46 @@ void BM_StoreChange(benchmark::State& state) {
         state.SkipWithError("the change was not stored");
 }
 
+// A drop of a condition onto another command's condition and back: the move, the tree rebuild and
+// the selection of the dropped item.
+void BM_DropCondition(benchmark::State& state) {
+    const int n = int(state.range(0));
+    ShownWindow window(n);
+    TMainForm& form = window.form;
+    const int a = n / 3, b = 2 * n / 3;
+    bool there = false;
+    for (auto _ : state) {
+        if (there)
+            form.Ops().DropItem(ConditionItem(b, 1), ConditionItem(a, 0), false);
+        else
+            form.Ops().DropItem(ConditionItem(a, 0), ConditionItem(b, 1), false);
+        there = !there;
+    }
+    if (form.Dane().Pol[a].war.size() + form.Dane().Pol[b].war.size() != 4 || !form.Zmod())
+        state.SkipWithError("the drops did not move the conditions back and forth");
+}
+
+// A recorded macro of 1,000 key events appended to one command: the actions, the rebuild, the
+// selection.
+void BM_RecordedMacro(benchmark::State& state) {
+    const int n = int(state.range(0));
+    ShownWindow window(n);
+    TMainForm& form = window.form;
+    TKeyCopyDataTab keys;
+    for (int k = 0; k < 1000; ++k)
+        keys.append(TKeyCopyData{TKey{uint32_t(k % 2 ? 0xA0 : 0x41), 30}, 0, k % 4 < 2});
+    for (auto _ : state) {
+        form.Ops().AppendMacro(n / 2, keys);
+        state.PauseTiming();
+        form.Ops().ClearActions(n / 2); // the next run starts from the same shape
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_DropCondition)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordedMacro)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchItem)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreChange)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndShowWindow)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
