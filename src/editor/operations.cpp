@@ -579,9 +579,22 @@ TPolecenie EditorOperations::CopyCommand(const TPolecenie& pol) {
 }
 
 namespace {
-// Moves the element at the end of `list` to `at`, the elements from `at` on one place up.
-template <class T> void MoveLastTo(QVector<T>& list, int at) {
-    list.move(list.size() - 1, at);
+// Moves (or copies) element `a` of `from` into `to`: onto place `p` when the target is an element
+// of that list (the target then follows it), otherwise to the end. `from` and `to` may be one list.
+// Returns the dropped element's index.
+template <class T>
+int DropListItem(QVector<T>& from, int a, QVector<T>& to, int p, bool ontoElement, bool copy) {
+    const T item = from[a];
+    if (!copy) {
+        from.removeAt(a);
+        if (&from == &to && a < p)
+            --p;
+    }
+    to.append(item);
+    if (!ontoElement)
+        return int(to.size()) - 1;
+    to.move(to.size() - 1, p);
+    return p;
 }
 } // namespace
 
@@ -599,55 +612,26 @@ void EditorOperations::DropItem(std::optional<TNodeData> source, std::optional<T
     std::optional<TNodeData> dropped;
     switch (s.typ) {
     case tnWar: {
-        const TWarunek item = Dane().Pol[s.iPol].war[s.iWar];
-        int p = t.iWar;
         TWszystkieDane& d = Change();
-        if (!copy) {
-            d.Pol[s.iPol].war.removeAt(s.iWar);
-            if (s.iPol == t.iPol && s.iWar < p)
-                --p;
-        }
-        TWarunki& war = d.Pol[t.iPol].war;
-        war.append(item);
-        if (t.typ == tnWar)
-            MoveLastTo(war, p);
-        else
-            p = war.size() - 1;
-        dropped = ConditionItem(t.iPol, p);
+        const int at =
+            DropListItem(d.Pol[s.iPol].war, s.iWar, d.Pol[t.iPol].war, t.iWar, t.typ == tnWar, copy);
+        dropped = ConditionItem(t.iPol, at);
         break;
     }
     case tnRozk: {
-        const TRozkaz item = Dane().Pol[s.iPol].rozk[s.iRozk];
-        int p = t.iRozk;
         TWszystkieDane& d = Change();
-        if (!copy) {
-            d.Pol[s.iPol].rozk.removeAt(s.iRozk);
-            if (s.iPol == t.iPol && s.iRozk < p)
-                --p;
-        }
-        TRozkazy& rozk = d.Pol[t.iPol].rozk;
-        rozk.append(item);
-        if (t.typ == tnRozk)
-            MoveLastTo(rozk, p);
-        else
-            p = rozk.size() - 1;
-        dropped = ActionItem(t.iPol, p);
+        const int at =
+            DropListItem(d.Pol[s.iPol].rozk, s.iRozk, d.Pol[t.iPol].rozk, t.iRozk, t.typ == tnRozk, copy);
+        dropped = ActionItem(t.iPol, at);
         break;
     }
     case tnPol: {
         if (t.typ != tnPol)
             return; // a command goes only onto a command
-        const TPolecenie item = CopyCommand(Dane().Pol[s.iPol]);
-        int p = t.iPol;
         TWszystkieDane& d = Change();
-        if (!copy) {
-            d.Pol.removeAt(s.iPol);
-            if (s.iPol < p)
-                --p;
-        }
-        d.Pol.append(item);
-        MoveLastTo(d.Pol, p);
-        dropped = CommandItem(p);
+        const int at = DropListItem(d.Pol, s.iPol, d.Pol, t.iPol, true, copy);
+        d.Pol[at] = CopyCommand(d.Pol[at]);
+        dropped = CommandItem(at);
         break;
     }
     }
