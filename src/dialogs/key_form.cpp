@@ -1,4 +1,5 @@
 #include "dialogs/key_form.h"
+#include "dialogs/keyed_dialog.h"
 
 #include "model/catalogs.h"
 
@@ -123,9 +124,7 @@ private:
     std::function<void()> FTouched;
 };
 
-TKeyForm::TKeyForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+TKeyForm::TKeyForm(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("TKeyForm"));
     setWindowTitle(QStringLiteral("Key"));
 

@@ -6,6 +6,12 @@
 
 class QKeyEvent;
 
+// The window of a fixed-size dialog: a title with the system menu and the close button only (no
+// minimize or maximize button, whatever the window manager would add by default).
+inline constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint |
+                                                     Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
 class TKeyedDialog : public QDialog {
     Q_OBJECT
 public:

@@ -36,9 +36,7 @@ QLineEdit* PasswordEdit(const QString& name, QWidget* parent) {
 
 } // namespace
 
-TPwdForm::TPwdForm(QWidget* parent)
-    : TKeyedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+TPwdForm::TPwdForm(QWidget* parent) : TKeyedDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("TPwdForm"));
     setWindowTitle(QStringLiteral("Hasło"));
 

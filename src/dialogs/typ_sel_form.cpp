@@ -10,9 +10,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-TTypSelForm::TTypSelForm(QWidget* parent)
-    : TKeyedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+TTypSelForm::TTypSelForm(QWidget* parent) : TKeyedDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("TTypSelForm"));
     setWindowTitle(QStringLiteral("Typ polecenia"));
 

@@ -37,9 +37,7 @@ int32_t ToInt32(const QString& text, int32_t current) {
 
 } // namespace
 
-TUstOkienkaForm::TUstOkienkaForm(QWidget* parent)
-    : TKeyedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+TUstOkienkaForm::TUstOkienkaForm(QWidget* parent) : TKeyedDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("TUstOkienkaForm"));
     setWindowTitle(QStringLiteral("Ustawienia okna"));
 
