@@ -5,6 +5,8 @@
 #include "editor/main_form.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace zk::editor {
 
@@ -18,8 +20,18 @@ std::unique_ptr<TMainForm> StartEditor(Questions& startQuestions, const Prompts&
     return form;
 }
 
+bool InstallPolishTranslations(QCoreApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 int RunZorvKonf(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstallPolishTranslations(app);
     QApplication::setApplicationName(QStringLiteral("ZorvKonf"));
     DialogQuestions noOwner(nullptr);
     const std::unique_ptr<TMainForm> form = StartEditor(noOwner);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+class QCoreApplication;
+
 namespace zk::editor {
 
 class TMainForm;
@@ -18,6 +20,11 @@ inline constexpr char kZorvAbsentText[] = "Zorv.exe nie jest uruchomiony! Pewne 
 // window and shows it. `formPrompts` answers the window's own questions (null members: real boxes).
 std::unique_ptr<TMainForm> StartEditor(Questions& startQuestions, const Prompts& formPrompts = {},
                                        const std::function<bool()>& presenceCheck = {});
+
+// Loads Qt's own Polish texts (standard buttons, file and colour dialogs, context menus of the
+// edits) into `app`, whatever the user's locale. False when they cannot be found; the program
+// then runs with Qt's English texts.
+bool InstallPolishTranslations(QCoreApplication& app);
 
 // The whole program: StartEditor with real boxes, then the event loop until the window closes.
 int RunZorvKonf(int argc, char** argv);

@@ -6,6 +6,11 @@
 #include "dialogs/pwd_form.h"
 #include "dialogs/typ_sel_form.h"
 #include "dialogs/ust_okienka_form.h"
+#include "editor/start_sequence.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
 
 #include <memory>
 
@@ -32,6 +37,26 @@ TEST(DialogWindows, FixedDialogsHaveOnlyACloseButton) {
         EXPECT_EQ(d->minimumSize(), d->maximumSize());
         d->hide();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Translations, StandardButtonsSpeakPolish) {
+    QApplication* app = zk::guitest::EnsureApp();
+    ASSERT_TRUE(zk::editor::InstallPolishTranslations(*app)) << "Qt's Polish translations are not installed";
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Potwierdzenie"), QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QString yes = box.button(QMessageBox::Yes)->text();
+    QString no = box.button(QMessageBox::No)->text();
+    QString cancel = box.button(QMessageBox::Cancel)->text();
+    // Leave the other tests with the texts they started with.
+    for (QTranslator* t : app->findChildren<QTranslator*>())
+        QCoreApplication::removeTranslator(t);
+    EXPECT_EQ(yes.remove(u'&'), "Tak");
+    EXPECT_EQ(no.remove(u'&'), "Nie");
+    EXPECT_EQ(cancel.remove(u'&'), "Anuluj");
 }
 
 } // namespace
