@@ -1,5 +1,7 @@
 #include "dialogs/typ_sel_form.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -9,6 +11,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int kInfoMinHeight = 57;
+} // namespace
 
 TTypSelForm::TTypSelForm(QWidget* parent) : TKeyedDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("TTypSelForm"));
@@ -29,7 +35,7 @@ TTypSelForm::TTypSelForm(QWidget* parent) : TKeyedDialog(parent, kFixedDialogFla
     l_Info->setObjectName(QStringLiteral("l_Info"));
     l_Info->setWordWrap(true);
     l_Info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l_Info->setFixedSize(193, 57);
+    l_Info->setFixedSize(193, kInfoMinHeight);
     label1->setBuddy(cbTKlaw);
 
     auto* grid = new QGridLayout(panel);
@@ -70,6 +76,14 @@ TTypSelForm::TTypSelForm(QWidget* parent) : TKeyedDialog(parent, kFixedDialogFla
 
 void TTypSelForm::Ustaw(const QStringList& dane, const QStringList& daneInfo, int wybr) {
     FInfoTab = daneInfo;
+    // The description box is as tall as the longest description needs, never cutting one off.
+    int height = kInfoMinHeight;
+    const QFontMetrics fm(l_Info->font());
+    for (const QString& info : daneInfo)
+        height = std::max(height, fm.boundingRect(QRect(0, 0, l_Info->width(), 100000),
+                                                  Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, info)
+                                      .height());
+    l_Info->setFixedHeight(height);
     {
         const QSignalBlocker block(cbTKlaw);
         cbTKlaw->clear();

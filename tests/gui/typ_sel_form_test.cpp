@@ -119,3 +119,25 @@ TEST_F(TypSelFormTest, TheEditorAsksThroughTheDialog) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TypSelFormFit, EveryDescriptionFitsItsBox) {
+    zk::guitest::EnsureApp();
+    for (TypeKind kind : {TypeKind::Command, TypeKind::Condition, TypeKind::Action}) {
+        TTypSelForm form;
+        const QStringList infos = TypeDescriptions(kind);
+        form.Ustaw(TypeNames(kind), infos, 0);
+        const QFontMetrics fm(form.l_Info->font());
+        for (int i = 0; i < infos.size(); ++i) {
+            form.cbTKlaw->setCurrentIndex(i);
+            ASSERT_EQ(form.l_Info->text(), infos[i]);
+            const QRect need = fm.boundingRect(QRect(0, 0, form.l_Info->width(), 100000),
+                                               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, infos[i]);
+            EXPECT_LE(need.height(), form.l_Info->height()) << infos[i].toStdString();
+            EXPECT_LE(need.width(), form.l_Info->width()) << infos[i].toStdString();
+        }
+    }
+}
+
+} // namespace
