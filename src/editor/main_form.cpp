@@ -241,8 +241,12 @@ void TMainForm::SelectNode(std::optional<TNodeData> item) {
     FSelecting = false;
     const QModelIndex sel = tv->selectionModel()->currentIndex();
     FOps->ShowNode(FModel->nodeData(sel), sel);
-    if (sel.isValid())
+    if (sel.isValid()) {
+        // An open command is shown with its children, as far as the view allows, itself first.
+        if (const int children = FModel->rowCount(sel); children > 0 && tv->isExpanded(sel))
+            tv->scrollTo(FModel->index(children - 1, 0, sel));
         tv->scrollTo(sel);
+    }
     tv->viewport()->update();
 }
 

@@ -478,3 +478,29 @@ TEST_F(MainFormTest, AboutTabShowsTheVersionOfZorvsExecutable) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MainFormScroll, ANewCommandIsShownWithItsChildren) {
+    EnsureApp();
+    QTemporaryDir dir;
+    TWszystkieDane d;
+    for (int i = 0; i < 60; ++i)
+        d.Pol.append(zk::model::NewCommand(tkEvent));
+    zk::datafile::WriteDataFile(d, dir.path() + "/zorv.dat");
+    ScriptedQuestions q;
+    zk::editor::test::ScriptedTypes t;
+    TMainForm form({&q, &t}, {zk::daemon::ZorvIdMagic, 0, dir.path() + "/zorv.exe"});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    t.types = {int(tkKey)};
+    form.Ops().AddCommand();
+    const QModelIndex cmd = form.Model()->FindCommandNode(60);
+    ASSERT_GT(form.Model()->rowCount(cmd), 0);
+    const QRect view = form.Tree()->viewport()->rect();
+    EXPECT_TRUE(view.contains(form.Tree()->visualRect(cmd)));
+    EXPECT_TRUE(
+        view.contains(form.Tree()->visualRect(form.Model()->index(form.Model()->rowCount(cmd) - 1, 0, cmd))));
+}
+
+} // namespace
