@@ -1,5 +1,6 @@
 #include "editor/tree_view.h"
 
+#include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -110,6 +111,21 @@ bool CommandTreeView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip)
         return true;
     return QTreeView::viewportEvent(event);
+}
+
+bool CommandTreeView::event(QEvent* event) {
+    // The Menu key opens the pop-up menu at the current item's row, not at the mouse pointer.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && contextMenuPolicy() == Qt::CustomContextMenu) {
+            scrollTo(current);
+            emit customContextMenuRequested(visualRect(current).center());
+        }
+        event->accept();
+        return true;
+    }
+    return QTreeView::event(event);
 }
 
 void CommandTreeView::dragEnterEvent(QDragEnterEvent* event) {

@@ -14,6 +14,7 @@
 #include "model/rules.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -249,6 +250,15 @@ TEST_F(MainFormTest, ClickedItemsDriveTheButtonsTitleAndPopupHeader) {
     EXPECT_EQ(form.Ops().Current(), CommandItem(1));
     EXPECT_EQ(pmNazwa->text(), "Event");
     EXPECT_FALSE(pmNazwa->isEnabled());
+    pmTree->hide();
+    // The Menu key opens it at the current item's row, wherever the mouse pointer is.
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                              form.Tree()->mapToGlobal(QPoint(1, 1)));
+    QCoreApplication::sendEvent(form.Tree(), &menuKey);
+    EXPECT_TRUE(WaitFor([&] { return pmTree->isVisible(); }));
+    const QPoint row = form.Tree()->viewport()->mapToGlobal(r.center());
+    EXPECT_LE((pmTree->pos() - row).manhattanLength(), 40) << pmTree->pos().x() << "," << pmTree->pos().y();
+    EXPECT_EQ(form.Ops().Current(), CommandItem(1));
     pmTree->hide();
     EXPECT_TRUE(Button(form, "aDodajWar")->isEnabled());
     EXPECT_FALSE(form.Zmod()); // selecting is no change
