@@ -159,15 +159,10 @@ TKeyForm::TKeyForm(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     bbWyczysc = new QPushButton(QStringLiteral("Wyczyść"), panel);
     bbWyczysc->setObjectName(QStringLiteral("bbWyczysc"));
 
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    bbAnuluj->setObjectName(QStringLiteral("bbAnuluj"));
+    QHBoxLayout* buttons = OkCancelRow(this, bbOK, bbAnuluj);
     // A focused auto-default button would take Enter; Enter is a key to capture here.
-    for (QPushButton* b : {bbWyczysc, bbOK, bbAnuluj}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    bbWyczysc->setAutoDefault(false);
+    bbWyczysc->setDefault(false);
 
     auto* strip = new QHBoxLayout;
     strip->addWidget(lInfo, 1);
@@ -177,10 +172,6 @@ TKeyForm::TKeyForm(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     panelLayout->addWidget(lbKeys);
     panelLayout->addLayout(strip);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbAnuluj);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addLayout(buttons);

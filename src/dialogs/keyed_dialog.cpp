@@ -1,6 +1,23 @@
 #include "dialogs/keyed_dialog.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
+
+QHBoxLayout* OkCancelRow(QDialog* dialog, QPushButton*& bbOK, QPushButton*& bbAnuluj) {
+    bbOK = new QPushButton(QStringLiteral("OK"), dialog);
+    bbOK->setObjectName(QStringLiteral("bbOK"));
+    bbAnuluj = new QPushButton(QStringLiteral("Anuluj"), dialog);
+    bbAnuluj->setObjectName(QStringLiteral("bbAnuluj"));
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : {bbOK, bbAnuluj}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        row->addWidget(b);
+    }
+    return row;
+}
 
 void TKeyedDialog::WatchKeys() {
     for (QWidget* w : findChildren<QWidget*>())

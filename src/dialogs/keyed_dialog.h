@@ -4,7 +4,14 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
 class QKeyEvent;
+class QPushButton;
+
+// The "OK" and "Anuluj" buttons of a dialog (objectNames bbOK, bbAnuluj), neither of them a
+// default button, so Enter and Escape reach the dialog's own handling; returns their row, on the
+// right.
+QHBoxLayout* OkCancelRow(QDialog* dialog, QPushButton*& bbOK, QPushButton*& bbAnuluj);
 
 // The window of a fixed-size dialog: a title with the system menu and the close button only (no
 // minimize or maximize button, whatever the window manager would add by default).

@@ -66,23 +66,13 @@ TPwdForm::TPwdForm(QWidget* parent) : TKeyedDialog(parent, kFixedDialogFlags) {
         QStringLiteral("Wpisanie w górnych polach pustego hasła uniemożliwi włączenie blokady komputera."),
         QColor(Qt::black), this);
 
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    bbAnuluj->setObjectName(QStringLiteral("bbAnuluj"));
-    // Enter and Escape are handled by FormKeyDown; no button is a default button.
-    bbOK->setAutoDefault(false);
-    bbAnuluj->setAutoDefault(false);
+    QHBoxLayout* buttons = OkCancelRow(this, bbOK, bbAnuluj);
 
     auto* fields = new QGridLayout;
     fields->addWidget(label1, 0, 0);
     fields->addWidget(ePwd, 0, 1);
     fields->addWidget(label2, 1, 0);
     fields->addWidget(ePwd2, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbAnuluj);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(label3);

@@ -44,18 +44,8 @@ TTypSelForm::TTypSelForm(QWidget* parent) : TKeyedDialog(parent, kFixedDialogFla
     grid->addWidget(label2, 1, 0, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(l_Info, 1, 1);
 
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    bbAnuluj->setObjectName(QStringLiteral("bbAnuluj"));
-    // Enter and Escape are handled by FormKeyDown; no button is a default button.
-    bbOK->setAutoDefault(false);
-    bbAnuluj->setAutoDefault(false);
+    QHBoxLayout* buttons = OkCancelRow(this, bbOK, bbAnuluj);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbAnuluj);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addLayout(buttons);

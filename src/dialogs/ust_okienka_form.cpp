@@ -81,13 +81,7 @@ TUstOkienkaForm::TUstOkienkaForm(QWidget* parent) : TKeyedDialog(parent, kFixedD
                         this);
     Label3->setWordWrap(true);
 
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    bbAnuluj->setObjectName(QStringLiteral("bbAnuluj"));
-    // Enter and Escape are handled by FormKeyDown; no button is a default button.
-    bbOK->setAutoDefault(false);
-    bbAnuluj->setAutoDefault(false);
+    QHBoxLayout* buttons = OkCancelRow(this, bbOK, bbAnuluj);
 
     auto* groups = new QHBoxLayout;
     groups->addWidget(gbPoz);
@@ -96,10 +90,6 @@ TUstOkienkaForm::TUstOkienkaForm(QWidget* parent) : TKeyedDialog(parent, kFixedD
     time->addWidget(Label2);
     time->addWidget(eCzasWysw);
     time->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbAnuluj);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(groups);
     layout->addWidget(cbTransparent);

@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include <exception>
+#include <optional>
 
 namespace zk::editor {
 
@@ -24,19 +25,21 @@ QString DataSession::DataFile() const {
 
 void DataSession::Load() {
     TWszystkieDane data;
+    std::optional<QString> error;
     try {
         zk::datafile::ReadDataFile(data, DataFile());
     } catch (const std::exception& e) {
+        // The file exists but cannot be read: an empty editor that will not replace it unasked.
         data = TWszystkieDane{};
         FProtectFile = true;
-        FOps.Load(std::move(data));
-        FQuestions.Error(QStringLiteral("Nie można wczytać pliku danych.\n%1\n\nEdytor zaczyna z pustą listą "
-                                        "poleceń; ten plik nie zostanie nadpisany bez pytania.")
-                             .arg(QString::fromUtf8(e.what())),
-                         kCaptionError);
-        return;
+        error = QString::fromUtf8(e.what());
     }
     FOps.Load(std::move(data));
+    if (error)
+        FQuestions.Error(QStringLiteral("Nie można wczytać pliku danych.\n%1\n\nEdytor zaczyna z pustą listą "
+                                        "poleceń; ten plik nie zostanie nadpisany bez pytania.")
+                             .arg(*error),
+                         kCaptionError);
 }
 
 bool DataSession::Save() {

@@ -1,6 +1,7 @@
 #include "editor/operations.h"
 
 #include "model/catalogs.h"
+#include "model/field_table.h"
 #include "model/rules.h"
 
 #include <algorithm>
@@ -187,11 +188,11 @@ void EditorOperations::SetExpanded(const TNodeData& item, bool expanded) {
 
 // ---------------------------------------------------------------- edit path
 
-template <class Fn> bool EditorOperations::EditValue(Fn&& edit) {
-    if (FBiezNode.ReadOnly)
+template <class Fn> bool EditorOperations::EditValue(bool fits, Fn&& edit) {
+    // Checked before the data is touched: a refused edit is no step.
+    if (FBiezNode.ReadOnly || !fits)
         return false;
-    if (!edit(Change()))
-        return false;
+    edit(Change());
     SetModified();
     if (FTree)
         FTree->RepaintTree();
@@ -199,30 +200,18 @@ template <class Fn> bool EditorOperations::EditValue(Fn&& edit) {
 }
 
 bool EditorOperations::EditCurrentTrigger(const std::function<void(TKlawisz&)>& edit) {
-    return EditValue([&](TWszystkieDane& d) {
-        if (!CurrentValid() || FCurrent->typ != tnPol)
-            return false;
-        edit(d.Pol[FCurrent->iPol].kl);
-        return true;
-    });
+    return EditValue(CurrentCommand() && FCurrent->typ == tnPol,
+                     [&](TWszystkieDane& d) { edit(d.Pol[FCurrent->iPol].kl); });
 }
 
 bool EditorOperations::EditCurrentCondition(const std::function<void(TWarunek&)>& edit) {
-    return EditValue([&](TWszystkieDane& d) {
-        if (!CurrentCondition())
-            return false;
-        edit(d.Pol[FCurrent->iPol].war[FCurrent->iWar]);
-        return true;
-    });
+    return EditValue(CurrentCondition() != nullptr,
+                     [&](TWszystkieDane& d) { edit(d.Pol[FCurrent->iPol].war[FCurrent->iWar]); });
 }
 
 bool EditorOperations::EditCurrentAction(const std::function<void(TRozkaz&)>& edit) {
-    return EditValue([&](TWszystkieDane& d) {
-        if (!CurrentAction())
-            return false;
-        edit(d.Pol[FCurrent->iPol].rozk[FCurrent->iRozk]);
-        return true;
-    });
+    return EditValue(CurrentAction() != nullptr,
+                     [&](TWszystkieDane& d) { edit(d.Pol[FCurrent->iPol].rozk[FCurrent->iRozk]); });
 }
 
 bool EditorOperations::EditConfig(const std::function<void(TKonfiguracja&)>& edit) {
@@ -560,21 +549,27 @@ void EditorOperations::AppendMacro(int i, const TKeyCopyDataTab& keys) {
 
 // ---------------------------------------------------------------- drag and drop
 
+namespace {
+// A text of its own for every string field of the record's type (the others are empty).
+template <class R> void OwnTexts(R& r, std::span<const zk::model::TField<R>> fields) {
+    for (const auto& f : fields)
+        if (f.setText) {
+            const QString text = f.getText(r);
+            f.setText(r, QString(text.constData(), text.size()));
+        }
+}
+} // namespace
+
 TPolecenie EditorOperations::CopyCommand(const TPolecenie& pol) {
     TPolecenie copy = pol;
     // Own arrays and texts from the start, not only after the first write.
     copy.war.detach();
     copy.rozk.detach();
-    auto own = [](QString& s) { s = QString(s.constData(), s.size()); };
-    own(copy.kl.p_Nazwa);
-    own(copy.kl.kom_Tekst);
+    OwnTexts(copy.kl, zk::model::TriggerFields(copy.kl.typ));
     for (TWarunek& w : copy.war)
-        for (QString* t : {&w.ip_Path, &w.iv_Nazwa, &w.ipm_Maska, &w.ipm_Wart})
-            own(*t);
+        OwnTexts(w, zk::model::ConditionFields(w.typ));
     for (TRozkaz& r : copy.rozk)
-        for (QString* t :
-             {&r.r_Path, &r.w2_Path, &r.p_Nazwa, &r.sw_Path, &r.sv_Nazwa, &r.sct_Tekst, &r.wos_Tekst})
-            own(*t);
+        OwnTexts(r, zk::model::ActionFields(r.typ));
     return copy;
 }
 

@@ -183,8 +183,9 @@ signals:
 private:
     // The only writable access to FDane; every change is made through it.
     TWszystkieDane& Change() { return FDane; }
-    // Applies an edit of a value (not of the shape) and ends it: flag and repaint.
-    template <class Fn> bool EditValue(Fn&& edit);
+    // Applies an edit of a value (not of the shape) when the current item `fits` it and the page
+    // is not being filled, and ends it: flag and repaint.
+    template <class Fn> bool EditValue(bool fits, Fn&& edit);
     std::optional<TNodeData> Selected() const;
     // RebuildTree, SelectNode(item), set the modified flag: the end of every completed operation.
     void Finish(std::optional<TNodeData> item);
