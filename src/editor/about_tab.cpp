@@ -2,6 +2,8 @@
 
 #include "support/ver_info.h"
 
+#include "editor/named_widget.h"
+
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
@@ -9,14 +11,6 @@
 #include <QStyle>
 
 namespace zk::editor {
-
-namespace {
-QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-} // namespace
 
 QString AboutTab::AuthorName() {
     return QStringLiteral("Zespół ZorvKonf");

@@ -4,6 +4,8 @@
 #include "editor/operations.h"
 #include "model/summaries.h"
 
+#include "editor/named_widget.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,27 +15,23 @@
 
 namespace zk::editor {
 
-namespace {
-template <class W> W* Named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-} // namespace
-
 KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoice* password, QWidget* parent)
     : QWidget(parent), FOps(ops), FPlacement(placement), FPassword(password) {
     setObjectName(QStringLiteral("tsMain_Konf"));
 
-    auto* okno = Named(new QGroupBox(QStringLiteral("Okno"), this), "PanelKonf_Okienko");
-    auto* note =
-        Named(new QLabel(QStringLiteral("(dotyczy tylko okna z ikonami np. Winampa)"), okno), "Label33");
-    cb_konfOk_Pok = Named(new QCheckBox(QStringLiteral("Wyświetlaj okno"), okno), "cb_konfOk_Pok");
-    l_KonfOk_Poz_Opis = Named(new QLabel(QStringLiteral("Ustawienia:"), okno), "l_KonfOk_Poz_Opis");
-    l_KonfOk_Poz = Named(new QLabel(okno), "l_KonfOk_Poz");
+    auto* okno = Named(new QGroupBox(QStringLiteral("Okno"), this), QStringLiteral("PanelKonf_Okienko"));
+    auto* note = Named(new QLabel(QStringLiteral("(dotyczy tylko okna z ikonami np. Winampa)"), okno),
+                       QStringLiteral("Label33"));
+    cb_konfOk_Pok =
+        Named(new QCheckBox(QStringLiteral("Wyświetlaj okno"), okno), QStringLiteral("cb_konfOk_Pok"));
+    l_KonfOk_Poz_Opis =
+        Named(new QLabel(QStringLiteral("Ustawienia:"), okno), QStringLiteral("l_KonfOk_Poz_Opis"));
+    l_KonfOk_Poz = Named(new QLabel(okno), QStringLiteral("l_KonfOk_Poz"));
     QFont bold = l_KonfOk_Poz->font();
     bold.setBold(true);
     l_KonfOk_Poz->setFont(bold);
-    bb_KonfOk_Zmien = Named(new QPushButton(QStringLiteral("Edytuj"), okno), "bb_KonfOk_Zmien");
+    bb_KonfOk_Zmien =
+        Named(new QPushButton(QStringLiteral("Edytuj"), okno), QStringLiteral("bb_KonfOk_Zmien"));
     auto* okLayout = new QVBoxLayout(okno);
     okLayout->addWidget(note);
     okLayout->addWidget(cb_konfOk_Pok);
@@ -43,16 +41,19 @@ KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoi
     pozRow->addWidget(bb_KonfOk_Zmien);
     okLayout->addLayout(pozRow);
 
-    auto* haslo = Named(new QGroupBox(QStringLiteral("Hasło - blokada komputera"), this), "PanelKonf_Haslo");
-    bbKonf_Haslo = Named(new QPushButton(QStringLiteral("Ustaw hasło"), haslo), "bbKonf_Haslo");
+    auto* haslo = Named(new QGroupBox(QStringLiteral("Hasło - blokada komputera"), this),
+                        QStringLiteral("PanelKonf_Haslo"));
+    bbKonf_Haslo =
+        Named(new QPushButton(QStringLiteral("Ustaw hasło"), haslo), QStringLiteral("bbKonf_Haslo"));
     bbKonf_Haslo->setEnabled(FPassword != nullptr);
     auto* hasloLayout = new QHBoxLayout(haslo);
     hasloLayout->addWidget(bbKonf_Haslo);
     hasloLayout->addStretch(1);
 
-    auto* zm = Named(new QWidget(this), "PanelKonf_Zm");
+    auto* zm = Named(new QWidget(this), QStringLiteral("PanelKonf_Zm"));
     const UiActionInfo& save = ActionInfo(UiAction::bbKonf_Zapisz);
-    bbKonf_Zapisz = Named(new QPushButton(QString::fromUtf8(save.caption), zm), save.name);
+    bbKonf_Zapisz =
+        Named(new QPushButton(QString::fromUtf8(save.caption), zm), QString::fromLatin1(save.name));
     auto* zmLayout = new QHBoxLayout(zm);
     zmLayout->setContentsMargins(0, 0, 0, 0);
     zmLayout->addStretch(1);

@@ -1,5 +1,7 @@
 #include "editor/pages/property_panel.h"
 
+#include "editor/named_widget.h"
+
 #include <QLabel>
 #include <QPalette>
 #include <QScrollArea>
@@ -7,14 +9,6 @@
 #include <QVBoxLayout>
 
 namespace zk::editor {
-
-namespace {
-QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-} // namespace
 
 PropertyPanel::PropertyPanel(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("PanelRight"));
