@@ -4,6 +4,10 @@
 #include "datafile/datafile.h"
 
 #include "model/field_table.h"
+#include "platform/atomic_file.h"
+#include "platform/system_error.h"
+
+#include <QDir>
 
 namespace zk::datafile {
 
@@ -124,14 +128,17 @@ bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes) {
 }
 
 void ReadDataFile(TWszystkieDane& data, const QString& filePath) {
-    zk::xml::TqxXML doc(false);
+    std::optional<QByteArray> bytes;
     try {
-        doc.LoadFromFile(filePath);
-    } catch (const zk::xml::EqxXMLError& e) {
-        throw EDataFileError(QStringLiteral("Nie można odczytać pliku \"%1\": %2")
-                                 .arg(filePath, QString::fromUtf8(e.what()))
+        bytes = zk::platform::ReadFileIfExists(filePath);
+    } catch (const zk::platform::EFileError& e) {
+        throw EDataFileError(QStringLiteral("Nie można odczytać pliku \"%1\": %2.")
+                                 .arg(QDir::toNativeSeparators(filePath), e.Reason())
                                  .toStdString());
     }
+    zk::xml::TqxXML doc(false);
+    if (bytes)
+        doc.LoadFromBuf(*bytes);
     ReadDataDocument(data, *doc.MainNode());
 }
 

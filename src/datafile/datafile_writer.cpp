@@ -85,7 +85,7 @@ void WriteAction(TqxXMLNode* node, const TRozkaz& r) {
 
 // The one line the user sees when a save fails.
 std::string SaveErrorText(const QString& path, const QString& reason) {
-    return QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(path, reason).toStdString();
+    return QStringLiteral("Nie można zapisać pliku \"%1\": %2.").arg(path, reason).toStdString();
 }
 
 } // namespace
@@ -132,7 +132,7 @@ void WriteDataFile(const TWszystkieDane& data, const QString& filePath) {
     try {
         bytes = DataFileBytes(data);
     } catch (const zk::xml::EqxXMLError& e) {
-        throw EDataFileError(SaveErrorText(filePath, QString::fromUtf8(e.what())));
+        throw EDataFileError(SaveErrorText(QDir::toNativeSeparators(filePath), QString::fromUtf8(e.what())));
     }
     try {
         zk::platform::WriteFileAtomically(filePath, bytes);

@@ -36,7 +36,7 @@ void DataSession::Load() {
     }
     FOps.Load(std::move(data));
     if (error)
-        FQuestions.Error(QStringLiteral("Nie można wczytać pliku danych.\n%1\n\nEdytor zaczyna z pustą listą "
+        FQuestions.Error(QStringLiteral("%1\n\nEdytor zaczyna z pustą listą "
                                         "poleceń; ten plik nie zostanie nadpisany bez pytania.")
                              .arg(*error),
                          kCaptionError);

@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/system_error.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,9 +55,8 @@ bool WriteAll(int fd, const char* data, qint64 size) {
 } // namespace
 
 EFileError::EFileError(const QString& path, int errorCode)
-    : std::runtime_error(
-          QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errorCode))).toStdString()),
-      FPath(path), FReason(QString::fromLocal8Bit(std::strerror(errorCode))), FErrorCode(errorCode) {}
+    : std::runtime_error(QStringLiteral("%1: %2").arg(path, SystemErrorText(errorCode)).toStdString()),
+      FPath(path), FReason(SystemErrorText(errorCode)), FErrorCode(errorCode) {}
 
 QString ResolveLinks(const QString& path) {
     QString current = QFileInfo(path).absoluteFilePath();

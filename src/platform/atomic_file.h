@@ -9,14 +9,14 @@
 
 namespace zk::platform {
 
-// A file that could not be written. what() is "<path>: <reason>"; the parts are kept apart so a
+// A file that could not be read or written. what() is "<path>: <reason>"; the parts are kept apart so a
 // caller can word its own message.
 class EFileError : public std::runtime_error {
 public:
     EFileError(const QString& path, int errorCode);
     // The path as the caller gave it.
     const QString& Path() const { return FPath; }
-    // The system's text for the error, e.g. "No space left on device".
+    // The reason in the user's words, e.g. "brak miejsca na dysku".
     const QString& Reason() const { return FReason; }
     // The errno value.
     int ErrorCode() const { return FErrorCode; }

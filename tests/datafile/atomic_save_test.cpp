@@ -64,41 +64,36 @@ TEST(AtomicSave, SavesTheDocumentOverTheOldFile) {
     EXPECT_EQ(Leftovers(dir.path(), {QStringLiteral("zorv.dat")}), QStringList());
 }
 
+// Each message is Polish, names the path once and ends with the system's reason in Polish.
 TEST(AtomicSave, UnusablePathsRaiseAReadableError) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // The folder is a file.
     const QString file = dir.filePath(QStringLiteral("plik"));
     WriteRaw(file, kOld);
-    try {
-        WriteDataFile(BigData(1), file + QStringLiteral("/zorv.dat"));
-        FAIL() << "no error";
-    } catch (const EDataFileError& e) {
-        const QString msg = e.Message();
-        EXPECT_TRUE(msg.contains(file + QStringLiteral("/zorv.dat"))) << msg.toStdString();
-        EXPECT_TRUE(msg.contains(QStringLiteral("Not a directory"))) << msg.toStdString();
-    }
-    EXPECT_EQ(ReadAll(file), kOld);
-
-    // zorv.dat is a folder.
     const QString folder = dir.filePath(QStringLiteral("zorv.dat"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("zorv.dat")));
-    EXPECT_THROW(WriteDataFile(BigData(1), folder), zk::xml::EqxXMLError);
-    EXPECT_TRUE(QFileInfo(folder).isDir());
-
-    // A loop of symbolic links.
     const QString loopA = dir.filePath(QStringLiteral("loopA"));
-    const QString loopB = dir.filePath(QStringLiteral("loopB"));
     ASSERT_EQ(::symlink("loopB", QFile::encodeName(loopA).constData()), 0);
-    ASSERT_EQ(::symlink("loopA", QFile::encodeName(loopB).constData()), 0);
-    try {
-        WriteDataFile(BigData(1), loopA);
-        FAIL() << "no error";
-    } catch (const EDataFileError& e) {
-        EXPECT_EQ(
-            e.Message(),
-            QStringLiteral("Nie można zapisać pliku \"%1\": Too many levels of symbolic links").arg(loopA));
+    ASSERT_EQ(::symlink("loopA", QFile::encodeName(dir.filePath(QStringLiteral("loopB"))).constData()), 0);
+
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {file + QStringLiteral("/zorv.dat"), QStringLiteral("część ścieżki nie jest folderem")},
+        {folder, QStringLiteral("to jest folder, a nie plik")},
+        {loopA, QStringLiteral("pętla dowiązań symbolicznych")},
+    };
+    for (const auto& c : cases) {
+        try {
+            WriteDataFile(BigData(1), c.path);
+            ADD_FAILURE() << "no error for " << c.path.toStdString();
+        } catch (const EDataFileError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Nie można zapisać pliku \"%1\": %2.").arg(c.path, c.reason));
+        }
     }
+    EXPECT_EQ(ReadAll(file), kOld);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 // The write fails half way (the process may not grow files past 4 KB): the old file stays.
@@ -120,7 +115,7 @@ TEST(AtomicSave, FailedWriteLeavesTheOldFile) {
         try {
             WriteDataFile(BigData(100), path);
         } catch (const EDataFileError& e) {
-            code = QString::fromUtf8(e.what()).contains(QStringLiteral("File too large")) ? 0 : 2;
+            code = e.Message() == QStringLiteral("Nie można zapisać pliku \"%1\": plik jest za duży.").arg(path) ? 0 : 2;
         }
         ::_exit(code);
     }

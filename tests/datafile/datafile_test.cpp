@@ -570,6 +570,7 @@ TEST(DataFile, ExistingFileThatCannotBeReadRaisesTheError) {
         ReadDataFile(d, dir.filePath(QStringLiteral("zorv.dat")));
         FAIL() << "no error";
     } catch (const EDataFileError& e) {
-        EXPECT_TRUE(e.Message().contains(dir.filePath(QStringLiteral("zorv.dat")))) << e.what();
+        EXPECT_EQ(e.Message(), QStringLiteral("Nie można odczytać pliku \"%1\": to jest folder, a nie plik.")
+                                   .arg(dir.filePath(QStringLiteral("zorv.dat"))));
     }
 }

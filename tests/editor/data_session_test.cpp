@@ -118,7 +118,7 @@ TEST_F(DataSessionTest, AFailedSaveKeepsTheChangesAndPostsNoReload) {
     EXPECT_FALSE(session.Save());
     ASSERT_EQ(q.errors.size(), 1);
     EXPECT_TRUE(q.errors[0].startsWith("Błąd|")) << q.errors[0].toStdString();
-    EXPECT_TRUE(q.errors[0].contains("zorv.dat")) << q.errors[0].toStdString();
+    EXPECT_EQ(q.errors[0], QStringLiteral("Błąd|Nie można zapisać pliku \"%1\": to jest folder, a nie plik.").arg(Dat()));
     EXPECT_TRUE(ops.Zmod());
     EXPECT_TRUE(ops.Actions()[UiAction::aZapisz]);
     EXPECT_EQ(Reloads(), 0);
@@ -129,7 +129,10 @@ TEST_F(DataSessionTest, AnUnreadableFileIsNotReplacedWithoutAsking) {
     DataSession session(ops, q, Zorv());
     session.Load();
     ASSERT_EQ(q.errors.size(), 1);
-    EXPECT_TRUE(q.errors[0].startsWith("Błąd|Nie można wczytać pliku danych.")) << q.errors[0].toStdString();
+    EXPECT_TRUE(q.errors[0].startsWith(QStringLiteral("Błąd|Nie można odczytać pliku \"%1\": to jest folder, a nie "
+                                                      "plik.\n\nEdytor zaczyna")
+                                           .arg(Dat())))
+        << q.errors[0].toStdString();
     EXPECT_TRUE(session.Protected());
     EXPECT_TRUE(ops.Dane().Pol.isEmpty());
     EXPECT_FALSE(ops.Zmod());

@@ -1,5 +1,6 @@
 // A file is replaced only when the new one is complete.
 #include "platform/atomic_file.h"
+#include "platform/system_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,9 @@
 #include <unistd.h>
 
 using zk::platform::EFileError;
+using zk::platform::ReadFileIfExists;
 using zk::platform::ResolveLinks;
+using zk::platform::SystemErrorText;
 using zk::platform::WriteFileAtomically;
 
 namespace {
@@ -140,8 +143,8 @@ TEST(AtomicFile, UnusablePathsNameThePathAndTheReason) {
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->Path(), under);
     EXPECT_EQ(error->ErrorCode(), ENOTDIR);
-    EXPECT_EQ(error->Reason(), QStringLiteral("Not a directory"));
-    EXPECT_EQ(QString::fromUtf8(error->what()), under + QStringLiteral(": Not a directory"));
+    EXPECT_EQ(error->Reason(), QStringLiteral("część ścieżki nie jest folderem"));
+    EXPECT_EQ(QString::fromUtf8(error->what()), under + QStringLiteral(": część ścieżki nie jest folderem"));
     EXPECT_EQ(ReadAll(file), kOld);
 
     // The target is a folder.
@@ -207,4 +210,33 @@ TEST(AtomicFile, FullFileSystemLeavesTheOldFile) {
     // A write that fits still works on the same file system.
     WriteFileAtomically(path, Content(2));
     EXPECT_EQ(ReadAll(path), Content(2));
+}
+
+// Reading: a missing file is not an error, a folder or an unreadable path is, with its reason.
+TEST(ReadFile, MissingFileFolderAndContent) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_EQ(ReadFileIfExists(dir.filePath(QStringLiteral("brak"))), std::nullopt);
+    const QString file = dir.filePath(QStringLiteral("plik"));
+    WriteRaw(file, Content(200)); // more than one read's worth
+    EXPECT_EQ(ReadFileIfExists(file), Content(200));
+    WriteRaw(file, QByteArray());
+    EXPECT_EQ(ReadFileIfExists(file), QByteArray());
+    for (const auto& [path, code] : {std::pair{dir.path(), EISDIR}, std::pair{file + QStringLiteral("/x"), ENOTDIR}}) {
+        try {
+            ReadFileIfExists(path);
+            ADD_FAILURE() << "no error for " << path.toStdString();
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Path(), path);
+            EXPECT_EQ(e.ErrorCode(), code);
+        }
+    }
+}
+
+// A code without a phrase of its own still shows the system's text and the number.
+TEST(ReadFile, UnknownErrorCodesKeepTheSystemText) {
+    EXPECT_EQ(SystemErrorText(ENOSPC), QStringLiteral("brak miejsca na dysku"));
+    const QString other = SystemErrorText(EPROTO);
+    EXPECT_TRUE(other.startsWith(QStringLiteral("błąd systemu %1 (").arg(EPROTO))) << other.toStdString();
+    EXPECT_GT(other.size(), QStringLiteral("błąd systemu 71 ()").size());
 }

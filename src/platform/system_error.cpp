@@ -1,0 +1,78 @@
+#include "platform/system_error.h"
+
+#include "platform/atomic_file.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zk::platform {
+
+QString SystemErrorText(int errorCode) {
+    switch (errorCode) {
+    case ENOENT: return QStringLiteral("nie ma takiego pliku ani folderu");
+    case EACCES: return QStringLiteral("brak uprawnień");
+    case EPERM: return QStringLiteral("operacja niedozwolona");
+    case EISDIR: return QStringLiteral("to jest folder, a nie plik");
+    case ENOTDIR: return QStringLiteral("część ścieżki nie jest folderem");
+    case ENOSPC: return QStringLiteral("brak miejsca na dysku");
+    case EDQUOT: return QStringLiteral("przekroczony przydział miejsca na dysku");
+    case EROFS: return QStringLiteral("system plików jest tylko do odczytu");
+    case EEXIST: return QStringLiteral("plik już istnieje");
+    case ENAMETOOLONG: return QStringLiteral("za długa nazwa pliku");
+    case ELOOP: return QStringLiteral("pętla dowiązań symbolicznych");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("za dużo otwartych plików");
+    case EIO: return QStringLiteral("błąd wejścia/wyjścia");
+    case EFBIG: return QStringLiteral("plik jest za duży");
+    case ETXTBSY:
+    case EBUSY: return QStringLiteral("plik jest w użyciu");
+    case ENOMEM: return QStringLiteral("brak pamięci");
+    case EXDEV: return QStringLiteral("nie można przenieść pliku między systemami plików");
+    default:
+        return QStringLiteral("błąd systemu %1 (%2)")
+            .arg(errorCode)
+            .arg(QString::fromLocal8Bit(std::strerror(errorCode)));
+    }
+}
+
+std::optional<QByteArray> ReadFileIfExists(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw EFileError(path, errno);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw EFileError(path, errno);
+    if (S_ISDIR(st.st_mode))
+        throw EFileError(path, EISDIR);
+    QByteArray bytes;
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.reserve(qsizetype(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EFileError(path, errno);
+        }
+        if (n == 0)
+            break;
+        bytes.append(chunk, qsizetype(n));
+    }
+    return bytes;
+}
+
+} // namespace zk::platform
