@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -155,13 +156,14 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     pmMakra = new QMenu(this);
     pmMakra->setObjectName(QStringLiteral("pmMakra"));
     pmMakra->addAction(Action(aMakroKey));
-    tbMakra = new QToolButton(ToolBarTV);
+    // An action rather than a bare button, so that it stays in the overflow menu of a narrow bar.
+    auto* makraAction = new QAction(ActionIcon(14), QStringLiteral("Makra"), this);
+    makraAction->setObjectName(QStringLiteral("actMakra"));
+    makraAction->setEnabled(FPrompts.keys != nullptr);
+    connect(makraAction, &QAction::triggered, this, &TMainForm::tbMakraClick);
+    ToolBarTV->addAction(makraAction);
+    tbMakra = qobject_cast<QToolButton*>(ToolBarTV->widgetForAction(makraAction));
     tbMakra->setObjectName(QStringLiteral("tbMakra"));
-    tbMakra->setToolTip(QStringLiteral("Makra"));
-    tbMakra->setIcon(ActionIcon(14));
-    tbMakra->setEnabled(FPrompts.keys != nullptr);
-    connect(tbMakra, &QToolButton::clicked, this, &TMainForm::tbMakraClick);
-    ToolBarTV->addWidget(tbMakra);
     ToolBarTV->addSeparator();
     AddActions(ToolBarTV, kConditionActions);
     ToolBarTV->addSeparator();
@@ -170,7 +172,7 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     ToolBarTV->addAction(Action(aZapisz));
     // Give every tool button an object name after its action, so it can be found and clicked.
     for (QAction* a : ToolBarTV->actions())
-        if (QWidget* w = ToolBarTV->widgetForAction(a); w && w != tbMakra && !a->objectName().isEmpty())
+        if (QWidget* w = ToolBarTV->widgetForAction(a); w && w != tbMakra)
             w->setObjectName(QStringLiteral("tb_") + a->objectName());
 
     tv = new CommandTreeView(panelTree);
@@ -215,10 +217,18 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     FPanel = new PropertyPanel(tab);
     FPages = new PropertyPages(*FPanel, *FOps, FPrompts, this);
 
+    // The user moves the divider; the panel keeps its width when the window grows.
+    panelTree->setMinimumWidth(kTreeMinWidth);
+    auto* splitter = new QSplitter(Qt::Horizontal, tab);
+    splitter->setObjectName(QStringLiteral("SplitterPol"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(panelTree);
+    splitter->addWidget(FPanel);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
     auto* layout = new QHBoxLayout(tab);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(panelTree, 1);
-    layout->addWidget(FPanel);
+    layout->addWidget(splitter);
 }
 
 // ---------------------------------------------------------------- tree host

@@ -43,6 +43,8 @@ public:
                        QWidget* parent = nullptr);
     ~TMainForm() override;
 
+    static constexpr int kTreeMinWidth = 160; // the tree panel's least width, tool bar included
+
     // Writes zorv.dat and asks Zorv to reload (DataSession::Save).
     bool SaveData() { return FSession->Save(); }
 

@@ -40,16 +40,17 @@ inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000) {
     return true;
 }
 
-// Runs `answer` on the next modal widget of class T once it is the active modal widget (from inside
-// the dialog's own event loop). `done` is set when it ran; a dialog that never shows fails the test
-// through the caller's check of `done`.
-template <class T> void AnswerNextModal(std::function<void(T*)> answer, bool* done) {
+// Runs `answer` on the next widget of class T that `find` returns, from inside that widget's own
+// event loop. `done` is set when it ran; a widget that never shows fails the test through the
+// caller's check of `done`.
+template <class T>
+void AnswerNext(std::function<QWidget*()> find, std::function<void(T*)> answer, bool* done) {
     *done = false;
     auto* timer = new QTimer;
     timer->setInterval(10);
     auto* remaining = new int(500);
-    QObject::connect(timer, &QTimer::timeout, [timer, remaining, answer, done] {
-        T* w = qobject_cast<T*>(QApplication::activeModalWidget());
+    QObject::connect(timer, &QTimer::timeout, [timer, remaining, find, answer, done] {
+        T* w = qobject_cast<T*>(find());
         if (w && w->isVisible()) {
             timer->stop();
             *done = true;
@@ -63,6 +64,16 @@ template <class T> void AnswerNextModal(std::function<void(T*)> answer, bool* do
         delete remaining;
     });
     timer->start();
+}
+
+// The next modal dialog or message box of class T.
+template <class T> void AnswerNextModal(std::function<void(T*)> answer, bool* done) {
+    AnswerNext<T>([] { return QApplication::activeModalWidget(); }, std::move(answer), done);
+}
+
+// The next pop-up (a menu) of class T.
+template <class T> void AnswerNextPopup(std::function<void(T*)> answer, bool* done) {
+    AnswerNext<T>([] { return QApplication::activePopupWidget(); }, std::move(answer), done);
 }
 
 // The real zorv-stub, publishing `exePath` as Zorv's executable in the runtime folder `runtimeDir`

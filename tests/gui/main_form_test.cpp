@@ -8,6 +8,7 @@
 #include "datafile/datafile.h"
 #include "dialogs/typ_sel_form.h"
 #include "editor/main_form.h"
+#include "editor/pages/property_panel.h"
 #include "editor/start_sequence.h"
 #include "editor/tree_model.h"
 #include "editor/tree_view.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
@@ -132,7 +134,7 @@ TEST_F(MainFormTest, StartsWithTheLayoutNothingCurrentAndNothingToSave) {
     // The tool bar in its order.
     QStringList bar;
     for (QAction* a : form.findChild<QToolBar*>("ToolBarTV")->actions())
-        bar << (a->isSeparator() ? "-" : a->objectName().isEmpty() ? "tbMakra" : a->objectName());
+        bar << (a->isSeparator() ? "-" : a->objectName() == "actMakra" ? "tbMakra" : a->objectName());
     EXPECT_EQ(bar.join(' '), "aDodajPol aUsunPol aPolWGore aPolWDol aPolZmTyp tbMakra - aDodajWar aUsunWar "
                              "aUsunAllWar aWarZmTyp - aDodajRozk aUsunRozk aUsunAllRozk aRozkWGore aRozkWDol "
                              "aRozkZmTyp - aZapisz");
@@ -485,6 +487,70 @@ TEST_F(MainFormTest, AboutTabShowsTheVersionOfZorvsExecutable) {
     // zorvkonf carries the build's version block, like a real Zorv executable carries its own.
     TMainForm form({}, {zk::daemon::ZorvIdMagic, 0, QStringLiteral(ZORVKONF_EXE)});
     EXPECT_EQ(form.findChild<QLabel*>("lZorv_Wersja")->text(), "v" ZK_VERSION_TEXT);
+}
+
+// At the least window width every tool bar item is a button or in the overflow menu, "Makra"
+// too, and the tree keeps its least width.
+TEST_F(MainFormTest, NarrowWindowKeepsEveryToolBarItemReachable) {
+    ScriptedQuestions q;
+    TMainForm form({&q}, NoZorv());
+    Show(form);
+    form.resize(form.minimumSize());
+    ASSERT_TRUE(WaitFor([&] { return form.size() == form.minimumSize(); }));
+    auto* bar = form.findChild<QToolBar*>("ToolBarTV");
+    EXPECT_GE(bar->parentWidget()->width(), TMainForm::kTreeMinWidth);
+    QStringList shown;
+    for (QAction* a : bar->actions())
+        if (!a->isSeparator() && bar->widgetForAction(a)->isVisible())
+            shown << a->text();
+    auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(more->isVisible());
+    QStringList overflow;
+    bool done = false;
+    AnswerNextPopup<QMenu>(
+        [&](QMenu* m) {
+            for (QAction* a : m->actions())
+                if (!a->isSeparator())
+                    overflow << a->text();
+            m->close();
+        },
+        &done);
+    QTest::mouseClick(more, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return done; }));
+    EXPECT_TRUE(overflow.contains("Makra")) << overflow.join(", ").toStdString();
+    QStringList all;
+    for (QAction* a : bar->actions())
+        if (!a->isSeparator())
+            all << a->text();
+    EXPECT_EQ(all.size(), 17);
+    EXPECT_EQ(shown + overflow, all);
+}
+
+// The divider between tree and panel moves; a wider window widens the tree, not the panel.
+TEST_F(MainFormTest, TheDividerBetweenTreeAndPanelMoves) {
+    ScriptedQuestions q;
+    TMainForm form({&q}, NoZorv());
+    Show(form);
+    auto* splitter = form.findChild<QSplitter*>("SplitterPol");
+    ASSERT_NE(splitter, nullptr);
+    QWidget* panel = form.findChild<QWidget*>("PanelRight");
+    EXPECT_EQ(panel->width(), PropertyPanel::kWidth);
+    QSplitterHandle* handle = splitter->handle(1);
+    const QPoint from = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    QTest::mouseMove(handle, from + QPoint(-60, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(-60, 0));
+    ASSERT_TRUE(WaitFor([&] { return panel->width() == PropertyPanel::kWidth + 60; })) << panel->width();
+    const int tree = form.Tree()->width();
+    form.resize(form.width() + 100, form.height());
+    ASSERT_TRUE(WaitFor([&] { return form.Tree()->width() == tree + 100; })) << form.Tree()->width();
+    EXPECT_EQ(panel->width(), PropertyPanel::kWidth + 60);
+    // Never narrower than the least widths, however far the divider is dragged.
+    splitter->setSizes({0, 10000});
+    EXPECT_GE(splitter->sizes()[0], TMainForm::kTreeMinWidth);
+    splitter->setSizes({10000, 0});
+    EXPECT_GE(splitter->sizes()[1], PropertyPanel::kMinWidth);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace zk::editor {
 
 PropertyPanel::PropertyPanel(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("PanelRight"));
-    setFixedWidth(289);
+    setMinimumWidth(kMinWidth);
     auto* header = MakeLabel(QStringLiteral("Label8"), QStringLiteral("Nastawy wybranej pozycji"), this);
     header->setAlignment(Qt::AlignCenter);
     header->setFixedHeight(26);
@@ -77,6 +77,10 @@ void PropertyPanel::ShowItem(int page, const QString& title, const QColor& color
         QXLNtbTit->setPalette(pal);
     }
     l_Info->setText(info);
+}
+
+QSize PropertyPanel::sizeHint() const {
+    return {kWidth, QFrame::sizeHint().height()};
 }
 
 } // namespace zk::editor

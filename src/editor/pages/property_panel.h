@@ -15,6 +15,8 @@ class PropertyPanel : public QFrame {
     Q_OBJECT
 public:
     static constexpr int kPageCount = 32; // page 0 is the empty page; 1..31 one per type
+    static constexpr int kWidth = 289;    // the width the pages are laid out for
+    static constexpr int kMinWidth = 200; // narrower than kWidth, a page scrolls sideways
 
     explicit PropertyPanel(QWidget* parent = nullptr);
 
@@ -27,6 +29,8 @@ public:
     QWidget* Page(int page) const;
     QLabel* Title() const { return QXLNtbTit; }
     QLabel* Info() const { return l_Info; }
+
+    QSize sizeHint() const override;
 
 private:
     QStackedWidget* pc = nullptr;
