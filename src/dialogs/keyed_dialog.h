@@ -19,6 +19,11 @@ inline constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::CustomizeW
                                                      Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                                                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
+// Gives a dialog made elsewhere (a message box) the window of a fixed dialog; before it shows.
+inline void MakeFixedDialog(QDialog& dialog) {
+    dialog.setWindowFlags(kFixedDialogFlags);
+}
+
 class TKeyedDialog : public QDialog {
     Q_OBJECT
 public:

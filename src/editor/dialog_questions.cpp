@@ -1,5 +1,6 @@
 #include "editor/dialog_questions.h"
 
+#include "dialogs/keyed_dialog.h"
 #include "dialogs/pwd_form.h"
 #include "dialogs/typ_sel_form.h"
 #include "dialogs/ust_okienka_form.h"
@@ -39,6 +40,7 @@ QStringList TypeDescriptions(TypeKind kind) {
 bool DialogQuestions::Ask(const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, FOwner);
     box.setObjectName(QStringLiteral("QuestionBox"));
+    MakeFixedDialog(box);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
@@ -47,6 +49,7 @@ Questions::Answer DialogQuestions::AskYesNoCancel(const QString& text, const QSt
     QMessageBox box(QMessageBox::Question, caption, text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, FOwner);
     box.setObjectName(QStringLiteral("QuestionBox"));
+    MakeFixedDialog(box);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
@@ -71,6 +74,7 @@ std::optional<int> DialogQuestions::ChooseType(TypeKind kind, int preselected) {
 void DialogQuestions::Error(const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, FOwner);
     box.setObjectName(QStringLiteral("ErrorBox"));
+    MakeFixedDialog(box);
     box.exec();
 }
 

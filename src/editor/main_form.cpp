@@ -8,6 +8,7 @@
 #include "editor/pages/konf_tab.h"
 #include "editor/pages/property_pages.h"
 #include "editor/pages/property_panel.h"
+#include "editor/program_icons.h"
 #include "editor/tree_icons.h"
 #include "editor/tree_model.h"
 #include "editor/tree_view.h"
@@ -72,7 +73,7 @@ TMainForm::TMainForm(const Prompts& prompts, const zk::daemon::TZorvID& zorv, QW
 
 TMainForm::~TMainForm() = default;
 
-void TMainForm::SetUrlOpener(std::function<void(const QUrl&)> opener) {
+void TMainForm::SetUrlOpener(std::function<bool(const QUrl&)> opener) {
     FAbout->SetUrlOpener(std::move(opener));
 }
 
@@ -80,6 +81,7 @@ void TMainForm::SetUrlOpener(std::function<void(const QUrl&)> opener) {
 
 void TMainForm::FormCreate() {
     setWindowTitle(kAppTitle);
+    setWindowIcon(ProgramIcon(Program::ZorvKonf));
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(kAppTitle);
     setMinimumSize(440, 250);

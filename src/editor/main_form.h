@@ -66,7 +66,7 @@ public:
     ZorvKeyCapture* KeyCaptureOfZorv() const { return FKeys; }
     QAction* Action(UiAction id) const { return FActions[static_cast<std::size_t>(id)]; }
     // The link handler of the About tab (QDesktopServices::openUrl by default).
-    void SetUrlOpener(std::function<void(const QUrl&)> opener);
+    void SetUrlOpener(std::function<bool(const QUrl&)> opener);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

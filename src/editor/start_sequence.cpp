@@ -3,6 +3,7 @@
 #include "daemon/zorv_id.h"
 #include "editor/dialog_questions.h"
 #include "editor/main_form.h"
+#include "editor/program_icons.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -33,6 +34,7 @@ int RunZorvKonf(int argc, char** argv) {
     QApplication app(argc, argv);
     InstallPolishTranslations(app);
     QApplication::setApplicationName(QStringLiteral("ZorvKonf"));
+    QApplication::setWindowIcon(ProgramIcon(Program::ZorvKonf));
     DialogQuestions noOwner(nullptr);
     const std::unique_ptr<TMainForm> form = StartEditor(noOwner);
     return app.exec();

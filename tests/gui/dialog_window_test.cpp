@@ -6,6 +6,7 @@
 #include "dialogs/pwd_form.h"
 #include "dialogs/typ_sel_form.h"
 #include "dialogs/ust_okienka_form.h"
+#include "editor/dialog_questions.h"
 #include "editor/start_sequence.h"
 
 #include <QMessageBox>
@@ -15,6 +16,18 @@
 #include <memory>
 
 namespace {
+
+void ExpectFixedWindow(QWidget* d) {
+    const Qt::WindowFlags f = d->windowFlags();
+    // Without the customize hint the window manager adds its own buttons.
+    EXPECT_TRUE(f.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(f.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(f.testFlag(Qt::WindowTitleHint));
+    EXPECT_FALSE(f.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(f.testFlag(Qt::WindowMaximizeButtonHint));
+    // The size follows the contents and cannot be changed.
+    EXPECT_EQ(d->minimumSize(), d->maximumSize());
+}
 
 TEST(DialogWindows, FixedDialogsHaveOnlyACloseButton) {
     zk::guitest::EnsureApp();
@@ -26,16 +39,31 @@ TEST(DialogWindows, FixedDialogsHaveOnlyACloseButton) {
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d->objectName().toStdString());
         d->show();
-        const Qt::WindowFlags f = d->windowFlags();
-        // Without the customize hint the window manager adds its own buttons.
-        EXPECT_TRUE(f.testFlag(Qt::CustomizeWindowHint));
-        EXPECT_TRUE(f.testFlag(Qt::WindowCloseButtonHint));
-        EXPECT_TRUE(f.testFlag(Qt::WindowTitleHint));
-        EXPECT_FALSE(f.testFlag(Qt::WindowMinimizeButtonHint));
-        EXPECT_FALSE(f.testFlag(Qt::WindowMaximizeButtonHint));
-        // The size follows the contents and cannot be changed.
-        EXPECT_EQ(d->minimumSize(), d->maximumSize());
+        ExpectFixedWindow(d.get());
         d->hide();
+    }
+}
+
+// The question and error boxes too, as they show.
+TEST(DialogWindows, MessageBoxesHaveOnlyACloseButton) {
+    zk::guitest::EnsureApp();
+    zk::editor::DialogQuestions questions(nullptr);
+    const std::function<void()> asks[] = {
+        [&] { questions.Ask(QStringLiteral("?"), QStringLiteral("Potwierdzenie")); },
+        [&] { questions.AskYesNoCancel(QStringLiteral("?"), QStringLiteral("ZorvKonf")); },
+        [&] { questions.Error(QStringLiteral("!"), QStringLiteral("Błąd")); },
+    };
+    for (const auto& ask : asks) {
+        bool done = false;
+        zk::guitest::AnswerNextModal<QMessageBox>(
+            [](QMessageBox* box) {
+                SCOPED_TRACE(box->objectName().toStdString());
+                ExpectFixedWindow(box);
+                box->done(0);
+            },
+            &done);
+        ask();
+        EXPECT_TRUE(done);
     }
 }
 

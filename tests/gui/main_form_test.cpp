@@ -14,10 +14,12 @@
 #include "editor/tree_view.h"
 #include "model/rules.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -464,12 +466,17 @@ TEST_F(MainFormTest, StartSequenceWarnsWithoutOwnerBeforeTheWindowWhenZorvIsAbse
 TEST_F(MainFormTest, AboutTabShowsNamesVersionsAndOpensTheLinks) {
     TMainForm form({}, NoZorv());
     QList<QUrl> opened;
-    form.SetUrlOpener([&](const QUrl& u) { opened << u; });
+    form.SetUrlOpener([&](const QUrl& u) {
+        opened << u;
+        return true;
+    });
     auto text = [&](const char* name) { return form.findChild<QLabel*>(name)->text(); };
     EXPECT_EQ(text("lZorv_Nazwa"), "Zorv");
     EXPECT_EQ(text("lZorvKonf_Nazwa"), "ZorvKonf");
     EXPECT_EQ(text("lZorv_Wersja"), "v"); // no version information in a missing executable
     EXPECT_EQ(text("lZorvKonf_Wersja"), "v" ZK_VERSION_TEXT);
+    EXPECT_EQ(text("lLicencja"),
+              QStringLiteral("GNU General Public License w wersji 3\nlub (według uznania) dowolnej późniejszej"));
     for (const char* caption : {"Programy", "Autor", "Licencja"}) {
         bool found = false;
         for (QLabel* l : form.findChild<QWidget*>("tsMain_About")->findChildren<QLabel*>())
@@ -481,6 +488,58 @@ TEST_F(MainFormTest, AboutTabShowsNamesVersionsAndOpensTheLinks) {
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0], QUrl("mailto:zorvkonf@example.org"));
     EXPECT_EQ(opened[1], QUrl("https://zorvkonf.example.org"));
+}
+
+// The block sits in the middle of the tab; the two programs have icons of their own, readable.
+TEST_F(MainFormTest, AboutTabIsACentredBlockWithTwoDistinctIcons) {
+    ScriptedQuestions q;
+    TMainForm form({&q}, NoZorv());
+    Show(form);
+    auto* pcMain = form.findChild<QTabWidget*>("pcMain");
+    pcMain->setCurrentIndex(2);
+    QWidget* tab = pcMain->widget(2);
+    QWidget* block = tab->findChild<QWidget*>("AboutBlock");
+    ASSERT_TRUE(WaitFor([&] { return block->isVisible(); }));
+    const QRect r = block->geometry();
+    EXPECT_LE(std::abs(r.center().x() - tab->rect().center().x()), 1) << r.x() << " in " << tab->width();
+    // Above the middle: half as much room above the block as below it.
+    const QMargins m = tab->layout()->contentsMargins();
+    const int above = r.top() - m.top();
+    const int below = tab->height() - 1 - r.bottom() - m.bottom();
+    EXPECT_GT(above, 20);
+    EXPECT_LE(std::abs(2 * above - below), 2) << above << " above, " << below << " below";
+    const QImage zorv = form.findChild<QLabel*>("imgZorv")->pixmap().toImage();
+    const QImage konf = form.findChild<QLabel*>("imgZorvKonf")->pixmap().toImage();
+    EXPECT_EQ(zorv.size(), QSize(48, 48));
+    EXPECT_EQ(konf.size(), QSize(48, 48));
+    EXPECT_NE(zorv, konf);
+    EXPECT_FALSE(form.windowIcon().isNull());
+}
+
+// A link nothing can open: the address is shown, selectable and copied on request.
+TEST_F(MainFormTest, AboutTabShowsTheAddressOfALinkNothingOpens) {
+    TMainForm form({}, NoZorv());
+    form.SetUrlOpener([](const QUrl&) { return false; });
+    for (const char* name : {"Label21", "Label22"}) {
+        const QString address = form.findChild<QPushButton*>(name)->text();
+        QApplication::clipboard()->clear();
+        QString shown;
+        Qt::TextInteractionFlags flags;
+        bool done = false;
+        AnswerNextModal<QMessageBox>(
+            [&](QMessageBox* box) {
+                shown = box->text();
+                flags = box->textInteractionFlags();
+                box->findChild<QPushButton*>("bbKopiuj")->click();
+            },
+            &done);
+        form.findChild<QPushButton*>(name)->click();
+        ASSERT_TRUE(done) << name;
+        EXPECT_TRUE(shown.endsWith("\n\n" + address)) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith("Nie można otworzyć odnośnika")) << shown.toStdString();
+        EXPECT_TRUE(flags & Qt::TextSelectableByMouse);
+        EXPECT_EQ(QApplication::clipboard()->text(), address);
+    }
 }
 
 TEST_F(MainFormTest, AboutTabShowsTheVersionOfZorvsExecutable) {
