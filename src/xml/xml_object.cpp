@@ -204,11 +204,11 @@ QString PropertyText(QObject* obj, const QMetaProperty& p, Kind kind, int digits
         if (p.metaType().id() == QMetaType::ULongLong || p.metaType().id() == QMetaType::ULong)
             return QString::number(v.toULongLong());
         return QString::number(v.toLongLong());
-    case Kind::Char: {
-        const uint code =
-            p.metaType().id() == QMetaType::Char ? uchar(v.value<char>()) : v.toChar().unicode();
-        return QString(QChar(char16_t(code)));
-    }
+    case Kind::Char:
+        // An 8-bit character is a byte of the ANSI code page.
+        if (p.metaType().id() == QMetaType::Char)
+            return zk::platform::ToUnicode(QByteArray(1, v.value<char>()), zk::platform::CodePage::Ansi);
+        return QString(QChar(char16_t(v.toChar().unicode())));
     case Kind::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case Kind::Enum: {
@@ -267,7 +267,8 @@ void SetPropertyText(QObject* obj, const QMetaProperty& p, Kind kind, const QStr
     case Kind::Char: {
         const char16_t code = text.isEmpty() ? 0 : text.at(0).unicode();
         if (p.metaType().id() == QMetaType::Char)
-            p.write(obj, QVariant::fromValue(char(code)));
+            p.write(obj, QVariant::fromValue(text.isEmpty() ? char(0)
+                                                            : zk::platform::FromUnicode(text.left(1)).at(0)));
         else if (p.metaType().id() == QMetaType::Char16)
             p.write(obj, QVariant::fromValue(code));
         else
@@ -389,6 +390,27 @@ void ReadObjectImpl(TqxXMLNode* N, QObject* obj, QSet<QObject*>& path) {
 }
 
 } // namespace
+
+std::optional<QString> PropertyValueText(QObject* obj, const QMetaProperty& p) {
+    int digits = 15;
+    const Kind kind = KindOf(p, digits);
+    if (kind == Kind::Skip || kind == Kind::Object || kind == Kind::Strings || !p.isReadable())
+        return std::nullopt;
+    QString text = PropertyText(obj, p, kind, digits);
+    // Only characters and strings are values when empty; an empty variant is nothing.
+    if (text.isEmpty() && kind == Kind::Variant)
+        return std::nullopt;
+    return text;
+}
+
+bool SetPropertyValueText(QObject* obj, const QMetaProperty& p, const QString& text) {
+    int digits = 15;
+    const Kind kind = KindOf(p, digits);
+    if (kind == Kind::Skip || kind == Kind::Object || kind == Kind::Strings || !p.isWritable())
+        return false;
+    SetPropertyText(obj, p, kind, text);
+    return true;
+}
 
 void TqxXMLNode::WriteObject(QObject* obj) {
     QSet<QObject*> path;

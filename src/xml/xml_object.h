@@ -14,9 +14,11 @@
 
 #include "xml/xml_node.h"
 
+#include <QMetaProperty>
 #include <QObject>
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
 
 namespace zk::xml {
@@ -26,6 +28,13 @@ class EConvertError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The text of one property's value, in the form above; nullopt for kinds kept as elements or not
+// kept at all (objects, string lists, pointers, ...) and for an empty variant.
+std::optional<QString> PropertyValueText(QObject* obj, const QMetaProperty& p);
+// Sets one property from such a text; false when its kind has no text form or it is read-only.
+// Throws EConvertError for a float text that is no number.
+bool SetPropertyValueText(QObject* obj, const QMetaProperty& p, const QString& text);
 
 // A class that writes and reads its own data as well as (or instead of) its published properties.
 class TqxXMLStorageObject : public QObject, public TqxXMLObject {
