@@ -1,4 +1,6 @@
 #include "dialogs/key_form.h"
+
+#include "formstate/qx_storage_xml.h"
 #include "dialogs/keyed_dialog.h"
 
 #include "model/catalogs.h"
@@ -126,6 +128,7 @@ private:
 
 TKeyForm::TKeyForm(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("TKeyForm"));
+    zk::formstate::AttachDialogStorage(this, QStringLiteral("KeyForm"));
     setWindowTitle(QStringLiteral("Key"));
 
     auto* panel = new QFrame(this);

@@ -1,5 +1,7 @@
 #include "dialogs/pwd_form.h"
 
+#include "formstate/qx_storage_xml.h"
+
 #include "dialogs/password_text.h"
 
 #include <QColor>
@@ -38,6 +40,7 @@ QLineEdit* PasswordEdit(const QString& name, QWidget* parent) {
 
 TPwdForm::TPwdForm(QWidget* parent) : TKeyedDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("TPwdForm"));
+    zk::formstate::AttachDialogStorage(this, QStringLiteral("PwdForm"));
     setWindowTitle(QStringLiteral("Hasło"));
 
     auto* label1 = new QLabel(QStringLiteral("Hasło:"), this);

@@ -1,5 +1,7 @@
 #include "dialogs/typ_sel_form.h"
 
+#include "formstate/qx_storage_xml.h"
+
 #include <algorithm>
 
 #include <QComboBox>
@@ -18,6 +20,7 @@ constexpr int kInfoMinHeight = 57;
 
 TTypSelForm::TTypSelForm(QWidget* parent) : TKeyedDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("TTypSelForm"));
+    zk::formstate::AttachDialogStorage(this, QStringLiteral("TypSelForm"));
     setWindowTitle(QStringLiteral("Typ polecenia"));
 
     auto* panel = new QFrame(this);

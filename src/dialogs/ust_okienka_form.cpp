@@ -1,5 +1,7 @@
 #include "dialogs/ust_okienka_form.h"
 
+#include "formstate/qx_storage_xml.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -39,6 +41,7 @@ int32_t ToInt32(const QString& text, int32_t current) {
 
 TUstOkienkaForm::TUstOkienkaForm(QWidget* parent) : TKeyedDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("TUstOkienkaForm"));
+    zk::formstate::AttachDialogStorage(this, QStringLiteral("UstOkienkaForm"));
     setWindowTitle(QStringLiteral("Ustawienia okna"));
 
     gbPoz = new QGroupBox(QStringLiteral("Pozycja na ekranie"), this);

@@ -12,6 +12,7 @@
 #include "editor/tree_icons.h"
 #include "editor/tree_model.h"
 #include "editor/tree_view.h"
+#include "formstate/qx_storage_xml.h"
 #include "model/catalogs.h"
 
 #include <QApplication>
@@ -112,11 +113,46 @@ void TMainForm::FormCreate() {
     connect(FOps.get(), &EditorOperations::showSettings, FPages, &PropertyPages::ShowSettings);
     connect(FOps.get(), &EditorOperations::dataLoaded, FKonf, &KonfTab::ShowKonf);
 
+    BuildStorage();
+
     // No current item, nothing changed yet; then the file.
     FOps->SetCurrentNode(std::nullopt);
     FOps->ClearModified();
     FOps->SetTreeHost(this);
     FSession->Load();
+}
+
+void TMainForm::BuildStorage() {
+    // The window's place, size and scale, the two file dialogs' folders, the chosen tab and the
+    // divider: kept in the program's storage file, in the document shared by the program.
+    QXStorageXml1 = new zk::formstate::TQXStorageXml(this);
+    QXStorageXml1->SetAutoSekcja(false);
+    QXStorageXml1->SetSekcja(QStringLiteral("MainForm"));
+    QXStorageXml1->SetPrzesunOknoJesliZaEkranem(true);
+    QXStorageXml1->Wlasciwosci() << QStringLiteral("od.InitialDir") << QStringLiteral("odPict.InitialDir");
+    QXStorageXml1->SetMainDataStorage(true);
+    QXStorageXml1->SetWspolnyXML(true);
+    QXStorageXml1->OnCzytajZmienne = [this](auto*, auto*, zk::xml::TqxXMLNode* node) { ReadWindowVariables(node); };
+    QXStorageXml1->OnZapiszZmienne = [this](auto*, auto*, zk::xml::TqxXMLNode* node) { WriteWindowVariables(node); };
+}
+
+void TMainForm::ReadWindowVariables(zk::xml::TqxXMLNode* node) {
+    const qint64 page = node->NodeByName(kActivePageVariable, true, zk::xml::nNormal, false)
+                            ->ValueDf(qint64(pcMain->currentIndex()));
+    if (page >= 0 && page < pcMain->count())
+        pcMain->setCurrentIndex(int(page));
+    if (const zk::xml::TqxXMLNode* width = std::as_const(*node).NodeByName(kPanelWidthVariable)) {
+        const qint64 w = width->ValueDf(qint64(-1));
+        if (w > 0 && w <= QWIDGETSIZE_MAX) {
+            const int total = FSplitter->sizes().value(0) + FSplitter->sizes().value(1);
+            FSplitter->setSizes({qMax(0, total - int(w)), int(w)});
+        }
+    }
+}
+
+void TMainForm::WriteWindowVariables(zk::xml::TqxXMLNode* node) {
+    node->NodeByName(kActivePageVariable, true, zk::xml::nNormal, false)->SetValueInt(pcMain->currentIndex());
+    node->NodeByName(kPanelWidthVariable, true, zk::xml::nNormal, false)->SetValueInt(FPanel->width());
 }
 
 void TMainForm::BuildActions() {
@@ -221,16 +257,16 @@ void TMainForm::BuildPolTab(QWidget* tab) {
 
     // The user moves the divider; the panel keeps its width when the window grows.
     panelTree->setMinimumWidth(kTreeMinWidth);
-    auto* splitter = new QSplitter(Qt::Horizontal, tab);
-    splitter->setObjectName(QStringLiteral("SplitterPol"));
-    splitter->setChildrenCollapsible(false);
-    splitter->addWidget(panelTree);
-    splitter->addWidget(FPanel);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 0);
+    FSplitter = new QSplitter(Qt::Horizontal, tab);
+    FSplitter->setObjectName(QStringLiteral("SplitterPol"));
+    FSplitter->setChildrenCollapsible(false);
+    FSplitter->addWidget(panelTree);
+    FSplitter->addWidget(FPanel);
+    FSplitter->setStretchFactor(0, 1);
+    FSplitter->setStretchFactor(1, 0);
     auto* layout = new QHBoxLayout(tab);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(splitter);
+    layout->addWidget(FSplitter);
 }
 
 // ---------------------------------------------------------------- tree host

@@ -18,7 +18,15 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
+class QSplitter;
 class QToolButton;
+
+namespace zk::formstate {
+class TQXStorageXml;
+}
+namespace zk::xml {
+class TqxXMLNode;
+}
 
 namespace zk::editor {
 
@@ -44,6 +52,9 @@ public:
     ~TMainForm() override;
 
     static constexpr int kTreeMinWidth = 160; // the tree panel's least width, tool bar included
+    // The window's variables in its storage section: the chosen tab and the panel's width.
+    static inline const QString kActivePageVariable = QStringLiteral("pcMain_ActivePageIndex");
+    static inline const QString kPanelWidthVariable = QStringLiteral("PanelRight_Width");
 
     // Writes zorv.dat and asks Zorv to reload (DataSession::Save).
     bool SaveData() { return FSession->Save(); }
@@ -80,6 +91,9 @@ private:
 
     void FormCreate();
     void BuildActions();
+    void BuildStorage();
+    void ReadWindowVariables(zk::xml::TqxXMLNode* node);
+    void WriteWindowVariables(zk::xml::TqxXMLNode* node);
     void BuildPolTab(QWidget* tab);
     void AddActions(QWidget* target, std::initializer_list<UiAction> ids);
 
@@ -117,6 +131,8 @@ private:
     TOpenDialog* od = nullptr;
     TOpenDialog* odPict = nullptr;
     ZorvKeyCapture* FKeys = nullptr; // the real key capture, unless the caller answers it
+    QSplitter* FSplitter = nullptr;
+    zk::formstate::TQXStorageXml* QXStorageXml1 = nullptr;
 };
 
 } // namespace zk::editor

@@ -2,6 +2,9 @@
 // Helpers of the widget tests: one QApplication, a private temporary folder per test as the user's
 // runtime folder, the real zorv-stub process, and answering modal dialogs as they open.
 
+#include "formstate/form_scale.h"
+#include "storage/storage_document.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,7 +20,18 @@
 
 namespace zk::guitest {
 
+// Every test starts without a window storage file of its own process's folder, at 100 %.
+inline void ResetWindowStorage() {
+    static QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("zorvkonf-state.xml"));
+    qputenv(zk::storage::kStorageFileVariable, QFile::encodeName(file));
+    QFile::remove(file);
+    zk::storage::TQXStorageXml_WspolnyXML::Instance().Reset();
+    zk::formstate::TGlobalnaSkalaFormy::Instance().Reset();
+}
+
 inline QApplication* EnsureApp() {
+    ResetWindowStorage();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return app;
     static int argc = 1;
