@@ -59,15 +59,40 @@ void LoadStorageDocument(TqxXML& doc, const QString& path, const QByteArray& key
     } catch (const zk::platform::EFileError&) {
         return; // cannot be read: as if there were no file
     }
-    if (!bytes || bytes->isEmpty())
+    if (bytes)
+        LoadStorageBytes(doc, std::move(*bytes), key);
+}
+
+namespace {
+
+// A file the parser took but that is not whole: a section cut off before its end tag (a truncated
+// file) or something that is no element name at all (text that is not XML).
+bool LooksWhole(const TqxXML& doc) {
+    for (const auto& node : doc.MainNode()->Children()) {
+        if (node->NodeType() != zk::xml::nNormal)
+            continue;
+        const QString& name = node->Name();
+        if (name.isEmpty() || !(name[0].isLetter() || name[0] == u'_'))
+            return false;
+        if (!node->HasEndTag() && (node->Count() > 0 || !node->ValueRAW().isEmpty()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void LoadStorageBytes(TqxXML& doc, QByteArray bytes, const QByteArray& key) {
+    doc.Clear();
+    if (bytes.isEmpty())
         return;
     if (!key.isEmpty()) {
-        QBuffer buffer(&*bytes);
+        QBuffer buffer(&bytes);
         if (!buffer.open(QIODevice::ReadWrite) || !DecryptStream(buffer, key))
             return;
     }
     try {
-        if (!doc.LoadFromBuf(*bytes))
+        if (!doc.LoadFromBuf(bytes) || !LooksWhole(doc))
             doc.Clear(); // damaged: nothing of it is trusted
     } catch (const std::exception&) {
         doc.Clear();

@@ -37,6 +37,8 @@ QString AreaName(TTypDanychZap typ);
 // Reads the file into `doc` (emptied first); with a key the file's bytes are decrypted first.
 // `key` is in the ANSI code page; empty = a plain file.
 void LoadStorageDocument(TqxXML& doc, const QString& path, const QByteArray& key);
+// The same for a file's bytes already read.
+void LoadStorageBytes(TqxXML& doc, QByteArray bytes, const QByteArray& key);
 // Writes `doc` as UTF-16 text (encrypted as a whole with a non-empty key, same length) to `path`,
 // creating missing folders; false when it could not, and the old file is then as it was.
 bool SaveStorageDocument(TqxXML& doc, const QString& path, const QByteArray& key);
