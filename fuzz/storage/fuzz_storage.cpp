@@ -1,6 +1,7 @@
 // A window storage file of any bytes, plain (first byte even) or encrypted with a key (odd): it
 // loads as some document or as none, the windows' lookups and writes work on it, and what is then
-// saved loads back with the same values.
+// saved loads back with the same values (or, when the loaded text held what the file does not
+// trust, as an empty document, never as wrong values).
 #include "storage/storage_document.h"
 
 #include <cstdint>
@@ -29,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     TqxXML back;
     LoadStorageBytes(back, StorageDocumentBytes(doc, key), key);
+    // A file the reload does not trust as a whole reads as empty; otherwise the values are there.
+    if (back.MainNode()->Count() == 0)
+        return 0;
     TPlik q;
     q.xml = &back;
     q.OpenSection(QStringLiteral("MainForm"));

@@ -136,6 +136,7 @@ void AboutTab::Open(const QUrl& url, const QString& address) {
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QPushButton* copy = box.addButton(QStringLiteral("Kopiuj adres"), QMessageBox::ActionRole);
     copy->setObjectName(QStringLiteral("bbKopiuj"));
+    box.setEscapeButton(QMessageBox::Ok); // Escape and the close box close it too
     box.exec();
     if (box.clickedButton() == copy)
         QApplication::clipboard()->setText(address);

@@ -169,12 +169,16 @@ void TQXStorage::ReadProperties(TStorageAccess& plik) {
 // ---------------------------------------------------------------- placement
 
 int TQXStorage::ReadInt(TStorageAccess& plik, const QString& nazwa, int current) {
+    return ReadStoredInt(plik, nazwa).value_or(current);
+}
+
+std::optional<int> TQXStorage::ReadStoredInt(TStorageAccess& plik, const QString& nazwa) {
     const std::optional<QString> text = CzytajWartosc(plik, nazwa);
     if (!text)
-        return current;
+        return std::nullopt;
     bool ok = false;
     const int v = text->trimmed().toInt(&ok);
-    return ok ? v : current;
+    return ok ? std::optional(v) : std::nullopt;
 }
 
 void TQXStorage::BringBackOntoDesktop() {
@@ -204,22 +208,25 @@ void TQXStorage::ReadPlacement(TStorageAccess& plik) {
         else
             TGlobalnaSkalaFormy::Instance().SkalujOkno(form);
     }
+    // What is not stored leaves the window where the system or its own code put it.
     const bool resizable = form->minimumSize() != form->maximumSize();
     if (FZachowajSizeFormy || resizable) {
-        const int w = ReadInt(plik, QStringLiteral("Width"), form->width());
-        const int h = ReadInt(plik, QStringLiteral("Height"), form->height());
-        form->resize(w, h);
+        const auto w = ReadStoredInt(plik, QStringLiteral("Width"));
+        const auto h = ReadStoredInt(plik, QStringLiteral("Height"));
+        if (w || h)
+            form->resize(w.value_or(form->width()), h.value_or(form->height()));
     }
     if (!FZachowajPozFormy)
         return;
-    const int top = ReadInt(plik, QStringLiteral("Top"), form->geometry().top());
-    const int left = ReadInt(plik, QStringLiteral("Left"), form->geometry().left());
-    // The geometry as normal bounds, so a maximized window comes back to them when restored.
-    form->setGeometry(left, top, form->width(), form->height());
-    if (FPrzesunOknoJesliZaEkranem)
+    const auto top = ReadStoredInt(plik, QStringLiteral("Top"));
+    const auto left = ReadStoredInt(plik, QStringLiteral("Left"));
+    if (top || left)
+        // As normal bounds, so a maximized window comes back to them when restored.
+        form->setGeometry(left.value_or(form->geometry().left()), top.value_or(form->geometry().top()),
+                          form->width(), form->height());
+    if (FPrzesunOknoJesliZaEkranem && (top || left))
         BringBackOntoDesktop();
-    const int state = ReadInt(plik, QStringLiteral("State"), form->isMinimized() ? 1 : form->isMaximized() ? 2 : 0);
-    switch (state) {
+    switch (ReadStoredInt(plik, QStringLiteral("State")).value_or(-1)) {
     case 0:
         form->setWindowState(form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
         break;
@@ -230,7 +237,7 @@ void TQXStorage::ReadPlacement(TStorageAccess& plik) {
         form->setWindowState((form->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
         break;
     default:
-        break; // not a window state: ignored
+        break; // missing, or not a window state: ignored
     }
 }
 

@@ -135,6 +135,7 @@ protected:
 private:
     void RefreshNames();
     int ReadInt(TStorageAccess& plik, const QString& nazwa, int current);
+    std::optional<int> ReadStoredInt(TStorageAccess& plik, const QString& nazwa);
     void ReadPlacement(TStorageAccess& plik);
     void WritePlacement(TStorageAccess& plik);
     void ReadProperties(TStorageAccess& plik);

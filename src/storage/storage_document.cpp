@@ -65,17 +65,35 @@ void LoadStorageDocument(TqxXML& doc, const QString& path, const QByteArray& key
 
 namespace {
 
+bool IsElementName(const QString& name) {
+    if (name.isEmpty() || !(name[0].isLetter() || name[0] == u'_'))
+        return false;
+    for (QChar c : name)
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.' || c == u':'))
+            return false;
+    return true;
+}
+
 // A file the parser took but that is not whole: a section cut off before its end tag (a truncated
-// file) or something that is no element name at all (text that is not XML).
+// file), or nodes no window writes (text that is not XML, a wrong key's bytes).
 bool LooksWhole(const TqxXML& doc) {
-    for (const auto& node : doc.MainNode()->Children()) {
-        if (node->NodeType() != zk::xml::nNormal)
-            continue;
-        const QString& name = node->Name();
-        if (name.isEmpty() || !(name[0].isLetter() || name[0] == u'_'))
+    for (const auto& node : doc.MainNode()->Children())
+        if (node->NodeType() == zk::xml::nNormal && !node->HasEndTag() &&
+            (node->Count() > 0 || !node->ValueRAW().isEmpty()))
             return false;
-        if (!node->HasEndTag() && (node->Count() > 0 || !node->ValueRAW().isEmpty()))
-            return false;
+    std::vector<const TqxXMLNode*> todo{doc.MainNode()};
+    while (!todo.empty()) {
+        const TqxXMLNode* n = todo.back();
+        todo.pop_back();
+        for (const auto& child : n->Children()) {
+            if (child->NodeType() == zk::xml::nSpec || child->NodeType() == zk::xml::nComment)
+                continue;
+            if (child->NodeType() != zk::xml::nNormal)
+                return false; // declarations and binary data: never in a file the program wrote
+            if (!IsElementName(child->Name()))
+                return false;
+            todo.push_back(child.get());
+        }
     }
     return true;
 }

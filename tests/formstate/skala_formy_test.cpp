@@ -18,10 +18,12 @@ class SkalaTest : public ::testing::Test {
 protected:
     void SetUp() override {
         zk::guitest::EnsureApp();
-        window.resize(400, 200);
-        storage = new TQXStorageXml(&window);
+        owned = std::make_unique<QWidget>(); // after the application exists
+        window = owned.get();
+        window->resize(400, 200);
+        storage = new TQXStorageXml(window);
         storage->SetMainDataStorage(true);
-        window.show();
+        window->show();
     }
     void TearDown() override { TGlobalnaSkalaFormy::Instance().Reset(); }
     // Opens the dialog for `s`, lets `act` work on it, and returns SkalaFormy_Edytuj's result.
@@ -32,30 +34,31 @@ protected:
         EXPECT_TRUE(done);
         return ok;
     }
-    QWidget window;
+    std::unique_ptr<QWidget> owned;
+    QWidget* window = nullptr;
     TQXStorageXml* storage = nullptr;
 };
 
 TEST_F(SkalaTest, OpensInTensAndAnulujBringsBackTheOldScale) {
     storage->SetSkalaFormy(125);
-    const QSize at125 = window.size();
+    const QSize at125 = window->size();
     EXPECT_FALSE(Edit(storage, [&](TSkalaFormyEditForm* d) {
         EXPECT_EQ(d->windowTitle(), "Skalowanie formy");
         EXPECT_EQ(d->tbSkala->minimum(), 5);
         EXPECT_EQ(d->tbSkala->maximum(), 40);
         EXPECT_EQ(d->tbSkala->value(), 12);
         EXPECT_EQ(d->lSkala->text(), "120%");
-        EXPECT_EQ(window.size(), at125); // nothing changes before the slider moves
+        EXPECT_EQ(window->size(), at125); // nothing changes before the slider moves
         const QSize own = d->size();
         d->bb200->click();
         EXPECT_EQ(d->lSkala->text(), "200%");
         EXPECT_EQ(TGlobalnaSkalaFormy::Instance().Skala(), 200);
-        EXPECT_EQ(window.size(), QSize(800, 400));
+        EXPECT_EQ(window->size(), QSize(800, 400));
         EXPECT_EQ(d->size(), own); // the dialog itself never changes size
         QTest::keyClick(d->tbSkala, Qt::Key_Escape);
     }));
     EXPECT_EQ(TGlobalnaSkalaFormy::Instance().Skala(), 125);
-    EXPECT_EQ(window.size(), at125);
+    EXPECT_EQ(window->size(), at125);
 }
 
 TEST_F(SkalaTest, OkAndTheCloseBoxKeepTheChosenScale) {
@@ -64,7 +67,7 @@ TEST_F(SkalaTest, OkAndTheCloseBoxKeepTheChosenScale) {
         QTest::keyClick(d->bb50, Qt::Key_Return);
     }));
     EXPECT_EQ(TGlobalnaSkalaFormy::Instance().Skala(), 50);
-    EXPECT_EQ(window.size(), QSize(200, 100));
+    EXPECT_EQ(window->size(), QSize(200, 100));
     EXPECT_FALSE(Edit(storage, [](TSkalaFormyEditForm* d) {
         d->tbSkala->setValue(30);
         d->close();
@@ -82,7 +85,7 @@ TEST_F(SkalaTest, ANonMainStorageChangesNoWindow) {
         d->bbOK->click();
     }));
     EXPECT_EQ(TGlobalnaSkalaFormy::Instance().Skala(), 100);
-    EXPECT_EQ(window.size(), QSize(400, 200));
+    EXPECT_EQ(window->size(), QSize(400, 200));
 }
 
 } // namespace

@@ -548,6 +548,29 @@ TEST_F(MainFormTest, AboutTabShowsTheVersionOfZorvsExecutable) {
     EXPECT_EQ(form.findChild<QLabel*>("lZorv_Wersja")->text(), "v" ZK_VERSION_TEXT);
 }
 
+// The window's storage: the chosen tab, the file dialogs' folders and the panel's width come back
+// in the next window; a refused close keeps nothing.
+TEST_F(MainFormTest, TheWindowKeepsItsTabFoldersAndDividerAcrossRuns) {
+    {
+        ScriptedQuestions q;
+        TMainForm form({&q}, NoZorv());
+        Show(form);
+        EXPECT_EQ(form.findChild<QTabWidget*>("pcMain")->currentIndex(), 1); // nothing remembered yet
+        form.findChild<QTabWidget*>("pcMain")->setCurrentIndex(0);
+        form.findChild<QObject*>("od")->setProperty("InitialDir", QStringLiteral("/home/ala/programy"));
+        form.findChild<QObject*>("odPict")->setProperty("InitialDir", QStringLiteral("/home/ala/obrazki"));
+        form.findChild<QSplitter*>("SplitterPol")->setSizes({300, 350});
+        ASSERT_TRUE(form.close());
+    }
+    ScriptedQuestions q;
+    TMainForm form({&q}, NoZorv());
+    Show(form);
+    EXPECT_EQ(form.findChild<QTabWidget*>("pcMain")->currentIndex(), 0);
+    EXPECT_EQ(form.findChild<QObject*>("od")->property("InitialDir"), "/home/ala/programy");
+    EXPECT_EQ(form.findChild<QObject*>("odPict")->property("InitialDir"), "/home/ala/obrazki");
+    EXPECT_EQ(form.findChild<QWidget*>("PanelRight")->width(), 350);
+}
+
 // At the least window width every tool bar item is a button or in the overflow menu, "Makra"
 // too, and the tree keeps its least width.
 TEST_F(MainFormTest, NarrowWindowKeepsEveryToolBarItemReachable) {
