@@ -5,8 +5,11 @@
 #include "datafile/datafile.h"
 #include "editor/main_form.h"
 #include "editor/tree_view.h"
+#include "storage/storage_document.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -96,6 +99,53 @@ void BM_OpenAndShowWindow(benchmark::State& state) {
         form.hide();
         state.ResumeTiming();
     }
+}
+
+// A storage file of about `kb` KB: the main window's section among many other windows' sections.
+void WriteStorageFile(const QString& file, int kb) {
+    QFile::remove(file);
+    if (kb == 0)
+        return;
+    zk::storage::TqxXML doc;
+    for (int i = 0; zk::storage::StorageDocumentBytes(doc, {}).size() < qsizetype(kb) * 1024; ++i) {
+        for (int j = 0; j < 100; ++j) {
+            zk::storage::TPlik p;
+            p.xml = &doc;
+            p.OpenSection(QStringLiteral("Okno%1_%2").arg(i).arg(j));
+            p.SelectArea(zk::storage::tzFormPoz);
+            for (const char* name : {"Width", "Height", "Top", "Left", "State", "SkalaFormy"})
+                p.WriteValue(QString::fromLatin1(name), QString::number(100 + j));
+        }
+    }
+    zk::storage::TPlik p;
+    p.xml = &doc;
+    p.OpenSection(QStringLiteral("MainForm"));
+    p.WriteValue(QStringLiteral("od.InitialDir"), QStringLiteral("/home/ala"));
+    p.SelectArea(zk::storage::tzFormPoz);
+    p.WriteValue(QStringLiteral("Width"), QStringLiteral("760"));
+    zk::storage::SaveStorageDocument(doc, file, {});
+}
+
+// Opening and showing the window (100 commands) with no storage file and with one of 1 MB: the
+// window reads its state at its first show.
+void BM_OpenAndShowWithStorageFile(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("zorvkonf.xml"));
+    qputenv(zk::storage::kStorageFileVariable, QFile::encodeName(file));
+    WriteStorageFile(file, int(state.range(0)));
+    state.counters["file_kb"] = double(QFileInfo(file).size()) / 1024;
+    DataFolder folder(100);
+    FixedAnswers answers;
+    for (auto _ : state) {
+        TMainForm form({&answers, &answers}, folder.zorv);
+        form.show();
+        Paint(form);
+        state.PauseTiming();
+        form.hide();
+        zk::storage::TQXStorageXml_WspolnyXML::Instance().Reset(); // the next start loads it again
+        state.ResumeTiming();
+    }
+    qunsetenv(zk::storage::kStorageFileVariable);
 }
 
 void BM_AddActionSelectAndPaint(benchmark::State& state) {
@@ -196,6 +246,7 @@ BENCHMARK(BM_RecordedMacro)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_SwitchItem)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreChange)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndShowWindow)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndShowWithStorageFile)->Arg(0)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddActionSelectAndPaint)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PropertyRepaint)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
