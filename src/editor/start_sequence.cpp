@@ -4,6 +4,7 @@
 #include "editor/dialog_questions.h"
 #include "editor/main_form.h"
 #include "editor/program_icons.h"
+#include "storage/storage_document.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -35,6 +36,9 @@ int RunZorvKonf(int argc, char** argv) {
     InstallPolishTranslations(app);
     QApplication::setApplicationName(QStringLiteral("ZorvKonf"));
     QApplication::setWindowIcon(ProgramIcon(Program::ZorvKonf));
+    // The library's application-wide storage document: nothing asks it for a node, so it never
+    // touches a file, but it lives as long as the program like the window storages' documents.
+    zk::storage::TQXDataStorageXml_WspolnyXML dataStorage;
     DialogQuestions noOwner(nullptr);
     const std::unique_ptr<TMainForm> form = StartEditor(noOwner);
     return app.exec();
