@@ -1,7 +1,8 @@
 #include "dialogs/key_form.h"
 
-#include "formstate/qx_storage_xml.h"
 #include "dialogs/keyed_dialog.h"
+#include "formstate/qx_storage_xml.h"
+#include "widgets/qx_label.h"
 
 #include "model/catalogs.h"
 
@@ -135,14 +136,10 @@ TKeyForm::TKeyForm(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameShape(QFrame::StyledPanel);
 
-    QXLNtbTit = new QLabel(QStringLiteral("Kody wciskanych klawiszy:"), panel);
+    // Navy bold on the gray-to-button-face gradient.
+    QXLNtbTit = new zk::widgets::TQXLabel(QStringLiteral("Kody wciskanych klawiszy:"), panel);
     QXLNtbTit->setObjectName(QStringLiteral("QXLNtbTit"));
-    QFont titleFont = QXLNtbTit->font();
-    titleFont.setBold(true);
-    QXLNtbTit->setFont(titleFont);
-    QPalette titlePalette = QXLNtbTit->palette();
-    titlePalette.setColor(QPalette::WindowText, QColor(0, 0, 128)); // navy
-    QXLNtbTit->setPalette(titlePalette);
+    QXLNtbTit->setFixedHeight(19);
 
     auto* list = new KeyList([this] { UpdateOK(); }, panel);
     lbKeys = list;

@@ -20,6 +20,10 @@ class QListView;
 class QModelIndex;
 class QPushButton;
 
+namespace zk::widgets {
+class TQXLabel;
+}
+
 class TKeyForm : public QDialog {
     Q_OBJECT
 public:
@@ -37,7 +41,7 @@ public:
     // Every report kept, in arrival order: the recorded macro.
     const TKeyCopyDataTab& Klawisze() const { return Fkcd; }
 
-    QLabel* QXLNtbTit = nullptr;
+    zk::widgets::TQXLabel* QXLNtbTit = nullptr;
     QListView* lbKeys = nullptr;
     QLabel* lInfo = nullptr;
     QPushButton* bbWyczysc = nullptr;

@@ -5,6 +5,7 @@
 #include "editor/named_widget.h"
 #include "editor/program_icons.h"
 #include "support/ver_info.h"
+#include "widgets/qx_label.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,12 +41,15 @@ AboutTab::AboutTab(const QString& zorvExePath, QWidget* parent)
     auto* grid = new QGridLayout(block);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(6);
+    // White bold captions reading upwards on the label's gradient.
     auto caption = [block](const QString& name, const QString& text) {
-        auto* l = MakeLabel(name, text, block);
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-        l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        auto* l = Named(new zk::widgets::TQXLabel(text, block), name);
+        l->SetObrot(zk::widgets::ob270);
+        l->SetFontColor(Qt::white);
+        l->SetAlignment(Qt::AlignHCenter);
+        l->SetLayout(Qt::AlignVCenter);
+        l->setFixedWidth(kCaptionWidth);
+        l->setMinimumHeight(l->sizeHint().height() + 8);
         return l;
     };
     auto gap = [grid](int row) { grid->setRowMinimumHeight(row, 14); };

@@ -24,6 +24,8 @@ public:
     static QString LicenceText();
     // The size of the program icons on the tab.
     static constexpr int kIconSize = 48;
+    // The width of the upright captions "Programy", "Autor", "Licencja".
+    static constexpr int kCaptionWidth = 25;
 
 private:
     void Label21Click();

@@ -2,6 +2,7 @@
 
 #include "editor/tree_icons.h"
 #include "editor/tree_model.h"
+#include "widgets/gradient_paint.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -17,6 +18,9 @@ const QColor kGray(128, 128, 128);
 constexpr int kNameBoxPad = 6; // box width = text width + 6
 constexpr int kSummaryGap = 8; // from the name box to the summary
 constexpr int kCommentIndent = 2;
+// The key colours of the caption painting (never seen: the rows have no text gradient).
+const QColor kKeyL(128, 0, 0);
+const QColor kKeyT(0, 128, 0);
 
 QFont withPointSize(QFont f, int pt, bool bold) {
     f.setPointSize(pt);
@@ -32,17 +36,6 @@ bool TreeDelegate::isCurrent(const QModelIndex& index) const {
         return false;
     const QModelIndex cur = FCurrentNode();
     return cur.isValid() && cur == index;
-}
-
-QColor TreeDelegate::GradientRow(const QColor& c1, const QColor& c2, int k, int n) {
-    if (n <= 0 || c1.rgb() == c2.rgb())
-        return c1;
-    auto channel = [k, n](int a, int b) {
-        const double v = a + std::nearbyint(double(k) * (b - a) / n); // to nearest, ties to even
-        return std::clamp(int(v), 0, 255);
-    };
-    return QColor(channel(c1.red(), c2.red()), channel(c1.green(), c2.green()),
-                  channel(c1.blue(), c2.blue()));
 }
 
 QRect TreeDelegate::textRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -125,21 +118,17 @@ void TreeDelegate::DrawCommentRow(QPainter* painter, const QRect& row, const QFo
         return;
     painter->save();
     painter->setClipRect(row, Qt::IntersectClip);
-    if (selected) {
-        painter->fillRect(row, kNavy);
-    } else {
-        const int n = row.height();
-        for (int k = 0; k < n; ++k)
-            painter->fillRect(QRect(row.left(), row.top() + k, row.width(), 1),
-                              GradientRow(kGray, Qt::white, k, n));
-    }
     QFont font = treeFont;
     font.setBold(true);
-    painter->setFont(font);
-    painter->setPen(selected ? QColor(Qt::white) : QColor(Qt::black));
-    const QRect textArea = row.adjusted(kCommentIndent, 0, 0, 0);
-    painter->drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs,
-                      model->ItemSummary(*nd));
+    // The whole row: gray towards white with black text, or navy with white text when current.
+    // "&" is shown as typed, not taken as an accelerator mark.
+    const QString text = QString(model->ItemSummary(*nd)).replace(u'&', QStringLiteral("&&"));
+    const int textHeight = zk::widgets::CaptionTextSize(font, text, false, 0).height();
+    const QColor back1 = selected ? kNavy : kGray, back2 = selected ? kNavy : QColor(Qt::white);
+    const QColor letters = selected ? QColor(Qt::white) : QColor(Qt::black);
+    zk::widgets::RysujTekstGradient(*painter, text, row, row.left() + kCommentIndent,
+                                    row.top() + (row.height() - textHeight) / 2, letters, letters, back1, back2,
+                                    kKeyL, kKeyT, zk::widgets::tgPionowy, zk::widgets::tgBrak, false, false, font);
     painter->restore();
 }
 

@@ -40,10 +40,6 @@ public:
     void DrawCommentRow(QPainter* painter, const QRect& row, const QFont& treeFont, const QModelIndex& index,
                         bool selected) const;
 
-    // Colour of pixel row k of a vertical gradient of n rows from c1 towards c2: row 0 is c1 and
-    // the last row one step short of c2 (halves round to the even neighbour).
-    static QColor GradientRow(const QColor& c1, const QColor& c2, int k, int n);
-
     // The text area of an item in the view's geometry (icon excluded).
     QRect textRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 

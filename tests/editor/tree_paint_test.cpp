@@ -194,18 +194,6 @@ TEST_F(TreePaintTest, SummaryIsGrayRightOfTheBoxClippedToTheStrip) {
             ASSERT_EQ(clipped.pixel(x, y), kMarker) << x << "," << y;
 }
 
-TEST_F(TreePaintTest, GradientRowsRoundHalvesToEven) {
-    const QColor gray(128, 128, 128), white(255, 255, 255);
-    struct Case {
-        int k, n, expected;
-    } cases[] = {{0, 20, 128}, {19, 20, 249}, {1, 2, 192}, {1, 254, 128}, {3, 254, 130}, {253, 254, 254}};
-    for (const Case& c : cases)
-        EXPECT_EQ(TreeDelegate::GradientRow(gray, white, c.k, c.n),
-                  QColor(c.expected, c.expected, c.expected))
-            << c.k << "/" << c.n;
-    EXPECT_EQ(TreeDelegate::GradientRow(white, white, 5, 10), white);
-}
-
 TEST_F(TreePaintTest, CommentRowGradientAndCurrent) {
     const QModelIndex com = model.FindCommandNode(1);
     ASSERT_TRUE(model.IsCommentNode(com));

@@ -5,6 +5,7 @@
 #include "gui_support.h"
 
 #include "dialogs/key_form.h"
+#include "widgets/qx_label.h"
 
 #include <QLabel>
 #include <QListView>
@@ -81,7 +82,8 @@ TEST_F(KeyFormTest, CaptionsModeTextsAndLayout) {
         const char* name;
         QString text;
     };
-    for (const Text& t : {Text{"QXLNtbTit", "Kody wciskanych klawiszy:"}, Text{"lInfo", kSingleInfo}}) {
+    EXPECT_EQ(form.QXLNtbTit->Caption(), "Kody wciskanych klawiszy:");
+    for (const Text& t : {Text{"lInfo", kSingleInfo}}) {
         auto* label = form.findChild<QLabel*>(t.name);
         ASSERT_NE(label, nullptr) << t.name;
         EXPECT_EQ(label->text(), t.text) << t.name;
@@ -92,7 +94,8 @@ TEST_F(KeyFormTest, CaptionsModeTextsAndLayout) {
         EXPECT_EQ(button->text(), t.text) << t.name;
     }
     ASSERT_EQ(form.findChild<QListView*>("lbKeys"), form.lbKeys);
-    EXPECT_EQ(form.QXLNtbTit->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    EXPECT_EQ(form.QXLNtbTit->FontColor(), QColor(0, 0, 128));
+    EXPECT_EQ(form.QXLNtbTit->TypGradientuTla(), zk::widgets::tgPionowy);
     EXPECT_TRUE(form.QXLNtbTit->font().bold());
     EXPECT_TRUE(form.lInfo->wordWrap());
     EXPECT_TRUE(form.bbOK->isEnabled());

@@ -13,6 +13,7 @@
 #include "editor/tree_model.h"
 #include "editor/tree_view.h"
 #include "model/rules.h"
+#include "widgets/qx_label.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -177,7 +178,7 @@ TEST_F(MainFormTest, AddCommandThroughTheDialogWithEnterAndCancelWithEscape) {
     EXPECT_EQ(form.Tree()->currentIndex(), cmd);
     EXPECT_TRUE(form.Tree()->isExpanded(cmd));
     EXPECT_EQ(form.findChild<QStackedWidget*>("pc")->currentIndex(), 13);
-    EXPECT_EQ(form.findChild<QLabel*>("QXLNtbTit")->text(), "Mouse");
+    EXPECT_EQ(form.findChild<zk::widgets::TQXLabel*>("QXLNtbTit")->Caption(), "Mouse");
     EXPECT_TRUE(Button(form, "aZapisz")->isEnabled());
     EXPECT_TRUE(Button(form, "aUsunPol")->isEnabled());
 
@@ -226,7 +227,7 @@ TEST_F(MainFormTest, ClickedItemsDriveTheButtonsTitleAndPopupHeader) {
     TMainForm form({}, NoZorv());
     Show(form);
     auto* pmNazwa = form.findChild<QAction*>("pmNazwa");
-    auto* title = form.findChild<QLabel*>("QXLNtbTit");
+    auto* title = form.findChild<zk::widgets::TQXLabel*>("QXLNtbTit");
 
     // A Comment command: nothing can be added to it, but clearing all is offered.
     ClickItem(form, form.Model()->FindCommandNode(0));
@@ -238,7 +239,7 @@ TEST_F(MainFormTest, ClickedItemsDriveTheButtonsTitleAndPopupHeader) {
     EXPECT_FALSE(Button(form, "aPolWGore")->isEnabled());
     EXPECT_TRUE(Button(form, "aPolWDol")->isEnabled());
     EXPECT_EQ(form.findChild<QStackedWidget*>("pc")->currentIndex(), 10);
-    EXPECT_EQ(title->text(), "Comment");
+    EXPECT_EQ(title->Caption(), "Comment");
     EXPECT_EQ(form.findChild<QLabel*>("l_Info")->text(), "Komentarz. Nie robi nic");
 
     // A right click on empty space opens nothing; on an item it makes the item current and the
@@ -477,11 +478,13 @@ TEST_F(MainFormTest, AboutTabShowsNamesVersionsAndOpensTheLinks) {
     EXPECT_EQ(text("lZorvKonf_Wersja"), "v" ZK_VERSION_TEXT);
     EXPECT_EQ(text("lLicencja"),
               QStringLiteral("GNU General Public License w wersji 3\nlub (według uznania) dowolnej późniejszej"));
-    for (const char* caption : {"Programy", "Autor", "Licencja"}) {
-        bool found = false;
-        for (QLabel* l : form.findChild<QWidget*>("tsMain_About")->findChildren<QLabel*>())
-            found = found || l->text() == caption;
-        EXPECT_TRUE(found) << caption;
+    for (const auto& [name, caption] : {std::pair{"QXLProgramy", "Programy"}, std::pair{"QXLAutor", "Autor"},
+                                        std::pair{"QXLLicencja", "Licencja"}}) {
+        auto* l = form.findChild<zk::widgets::TQXLabel*>(name);
+        ASSERT_NE(l, nullptr) << name;
+        EXPECT_EQ(l->Caption(), caption);
+        EXPECT_EQ(l->Obrot(), zk::widgets::ob270);
+        EXPECT_EQ(l->FontColor(), QColor(Qt::white));
     }
     form.findChild<QPushButton*>("Label21")->click();
     form.findChild<QPushButton*>("Label22")->click();

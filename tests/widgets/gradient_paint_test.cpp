@@ -34,6 +34,19 @@ TEST_F(Paint, GradientsStepPerRowAndColumnOneStepShortOfTheEnd) {
     EXPECT_EQ(same.pixelColor(1, 1), QColor(9, 9, 9));
 }
 
+// The Comment rows of the command tree: gray towards white.
+TEST_F(Paint, GradientRowsRoundHalvesToEven) {
+    const QColor gray(128, 128, 128), white(255, 255, 255);
+    struct Case {
+        int k, n, expected;
+    } cases[] = {{0, 20, 128}, {19, 20, 249}, {1, 2, 192}, {1, 254, 128}, {3, 254, 130}, {253, 254, 254}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GradientStep(gray, white, c.k, c.n),
+                  QColor(c.expected, c.expected, c.expected))
+            << c.k << "/" << c.n;
+    EXPECT_EQ(GradientStep(white, white, 5, 10), white);
+}
+
 TEST_F(Paint, BlendingGoesFromTheFirstColourToTheSecond) {
     const QColor a(255, 0, 0), b(0, 0, 255);
     EXPECT_EQ(MieszajKolory(a, b, 0, 100), a);

@@ -1,6 +1,7 @@
 #include "editor/pages/property_panel.h"
 
 #include "editor/named_widget.h"
+#include "widgets/qx_label.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -17,11 +18,10 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QFrame(parent) {
     header->setAlignment(Qt::AlignCenter);
     header->setFixedHeight(26);
     header->setStyleSheet(QStringLiteral("QLabel { background: gray; color: lime; font-weight: bold; }"));
-    QXLNtbTit = MakeLabel(QStringLiteral("QXLNtbTit"), QString(), this);
+    // Navy bold on the gray-to-button-face gradient.
+    QXLNtbTit = Named(new zk::widgets::TQXLabel(this), QStringLiteral("QXLNtbTit"));
     QXLNtbTit->setFixedHeight(18);
-    QFont titleFont = QXLNtbTit->font();
-    titleFont.setBold(true);
-    QXLNtbTit->setFont(titleFont);
+    QXLNtbTit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     pc = new QStackedWidget(this);
     pc->setObjectName(QStringLiteral("pc"));
     for (int i = 0; i < kPageCount; ++i) {
@@ -70,12 +70,9 @@ QWidget* PropertyPanel::Page(int page) const {
 
 void PropertyPanel::ShowItem(int page, const QString& title, const QColor& color, const QString& info) {
     pc->setCurrentIndex(page >= 0 && page < pc->count() ? page : 0);
-    QXLNtbTit->setText(title);
-    if (color.isValid()) {
-        QPalette pal = QXLNtbTit->palette();
-        pal.setColor(QPalette::WindowText, color);
-        QXLNtbTit->setPalette(pal);
-    }
+    QXLNtbTit->SetCaption(title);
+    if (color.isValid())
+        QXLNtbTit->SetFontColor(color);
     l_Info->setText(info);
 }
 

@@ -7,6 +7,10 @@
 #include <QFrame>
 
 class QLabel;
+
+namespace zk::widgets {
+class TQXLabel;
+}
 class QStackedWidget;
 
 namespace zk::editor {
@@ -27,14 +31,14 @@ public:
     QStackedWidget* Pages() const { return pc; }
     // The page widget of index `page` (null outside the stack), for the pages to fill in.
     QWidget* Page(int page) const;
-    QLabel* Title() const { return QXLNtbTit; }
+    zk::widgets::TQXLabel* Title() const { return QXLNtbTit; }
     QLabel* Info() const { return l_Info; }
 
     QSize sizeHint() const override;
 
 private:
     QStackedWidget* pc = nullptr;
-    QLabel* QXLNtbTit = nullptr;
+    zk::widgets::TQXLabel* QXLNtbTit = nullptr;
     QLabel* l_Info = nullptr;
 };
 
