@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps display configure build run test asan fuzz bench clean
+.PHONY: deps display configure build run test asan tsan fuzz bench clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -31,6 +31,11 @@ asan: deps
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp ctest --output-on-failure -j $(JOBS) --timeout 1200
 
+tsan: deps
+	@cmake --preset tsan >/dev/null
+	@cmake --build build-tsan -j $(JOBS)
+	@cd build-tsan && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/tsan.supp ctest --output-on-failure -j $(JOBS) --timeout 1200
+
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
@@ -40,4 +45,4 @@ bench: deps
 	@cmake --build build-bench -j $(JOBS)
 
 clean:
-	rm -rf build build-asan build-fuzz build-bench
+	rm -rf build build-asan build-tsan build-fuzz build-bench

@@ -255,6 +255,8 @@ TEST_F(TreePaintTest, CommentTabsAreExpanded) {
     const int spaced = lastDark("Sekcja A");
     const int tabbed = lastDark("Sekcja\tA");
     EXPECT_GT(tabbed, spaced + QFontMetrics(bold).horizontalAdvance(' '));
+    // "&" is shown as typed, not taken as the mark of an underlined letter.
+    EXPECT_GT(lastDark("A&B"), lastDark("AB") + QFontMetrics(bold).horizontalAdvance('&') / 2);
 }
 
 // Through the real view: Comment rows cover the indentation and the image, the current item is
