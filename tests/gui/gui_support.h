@@ -30,6 +30,15 @@ inline void ResetWindowStorage() {
     zk::formstate::TGlobalnaSkalaFormy::Instance().Reset();
 }
 
+// Before every test of a program that includes this: no state kept by an earlier test's windows.
+class ResetWindowStorageListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { ResetWindowStorage(); }
+};
+inline const bool kWindowStorageResetEachTest = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ResetWindowStorageListener);
+    return true;
+}();
+
 inline QApplication* EnsureApp() {
     ResetWindowStorage();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
