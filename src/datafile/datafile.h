@@ -4,7 +4,7 @@
 // Usage:
 //   const QString path = zk::daemon::DataFilePath(zorvExePath); // beside Zorv's executable
 //   TWszystkieDane dane;
-//   zk::datafile::ReadDataFile(dane, path);   // missing or malformed file: what was read
+//   zk::datafile::ReadDataFile(dane, path);   // missing: empty; damaged: throws EDataFileDamaged
 //   zk::datafile::WriteDataFile(dane, path);  // throws EDataFileError, old file kept
 //
 // The functions take the data file's own path; where it lies is the caller's business (the editor
@@ -30,13 +30,27 @@ public:
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
+// A data file whose XML is damaged: reading stopped at `Line()`, after `Commands()` commands. What
+// was read is not the user's whole configuration, so it must not be saved over the file unasked.
+class EDataFileDamaged : public EDataFileError {
+public:
+    EDataFileDamaged(const QString& path, int line, int commands);
+    int Line() const { return FLine; }
+    int Commands() const { return FCommands; }
+
+private:
+    int FLine;
+    int FCommands;
+};
+
 // The text of the comment at the top of the file.
 QString DataFileComment();
 
 // Writes all data to the file at filePath, creating its folder when missing.
 void WriteDataFile(const TWszystkieDane& data, const QString& filePath);
-// Fills data from the file at filePath. A missing or malformed file reports nothing: data gets
-// whatever was read and defaults for the rest. A file that exists but cannot be read throws.
+// Fills data from the file at filePath; a missing (or empty) file gives empty data. A file that
+// exists but cannot be read throws EDataFileError; a damaged one throws EDataFileDamaged, with
+// data holding what was read before the damage.
 void ReadDataFile(TWszystkieDane& data, const QString& filePath);
 
 // The document of the data, ready to save (single-byte output).

@@ -137,9 +137,20 @@ void ReadDataFile(TWszystkieDane& data, const QString& filePath) {
                                  .toStdString());
     }
     zk::xml::TqxXML doc(false);
-    if (bytes)
-        doc.LoadFromBuf(*bytes);
+    const bool whole = !bytes || bytes->size() < 2 || doc.LoadFromBuf(*bytes);
     ReadDataDocument(data, *doc.MainNode());
+    if (!whole)
+        throw EDataFileDamaged(QDir::toNativeSeparators(filePath), qMax(doc.LastErrorLine(), 1),
+                               int(data.Pol.size()));
 }
+
+EDataFileDamaged::EDataFileDamaged(const QString& path, int line, int commands)
+    : EDataFileError(QStringLiteral("Plik \"%1\" jest uszkodzony: odczyt zatrzymał się w wierszu %2 "
+                                    "(odczytane polecenia: %3).")
+                         .arg(path)
+                         .arg(line)
+                         .arg(commands)
+                         .toStdString()),
+      FLine(line), FCommands(commands) {}
 
 } // namespace zk::datafile

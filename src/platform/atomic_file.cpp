@@ -58,6 +58,10 @@ EFileError::EFileError(const QString& path, int errorCode)
     : std::runtime_error(QStringLiteral("%1: %2").arg(path, SystemErrorText(errorCode)).toStdString()),
       FPath(path), FReason(SystemErrorText(errorCode)), FErrorCode(errorCode) {}
 
+EFileError::EFileError(const QString& path, int errorCode, const QString& reason)
+    : std::runtime_error(QStringLiteral("%1: %2").arg(path, reason).toStdString()), FPath(path), FReason(reason),
+      FErrorCode(errorCode) {}
+
 QString ResolveLinks(const QString& path) {
     QString current = QFileInfo(path).absoluteFilePath();
     for (int depth = 0; depth < 40; ++depth) {
@@ -97,6 +101,8 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     const bool exists = ::stat(nativeTarget.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         Fail(path, EISDIR);
+    if (exists && !S_ISREG(old.st_mode)) // a device or FIFO is never replaced by a file
+        throw EFileError(path, 0, NotARegularFileText());
 
     // A fresh name beside the target; O_EXCL never reuses a file someone else left there.
     static std::atomic<unsigned> counter{0};

@@ -14,6 +14,8 @@ namespace zk::platform {
 class EFileError : public std::runtime_error {
 public:
     EFileError(const QString& path, int errorCode);
+    // An error with a reason of its own (errorCode may be 0).
+    EFileError(const QString& path, int errorCode, const QString& reason);
     // The path as the caller gave it.
     const QString& Path() const { return FPath; }
     // The reason in the user's words, e.g. "brak miejsca na dysku".
@@ -30,6 +32,7 @@ private:
 // Writes bytes to a new temporary file in the target's folder, flushes it to disk and renames it
 // over the target. The target keeps its permission bits; a target that is a symbolic link is
 // replaced at the place the link points to (the link stays). A missing folder is created.
+// Only a regular file (or nothing) is replaced: a folder, FIFO or device at the target is refused.
 // On any failure the old file is untouched, the temporary file is removed and EFileError is
 // thrown with the path as given and the system's reason.
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);

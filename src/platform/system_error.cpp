@@ -40,9 +40,10 @@ QString SystemErrorText(int errorCode) {
     }
 }
 
-std::optional<QByteArray> ReadFileIfExists(const QString& path) {
+std::optional<QByteArray> ReadFileIfExists(const QString& path, qint64 maxBytes) {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    // Never blocks: a FIFO or a device is refused below instead of waiting for a writer.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
             return std::nullopt;
@@ -57,9 +58,12 @@ std::optional<QByteArray> ReadFileIfExists(const QString& path) {
         throw EFileError(path, errno);
     if (S_ISDIR(st.st_mode))
         throw EFileError(path, EISDIR);
+    if (!S_ISREG(st.st_mode))
+        throw EFileError(path, 0, NotARegularFileText());
+    if (st.st_size > maxBytes)
+        throw EFileError(path, EFBIG, TooLargeText(maxBytes));
     QByteArray bytes;
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
-        bytes.reserve(qsizetype(st.st_size));
+    bytes.reserve(qsizetype(st.st_size));
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -70,9 +74,19 @@ std::optional<QByteArray> ReadFileIfExists(const QString& path) {
         }
         if (n == 0)
             break;
+        if (bytes.size() + n > maxBytes) // grew while being read
+            throw EFileError(path, EFBIG, TooLargeText(maxBytes));
         bytes.append(chunk, qsizetype(n));
     }
     return bytes;
+}
+
+QString NotARegularFileText() {
+    return QStringLiteral("to nie jest zwykły plik");
+}
+
+QString TooLargeText(qint64 maxBytes) {
+    return QStringLiteral("plik jest większy niż %1 MB").arg(maxBytes / (1024 * 1024));
 }
 
 } // namespace zk::platform

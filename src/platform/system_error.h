@@ -13,8 +13,17 @@ namespace zk::platform {
 // number, so nothing is hidden.
 QString SystemErrorText(int errorCode);
 
-// The whole content of a file; nullopt when nothing exists at the path. A path that exists but
-// cannot be read (a folder, no rights, an I/O error) throws EFileError with the path as given.
-std::optional<QByteArray> ReadFileIfExists(const QString& path);
+// The most a configuration file may hold: far above any real one, far below what would exhaust
+// memory.
+inline constexpr qint64 kMaxConfigFileBytes = qint64(256) * 1024 * 1024;
+
+// The whole content of a regular file; nullopt when nothing exists at the path. A path that exists
+// but cannot be read (a folder, a FIFO or device, no rights, more than `maxBytes`, an I/O error)
+// throws EFileError with the path as given. Never blocks on a FIFO.
+std::optional<QByteArray> ReadFileIfExists(const QString& path, qint64 maxBytes = kMaxConfigFileBytes);
+
+// The reasons for a path that is no regular file and for a file above the limit.
+QString NotARegularFileText();
+QString TooLargeText(qint64 maxBytes);
 
 } // namespace zk::platform

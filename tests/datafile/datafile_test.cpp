@@ -561,6 +561,41 @@ TEST(DataFileCheck, ReportsEachKindOfProblem) {
     EXPECT_EQ(ParseErrorLine(bytes), 0);
 }
 
+// A damaged file is not quietly read in part: the error names the line and what was read.
+TEST(DataFile, ADamagedFileRaisesWhereReadingStopped) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zorv.dat"));
+    QByteArray bytes = DataFileBytes(FullData(false));
+    const qsizetype cut = bytes.indexOf("\t<2>");
+    ASSERT_GT(cut, 0);
+    bytes.insert(cut, "<\r\n");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    TWszystkieDane d;
+    try {
+        ReadDataFile(d, path);
+        FAIL() << "no error";
+    } catch (const zk::datafile::EDataFileDamaged& e) {
+        EXPECT_EQ(e.Line(), bytes.left(cut).count('\n') + 1);
+        EXPECT_EQ(e.Commands(), d.Pol.size());
+        EXPECT_GE(e.Commands(), 2);
+        EXPECT_LT(e.Commands(), FullData(false).Pol.size());
+        EXPECT_EQ(e.Message(), QStringLiteral("Plik \"%1\" jest uszkodzony: odczyt zatrzymał się w wierszu %2 "
+                                              "(odczytane polecenia: %3).")
+                                   .arg(path)
+                                   .arg(e.Line())
+                                   .arg(e.Commands()));
+    }
+    // An empty file is an empty configuration, not a damaged one.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.close();
+    ReadDataFile(d, path);
+    EXPECT_EQ(d, TWszystkieDane{});
+}
+
 TEST(DataFile, ExistingFileThatCannotBeReadRaisesTheError) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

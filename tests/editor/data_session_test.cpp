@@ -124,6 +124,37 @@ TEST_F(DataSessionTest, AFailedSaveKeepsTheChangesAndPostsNoReload) {
     EXPECT_EQ(Reloads(), 0);
 }
 
+// A damaged file is treated like one that cannot be read: nothing of it is shown, so nothing of it
+// can be saved over the whole file unasked; the message says where reading stopped.
+TEST_F(DataSessionTest, ADamagedFileIsProtectedAndNamesWhereReadingStopped) {
+    TWszystkieDane full;
+    for (int i = 0; i < 5; ++i)
+        full.Pol.append(zk::model::NewCommand(tkEvent));
+    QByteArray bytes = zk::datafile::DataFileBytes(full);
+    bytes.insert(bytes.indexOf("\t<3>"), "</zly>\r\n");
+    {
+        QFile f(Dat());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    DataSession session(ops, q, Zorv());
+    session.Load();
+    ASSERT_EQ(q.errors.size(), 1);
+    EXPECT_TRUE(q.errors[0].startsWith(QStringLiteral("Błąd|Plik \"%1\" jest uszkodzony: odczyt zatrzymał się w "
+                                                      "wierszu %2 (odczytane polecenia: 3).")
+                                           .arg(Dat())
+                                           .arg(bytes.left(bytes.indexOf("</zly>")).count('\n') + 1)))
+        << q.errors[0].toStdString();
+    EXPECT_TRUE(session.Protected());
+    EXPECT_TRUE(ops.Dane().Pol.isEmpty());
+    ops.SetModified();
+    q.yesNo = {false};
+    EXPECT_FALSE(session.Save());
+    QFile f(Dat());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+}
+
 TEST_F(DataSessionTest, AnUnreadableFileIsNotReplacedWithoutAsking) {
     ASSERT_TRUE(QDir().mkdir(Dat())); // exists, cannot be read
     DataSession session(ops, q, Zorv());

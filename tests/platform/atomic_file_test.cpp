@@ -240,3 +240,44 @@ TEST(ReadFile, UnknownErrorCodesKeepTheSystemText) {
     EXPECT_TRUE(other.startsWith(QStringLiteral("błąd systemu %1 (").arg(EPROTO))) << other.toStdString();
     EXPECT_GT(other.size(), QStringLiteral("błąd systemu 71 ()").size());
 }
+
+// Only regular files are read or replaced: a FIFO does not block, an endless device is refused,
+// and a file beyond the limit is refused before it is read.
+TEST(ReadFile, OnlyRegularFilesWithinTheLimit) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("zorv.dat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero.dat"));
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(zero).constData()), 0);
+    const QString sparse = dir.filePath(QStringLiteral("duzy.dat"));
+    {
+        QFile f(sparse);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(zk::platform::kMaxConfigFileBytes + 1)); // sparse: takes no room
+    }
+    for (const auto& [path, reason] : {std::pair{fifo, QStringLiteral("to nie jest zwykły plik")},
+                                       std::pair{zero, QStringLiteral("to nie jest zwykły plik")},
+                                       std::pair{sparse, QStringLiteral("plik jest większy niż 256 MB")}}) {
+        try {
+            ReadFileIfExists(path);
+            ADD_FAILURE() << "read " << path.toStdString();
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Reason(), reason) << path.toStdString();
+        }
+    }
+    // Saving over a FIFO (or through a link to a device) replaces nothing.
+    for (const QString& path : {fifo, zero}) {
+        try {
+            WriteFileAtomically(path, Content(1));
+            ADD_FAILURE() << "saved over " << path.toStdString();
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Reason(), QStringLiteral("to nie jest zwykły plik"));
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::stat("/dev/zero", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}

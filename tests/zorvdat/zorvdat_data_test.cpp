@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Result {
@@ -130,6 +132,33 @@ TEST(ZorvdatData, NormalizeWritesAsTheEditorSaves) {
     const Result r = Zorvdat({QStringLiteral("normalize"), in, out});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(ReadAll(out), zk::datafile::DataFileBytes(Sample()));
+}
+
+// A damaged file is refused rather than cut at the damage; --force writes what was read. A FIFO
+// is refused at once instead of blocking.
+TEST(ZorvdatData, NormalizeRefusesADamagedFileAndNothingBlocks) {
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.dat"));
+    const QString out = dir.filePath(QStringLiteral("out.dat"));
+    QByteArray bytes = zk::datafile::DataFileBytes(Sample());
+    bytes.insert(bytes.indexOf("</Polecenia>"), "</zly>\r\n");
+    Write(in, bytes);
+    Write(out, "stary");
+    Result r = Zorvdat({QStringLiteral("normalize"), in, out});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("damaged at line"))) << r.err.toStdString();
+    EXPECT_EQ(ReadAll(out), "stary");
+    r = Zorvdat({QStringLiteral("normalize"), in, out, QStringLiteral("--force")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_NE(ReadAll(out), "stary");
+
+    const QString fifo = dir.filePath(QStringLiteral("fifo.dat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const char* command : {"check", "show"}) {
+        r = Zorvdat({QString::fromLatin1(command), fifo});
+        EXPECT_EQ(r.code, 2) << command;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("to nie jest zwykły plik"))) << r.err.toStdString();
+    }
 }
 
 TEST(ZorvdatData, XmlDumpAndCopy) {

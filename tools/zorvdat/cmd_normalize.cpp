@@ -3,21 +3,30 @@
 #include "datafile_io.h"
 
 #include "datafile/datafile.h"
+#include "datafile/datafile_check.h"
 
 namespace zorvdat {
 
 namespace {
 
 int run(const QStringList& args) {
-    if (args.size() != 2)
+    QStringList files = args;
+    const bool force = files.removeAll(QStringLiteral("--force")) > 0;
+    if (files.size() != 2)
         return UsageError(QStringLiteral("normalize needs IN and OUT"));
     QByteArray bytes;
-    if (!ReadInput(args[0], bytes))
+    if (!ReadInput(files[0], bytes))
         return ExitUsage;
     TWszystkieDane data;
-    zk::datafile::ReadDataBytes(data, bytes);
+    // A damaged file is read only up to the damage: writing that would drop the rest.
+    if (!zk::datafile::ReadDataBytes(data, bytes) && bytes.size() >= 2 && !force)
+        return Fail(QStringLiteral("%1: damaged at line %2, %3 commands read before it; nothing written "
+                                   "(--force writes what was read)")
+                        .arg(files[0])
+                        .arg(zk::datafile::ParseErrorLine(bytes))
+                        .arg(data.Pol.size()));
     try {
-        zk::datafile::WriteDataFile(data, args[1]);
+        zk::datafile::WriteDataFile(data, files[1]);
     } catch (const zk::xml::EqxXMLError& e) {
         return Fail(QString::fromUtf8(e.what()));
     }
@@ -28,9 +37,10 @@ int run(const QStringList& args) {
 
 extern const Command command_normalize = {
     "normalize", "rewrite a data file as the editor saves it",
-    "usage: zorvdat normalize IN OUT\n"
+    "usage: zorvdat normalize IN OUT [--force]\n"
     "Reads IN as the editor does and writes OUT exactly as the editor would save it (replacing OUT\n"
-    "only when the whole file was written). IN and OUT may be the same file.\n",
+    "only when the whole file was written). IN and OUT may be the same file. A damaged IN is refused\n"
+    "(exit 1); with --force the commands read before the damage are written.\n",
     run};
 
 } // namespace zorvdat

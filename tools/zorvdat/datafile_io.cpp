@@ -5,39 +5,28 @@
 #include "daemon/data_file_path.h"
 #include "daemon/zorv_id.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "platform/atomic_file.h"
+#include "platform/system_error.h"
+
+#include <cerrno>
 
 namespace zorvdat {
 
-namespace {
-constexpr qint64 kMaxInput = qint64(1) << 30; // far beyond any real data file
-}
-
 bool ReadInput(const QString& path, QByteArray& bytes) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    // Regular files only, never blocking on a FIFO, never beyond the size limit.
+    std::optional<QByteArray> content;
+    try {
+        content = zk::platform::ReadFileIfExists(path);
+    } catch (const zk::platform::EFileError& e) {
+        Fail(e.ErrorCode() == EISDIR ? QStringLiteral("%1: is a folder").arg(path)
+                                     : QStringLiteral("%1: %2").arg(path, e.Reason()));
+        return false;
+    }
+    if (!content) {
         Fail(QStringLiteral("%1: no such file").arg(path));
         return false;
     }
-    if (info.isDir()) {
-        Fail(QStringLiteral("%1: is a folder").arg(path));
-        return false;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        Fail(QStringLiteral("%1: cannot open: %2").arg(path, f.errorString()));
-        return false;
-    }
-    if (f.size() > kMaxInput) {
-        Fail(QStringLiteral("%1: too large for a data file").arg(path));
-        return false;
-    }
-    bytes = f.read(kMaxInput + 1);
-    if (f.error() != QFileDevice::NoError) {
-        Fail(QStringLiteral("%1: cannot read: %2").arg(path, f.errorString()));
-        return false;
-    }
+    bytes = std::move(*content);
     return true;
 }
 
