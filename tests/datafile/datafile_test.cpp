@@ -569,7 +569,7 @@ TEST(DataFile, ADamagedFileRaisesWhereReadingStopped) {
     QByteArray bytes = DataFileBytes(FullData(false));
     const qsizetype cut = bytes.indexOf("\t<2>");
     ASSERT_GT(cut, 0);
-    bytes.insert(cut, "<\r\n");
+    bytes.insert(cut, "</zly>\r\n");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
