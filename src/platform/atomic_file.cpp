@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +51,27 @@ bool WriteAll(int fd, const char* data, qint64 size) {
         size -= n;
     }
     return true;
+}
+
+// Removes the temporary files of earlier saves of `fileName` whose process no longer runs (a save
+// killed half way). Only our own regular files of exactly that pattern are touched.
+void RemoveStaleTemporaries(const QString& folder, const QString& fileName) {
+    const QString prefix = QStringLiteral(".%1.tmp-").arg(fileName);
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QStringList parts = name.mid(prefix.size()).split(u'-');
+        bool pidOk = false, countOk = false;
+        const qlonglong pid = parts.size() == 2 ? parts[0].toLongLong(&pidOk) : 0;
+        parts.value(1).toUInt(&countOk);
+        if (!pidOk || !countOk || pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue; // still running (or not ours to ask about)
+        const QByteArray native = QFile::encodeName(dir.filePath(name));
+        struct stat st {};
+        if (::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlink(native.constData());
+    }
 }
 
 } // namespace
@@ -103,6 +125,8 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
         Fail(path, EISDIR);
     if (exists && !S_ISREG(old.st_mode)) // a device or FIFO is never replaced by a file
         throw EFileError(path, 0, NotARegularFileText());
+
+    RemoveStaleTemporaries(folder, info.fileName());
 
     // A fresh name beside the target; O_EXCL never reuses a file someone else left there.
     static std::atomic<unsigned> counter{0};

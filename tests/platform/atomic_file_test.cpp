@@ -281,3 +281,24 @@ TEST(ReadFile, OnlyRegularFilesWithinTheLimit) {
     ASSERT_EQ(::stat("/dev/zero", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
+
+// The temporary files of saves killed half way go at the next save; those of running processes
+// and other names stay.
+TEST(AtomicFile, StaleTemporariesOfDeadProcessesAreRemoved) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child); // a process id that no longer runs
+    const QString dead = dir.filePath(QStringLiteral(".zorv.dat.tmp-%1-3").arg(child));
+    const QString alive = dir.filePath(QStringLiteral(".zorv.dat.tmp-%1-7").arg(::getppid()));
+    const QString other = dir.filePath(QStringLiteral(".inny.dat.tmp-%1-3").arg(child));
+    for (const QString& f : {dead, alive, other})
+        WriteRaw(f, kOld);
+    WriteFileAtomically(dir.filePath(QStringLiteral("zorv.dat")), Content(1));
+    EXPECT_FALSE(QFile::exists(dead));
+    EXPECT_TRUE(QFile::exists(alive));
+    EXPECT_TRUE(QFile::exists(other));
+}
