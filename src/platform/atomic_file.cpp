@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
@@ -85,22 +86,36 @@ EFileError::EFileError(const QString& path, int errorCode, const QString& reason
       FErrorCode(errorCode) {}
 
 QString ResolveLinks(const QString& path) {
-    QString current = QFileInfo(path).absoluteFilePath();
+    // The way the kernel does it: the folder part through realpath (links and ".." in the order
+    // they come), then the last component, again and again while it is a link.
+    QString current = path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path;
     for (int depth = 0; depth < 40; ++depth) {
-        const QByteArray native = QFile::encodeName(current);
+        const qsizetype slash = current.lastIndexOf(u'/');
+        const QString parent = slash <= 0 ? QStringLiteral("/") : current.left(slash);
+        const QString name = current.mid(slash + 1);
+        QString folder;
+        if (char* real = ::realpath(QFile::encodeName(parent).constData(), nullptr)) {
+            folder = QFile::decodeName(real);
+            std::free(real);
+        } else {
+            folder = QDir::cleanPath(parent); // not there yet: the save creates it
+        }
+        if (name.isEmpty() || name == u'.' || name == QStringLiteral(".."))
+            return QDir::cleanPath(folder + u'/' + name);
+        const QString candidate = folder == u'/' ? u'/' + name : folder + u'/' + name;
+        const QByteArray native = QFile::encodeName(candidate);
         struct stat st {};
         if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
+            return candidate;
         QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
         ssize_t n;
         while ((n = ::readlink(native.constData(), target.data(), size_t(target.size()))) == target.size())
             target.resize(target.size() * 2);
         if (n < 0)
-            return current;
+            return candidate;
         target.truncate(n);
         const QString dest = QFile::decodeName(target);
-        current = QDir::cleanPath(
-            QFileInfo(dest).isAbsolute() ? dest : QFileInfo(current).absolutePath() + u'/' + dest);
+        current = dest.startsWith(u'/') ? dest : folder + u'/' + dest;
     }
     Fail(path, ELOOP);
 }

@@ -302,3 +302,23 @@ TEST(AtomicFile, StaleTemporariesOfDeadProcessesAreRemoved) {
     EXPECT_TRUE(QFile::exists(alive));
     EXPECT_TRUE(QFile::exists(other));
 }
+
+// Links are followed as the kernel follows them: a ".." after a link leaves the link's target, not
+// the link's folder, so the save goes to the file that was read.
+TEST(AtomicFile, LinksResolveLikeTheKernel) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* d : {"a", "b", "c/d"})
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromLatin1(d)));
+    ASSERT_EQ(::symlink("../c/d", QFile::encodeName(dir.filePath(QStringLiteral("b/link"))).constData()), 0);
+    const QString entry = dir.filePath(QStringLiteral("a/zorv.dat"));
+    ASSERT_EQ(::symlink("../b/link/../zorv.dat", QFile::encodeName(entry).constData()), 0);
+    const QString real = dir.filePath(QStringLiteral("c/zorv.dat"));
+    WriteRaw(real, kOld);
+    ASSERT_EQ(ReadFileIfExists(entry), kOld); // what the kernel reads
+    EXPECT_EQ(ResolveLinks(entry), QFileInfo(real).canonicalFilePath());
+    WriteFileAtomically(entry, Content(1));
+    EXPECT_EQ(ReadAll(real), Content(1));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("b/zorv.dat"))));
+    EXPECT_TRUE(QFileInfo(entry).isSymLink());
+}
