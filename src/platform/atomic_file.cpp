@@ -77,6 +77,14 @@ void RemoveStaleTemporaries(const QString& folder, const QString& fileName) {
 
 } // namespace
 
+QString ForeignLinkText() {
+    return QStringLiteral("dowiązanie symboliczne należy do innego użytkownika");
+}
+
+QString SharedFolderText() {
+    return QStringLiteral("folder mogą zmieniać inni użytkownicy");
+}
+
 EFileError::EFileError(const QString& path, int errorCode)
     : std::runtime_error(QStringLiteral("%1: %2").arg(path, SystemErrorText(errorCode)).toStdString()),
       FPath(path), FReason(SystemErrorText(errorCode)), FErrorCode(errorCode) {}
@@ -107,6 +115,10 @@ QString ResolveLinks(const QString& path) {
         struct stat st {};
         if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return candidate;
+        // A link someone else planted is not followed (the kernel's rule for shared folders, for
+        // every folder): it could point a save at a file of ours that it must not touch.
+        if (st.st_uid != ::geteuid())
+            throw EFileError(path, EACCES, ForeignLinkText());
         QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
         ssize_t n;
         while ((n = ::readlink(native.constData(), target.data(), size_t(target.size()))) == target.size())
@@ -136,6 +148,16 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     const QByteArray nativeTarget = QFile::encodeName(target);
     struct stat old {};
     const bool exists = ::stat(nativeTarget.constData(), &old) == 0;
+    // A folder another user can write may hold a file or a link prepared for us: saved into only
+    // when it is sticky (nobody replaces another's file) and the file, if any, is ours.
+    struct stat dirSt {};
+    if (::stat(QFile::encodeName(folder).constData(), &dirSt) == 0) {
+        const uid_t me = ::geteuid();
+        const bool othersWrite =
+            (dirSt.st_uid != me && (dirSt.st_mode & S_IWUSR)) || (dirSt.st_mode & (S_IWGRP | S_IWOTH));
+        if (othersWrite && !((dirSt.st_mode & S_ISVTX) && (!exists || old.st_uid == me)))
+            throw EFileError(path, EACCES, SharedFolderText());
+    }
     if (exists && S_ISDIR(old.st_mode))
         Fail(path, EISDIR);
     if (exists && !S_ISREG(old.st_mode)) // a device or FIFO is never replaced by a file

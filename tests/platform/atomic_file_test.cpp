@@ -322,3 +322,42 @@ TEST(AtomicFile, LinksResolveLikeTheKernel) {
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("b/zorv.dat"))));
     EXPECT_TRUE(QFileInfo(entry).isSymLink());
 }
+
+// A link planted by another user is not followed, and a folder other users can write is saved
+// into only when sticky and the file is ours (needs the right to give files away: root).
+TEST(AtomicFile, LinksAndFoldersOfOtherUsersAreRefused) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString secret = dir.filePath(QStringLiteral("tajny"));
+    WriteRaw(secret, kOld);
+    const QString shared = dir.filePath(QStringLiteral("demo"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const QString planted = shared + QStringLiteral("/zorv.dat");
+    ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(planted).constData()), 0);
+    const uid_t other = 65534;
+    if (::lchown(QFile::encodeName(planted).constData(), other, other) != 0)
+        GTEST_SKIP() << "cannot give a link to another user here";
+    auto refusal = [](const QString& path) -> QString {
+        try {
+            WriteFileAtomically(path, Content(1));
+        } catch (const EFileError& e) {
+            return e.Reason();
+        }
+        return QStringLiteral("<saved>");
+    };
+    EXPECT_EQ(refusal(planted), QStringLiteral("dowiązanie symboliczne należy do innego użytkownika"));
+    EXPECT_EQ(ReadAll(secret), kOld);
+
+    const QByteArray folder = QFile::encodeName(shared);
+    const QString file = shared + QStringLiteral("/inny.dat");
+    ASSERT_EQ(::chmod(folder.constData(), 0777), 0);
+    EXPECT_EQ(refusal(file), QStringLiteral("folder mogą zmieniać inni użytkownicy"));
+    ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
+    EXPECT_EQ(refusal(file), QStringLiteral("<saved>")); // sticky, a new file of ours
+    EXPECT_EQ(refusal(file), QStringLiteral("<saved>")); // sticky, our own file
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), other, other), 0);
+    EXPECT_EQ(refusal(file), QStringLiteral("folder mogą zmieniać inni użytkownicy"));
+    ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+    ASSERT_EQ(::chown(folder.constData(), other, other), 0); // another user's folder
+    EXPECT_EQ(refusal(shared + QStringLiteral("/nowy.dat")), QStringLiteral("folder mogą zmieniać inni użytkownicy"));
+}
