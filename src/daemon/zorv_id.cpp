@@ -45,6 +45,15 @@ QByteArray EncodeZorvID(uint32_t threadId, const QString& exePath) {
     return out;
 }
 
+bool PathFitsZorvID(const QString& exePath) {
+    const QByteArray bytes = platform::FromUnicode(exePath);
+    return bytes.size() < kMaxPathBytes && platform::ToUnicode(bytes) == exePath;
+}
+
+bool ZorvIdPathTrusted(const TZorvID& id) {
+    return !id.exePath.contains(u'?') && platform::FromUnicode(id.exePath).size() < kMaxPathBytes;
+}
+
 QString ZorvIdFilePath() {
     const QString dir = platform::UserTempDir();
     return dir.isEmpty() ? QString() : dir + QLatin1String(ZorvIdFileName);

@@ -2,6 +2,7 @@
 
 #include "daemon/data_file_path.h"
 #include "daemon/zorv_messages.h"
+#include "daemon/zorv_id.h"
 #include "datafile/datafile.h"
 #include "editor/operations.h"
 
@@ -23,9 +24,20 @@ QString DataSession::DataFile() const {
     return zk::daemon::DataFilePath(FZorv.exePath);
 }
 
+bool DataSession::DataFileKnown() const {
+    return FZorv.exePath.isEmpty() || zk::daemon::ZorvIdPathTrusted(FZorv);
+}
+
 void DataSession::Load() {
     TWszystkieDane data;
     std::optional<QString> error;
+    if (!DataFileKnown()) {
+        // The record's path was mangled (characters outside the code page, or cut): another folder
+        // could be edited in its place.
+        FOps.Load(std::move(data));
+        FQuestions.Error(QString::fromUtf8(kDataFileUnknownText).arg(FZorv.exePath), kCaptionError);
+        return;
+    }
     try {
         zk::datafile::ReadDataFile(data, DataFile());
     } catch (const std::exception& e) {
@@ -43,6 +55,10 @@ void DataSession::Load() {
 }
 
 bool DataSession::Save() {
+    if (!DataFileKnown()) {
+        FQuestions.Error(QString::fromUtf8(kDataFileUnknownText).arg(FZorv.exePath), kCaptionError);
+        return false;
+    }
     // A file that could not be read at start is replaced only when the user says so.
     if (FProtectFile &&
         !FQuestions.Ask(QStringLiteral("Plik %1 nie został wczytany przy starcie programu. Czy chcesz go "

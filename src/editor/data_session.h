@@ -21,6 +21,9 @@ public:
     // The data file this session reads and writes.
     QString DataFile() const;
     const zk::daemon::TZorvID& Zorv() const { return FZorv; }
+    // False when Zorv's record names its program by a path that did not survive the record:
+    // nothing is then read or saved.
+    bool DataFileKnown() const;
 
     // Reads zorv.dat into the operations. A missing file gives an empty command list. A file that
     // exists but cannot be read gives an empty editor, an error box, and protection: that file is
@@ -47,5 +50,8 @@ private:
 
 // The caption of the question before closing.
 inline const QString kAppTitle = QStringLiteral("ZorvKonf");
+inline constexpr char kDataFileUnknownText[] =
+    "Nie można ustalić, gdzie leży plik danych Zorva: ścieżka programu Zorv w jego rekordzie (\"%1\") "
+    "jest ucięta albo zawiera znaki, których rekord nie mieści. Nic nie zostanie wczytane ani zapisane.";
 
 } // namespace zk::editor

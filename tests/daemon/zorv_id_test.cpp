@@ -52,6 +52,27 @@ TEST(ZorvIdRecord, EncodesTheFixedLayout) {
     EXPECT_EQ(DecodeZorvID(longRecord)->exePath, QString(255, u'a'));
 }
 
+// Only a path the record carries faithfully may be published or acted on.
+TEST(ZorvIdRecord, PathsThatDoNotSurviveTheRecordAreNotTrusted) {
+    const struct {
+        QString path;
+        bool fits;
+    } cases[] = {
+        {QStringLiteral("/opt/zórv/zorv.exe"), true},      // Polish letters are in the code page
+        {QStringLiteral("/tmp/日本/zorv.exe"), false},      // would become "??"
+        {u'/' + QString(253, u'a'), true},                  // 254 bytes
+        {u'/' + QString(254, u'a'), false},                 // 255 bytes: cannot be told from a cut
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PathFitsZorvID(c.path), c.fits) << c.path.toStdString();
+        // What a record written with that path gives back is trusted exactly when the path fit.
+        const TZorvID back = *DecodeZorvID(EncodeZorvID(1, c.path));
+        EXPECT_EQ(ZorvIdPathTrusted(back), c.fits) << c.path.toStdString();
+        if (c.fits)
+            EXPECT_EQ(back.exePath, c.path);
+    }
+}
+
 TEST(ZorvIdRecord, DecodesOnlyCompleteRecordsWithTheMagic) {
     const QByteArray good = handMadeRecord(0xA1B2C3D4, "/opt/z\xF3rv/zorv.exe");
     const TZorvID expected{0x515A, 0xA1B2C3D4, QStringLiteral("/opt/zórv/zorv.exe")};

@@ -289,3 +289,18 @@ TEST_F(ZorvE2E, ZorvdatArguments) {
     EXPECT_TRUE(runZorvdat({QStringLiteral("--help")}).out.contains(QStringLiteral("reload")));
     EXPECT_FALSE(QFileInfo::exists(FRuntime.ZorvDir() + QStringLiteral("ZorvID_6.nodelete")));
 }
+
+// The stand-in refuses a path its record would mangle, and publishes nothing.
+TEST_F(ZorvE2E, TheStubRefusesAPathItsRecordCannotCarry) {
+    for (const QString& path : {QStringLiteral("/tmp/日本/zorv.exe"), u'/' + QString(300, u'a')}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime.Path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZORV_STUB_EXE), {QStringLiteral("--exe-path"), path});
+        ASSERT_TRUE(p.waitForFinished(kTimeoutMs));
+        EXPECT_EQ(p.exitCode(), 2);
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("ANSI code page")));
+        EXPECT_FALSE(QFile::exists(idFile()));
+    }
+}

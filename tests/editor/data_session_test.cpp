@@ -155,6 +155,32 @@ TEST_F(DataSessionTest, ADamagedFileIsProtectedAndNamesWhereReadingStopped) {
     EXPECT_EQ(f.readAll(), bytes);
 }
 
+// A record whose path lost characters names another folder: nothing there is read or written.
+TEST_F(DataSessionTest, AMangledZorvPathIsNeitherReadNorWritten) {
+    const QString mangled = dir.path() + QStringLiteral("/??/zorv.exe");
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/??")));
+    const QString wrongFile = dir.path() + QStringLiteral("/??/zorv.dat");
+    zk::datafile::WriteDataFile(TWszystkieDane{{}, {zk::model::NewCommand(tkEvent)}}, wrongFile);
+    const QByteArray before = [&] {
+        QFile f(wrongFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    DataSession session(ops, q, {zk::daemon::ZorvIdMagic, 1, mangled});
+    EXPECT_FALSE(session.DataFileKnown());
+    session.Load();
+    ASSERT_EQ(q.errors.size(), 1);
+    EXPECT_TRUE(q.errors[0].startsWith(QStringLiteral("Błąd|Nie można ustalić, gdzie leży plik danych Zorva")))
+        << q.errors[0].toStdString();
+    EXPECT_TRUE(ops.Dane().Pol.isEmpty());
+    ops.SetModified();
+    EXPECT_FALSE(session.Save());
+    EXPECT_EQ(q.errors.size(), 2);
+    QFile f(wrongFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(Reloads(), 0);
+}
+
 TEST_F(DataSessionTest, AnUnreadableFileIsNotReplacedWithoutAsking) {
     ASSERT_TRUE(QDir().mkdir(Dat())); // exists, cannot be read
     DataSession session(ops, q, Zorv());

@@ -244,6 +244,10 @@ int main(int argc, char** argv) {
             return usage("--raw-block needs a size from 0 to 60000");
     }
     const QString exePath = parser.isSet(exeOpt) ? parser.value(exeOpt) : zk::platform::ExecutablePath();
+    // Zorv's record carries the path in the ANSI code page, at most 254 bytes: a path it would
+    // mangle would send the editor to another folder.
+    if (!zk::daemon::PathFitsZorvID(exePath))
+        return usage("the executable path must be in the ANSI code page and shorter than 255 bytes");
 
     FILE* log = stdout;
     if (parser.isSet(logOpt)) {
