@@ -17,6 +17,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -52,6 +53,10 @@ void WriteDataFile(const TWszystkieDane& data, const QString& filePath);
 // exists but cannot be read throws EDataFileError; a damaged one throws EDataFileDamaged, with
 // data holding what was read before the damage.
 void ReadDataFile(TWszystkieDane& data, const QString& filePath);
+
+// The texts a save would change: every text field holding a character the ANSI code page lacks
+// (written as "?"), one line each, e.g. "Polecenie 3, rozkaz 1 (Run): r_Path".
+QStringList TextsOutsideCodePage(const TWszystkieDane& data);
 
 // The document of the data, ready to save (single-byte output).
 std::unique_ptr<zk::xml::TqxXML> BuildDataDocument(const TWszystkieDane& data);

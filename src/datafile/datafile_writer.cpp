@@ -4,9 +4,11 @@
 // its siblings.
 #include "datafile/datafile.h"
 
+
 #include "model/catalogs.h"
 #include "model/field_table.h"
 #include "platform/atomic_file.h"
+#include "platform/codepage.h"
 
 #include <QDir>
 
@@ -89,6 +91,36 @@ std::string SaveErrorText(const QString& path, const QString& reason) {
 }
 
 } // namespace
+
+namespace {
+template <typename R, typename Fields>
+void CollectUnstorable(QStringList& out, const QString& where, const R& record, const Fields& fields) {
+    for (const auto& f : fields)
+        if (f.kind == zk::model::TFieldKind::String && !zk::platform::FitsAnsi(f.getText(record)))
+            out << where + QLatin1String(f.name);
+}
+} // namespace
+
+QStringList TextsOutsideCodePage(const TWszystkieDane& data) {
+    using namespace zk::model;
+    QStringList out;
+    CollectUnstorable(out, QStringLiteral("Konfiguracja: "), data.konf, OkienkoFields());
+    CollectUnstorable(out, QStringLiteral("Konfiguracja: "), data.konf, PwdFields());
+    for (int i = 0; i < data.Pol.size(); ++i) {
+        const TPolecenie& pol = data.Pol[i];
+        const QString cmd = QStringLiteral("Polecenie %1").arg(i + 1);
+        const QString trig = cmd + QStringLiteral(" (%1): ").arg(NazwyTypKlawisza[pol.kl.typ]);
+        CollectUnstorable(out, trig, pol.kl, TriggerCommonFields());
+        CollectUnstorable(out, trig, pol.kl, TriggerFields(pol.kl.typ));
+        for (int j = 0; j < pol.war.size(); ++j)
+            CollectUnstorable(out, cmd + QStringLiteral(", warunek %1 (%2): ").arg(j + 1).arg(NazwyTypWarunku[pol.war[j].typ]),
+                              pol.war[j], ConditionFields(pol.war[j].typ));
+        for (int j = 0; j < pol.rozk.size(); ++j)
+            CollectUnstorable(out, cmd + QStringLiteral(", rozkaz %1 (%2): ").arg(j + 1).arg(NazwyTypRozkazu[pol.rozk[j].typ]),
+                              pol.rozk[j], ActionFields(pol.rozk[j].typ));
+    }
+    return out;
+}
 
 QString DataFileComment() {
     return QString::fromUtf8(

@@ -66,6 +66,20 @@ bool DataSession::Save() {
                             .arg(QDir::toNativeSeparators(DataFile())),
                         kCaptionConfirm))
         return false;
+    // Characters the file cannot hold: the user hears of each set of affected texts once.
+    const QStringList lossy = zk::datafile::TextsOutsideCodePage(FOps.Dane());
+    if (!lossy.isEmpty() && lossy != FAcceptedLossy) {
+        constexpr int kShown = 15;
+        QStringList lines = lossy.mid(0, kShown);
+        if (lossy.size() > kShown)
+            lines << QStringLiteral("… i %1 innych").arg(lossy.size() - kShown);
+        if (!FQuestions.Ask(QStringLiteral("Plik danych zapisuje tekst w stronie kodowej Windows-1250. Znaki spoza "
+                                           "niej zostaną zapisane jako \"?\" w:\n%1\n\nCzy zapisać mimo to?")
+                                .arg(lines.join(u'\n')),
+                            kCaptionConfirm))
+            return false;
+        FAcceptedLossy = lossy;
+    }
     FOps.ClearModified();
     try {
         zk::datafile::WriteDataFile(FOps.Dane(), DataFile());

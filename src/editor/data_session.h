@@ -7,6 +7,7 @@
 #include "editor/questions.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace zk::editor {
 
@@ -46,6 +47,7 @@ private:
     Questions& FQuestions;
     zk::daemon::TZorvID FZorv;
     bool FProtectFile = false;
+    QStringList FAcceptedLossy; // the texts with lost characters the user already agreed to save
 };
 
 // The caption of the question before closing.

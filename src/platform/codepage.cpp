@@ -57,6 +57,13 @@ QString ToUnicode(QByteArrayView bytes, CodePage cp) {
     return dec.decode(bytes);
 }
 
+bool FitsAnsi(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) // plain ASCII always fits: only the rest needs the round trip
+            return ToUnicode(FromUnicode(text)) == text;
+    return true;
+}
+
 QChar DecimalSeparator() {
     QString s = QLocale().decimalPoint();
     return s.isEmpty() ? QChar('.') : s.at(0);

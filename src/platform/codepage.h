@@ -13,6 +13,9 @@ enum class CodePage { Ansi, Utf8, Windows1251 };
 QByteArray FromUnicode(const QString& text, CodePage cp = CodePage::Ansi);
 QString ToUnicode(QByteArrayView bytes, CodePage cp = CodePage::Ansi);
 
+// True when every character of `text` is in the ANSI code page (nothing would become "?").
+bool FitsAnsi(const QString& text);
+
 // The user's decimal separator (from the locale).
 QChar DecimalSeparator();
 

@@ -8,6 +8,7 @@
 
 #include "daemon/zorv_messages.h"
 #include "datafile/datafile.h"
+#include "model/catalogs.h"
 #include "model/rules.h"
 #include "platform/messaging.h"
 
@@ -179,6 +180,39 @@ TEST_F(DataSessionTest, AMangledZorvPathIsNeitherReadNorWritten) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     EXPECT_EQ(Reloads(), 0);
+}
+
+// Characters the file cannot hold: the save names the texts and asks, once for each set of them.
+TEST_F(DataSessionTest, ASaveThatWouldLoseCharactersAsksOnce) {
+    DataSession session(ops, q, Zorv());
+    session.Load();
+    TWszystkieDane d;
+    d.Pol.append(zk::model::NewCommand(tkKoment));
+    d.Pol[0].kl.kom_Tekst = QStringLiteral("żółw"); // fits
+    TRozkaz run;
+    run.typ = trRun;
+    run.r_Path = QStringLiteral("C:\\日本.exe");
+    d.Pol[0].rozk.append(run);
+    EXPECT_EQ(zk::datafile::TextsOutsideCodePage(d),
+              QStringList{QStringLiteral("Polecenie 1, rozkaz 1 (%1): r_Path").arg(zk::model::NazwyTypRozkazu[trRun])});
+    ops.Load(d);
+    ops.SetModified();
+    q.yesNo = {false};
+    EXPECT_FALSE(session.Save());
+    ASSERT_EQ(q.asked.size(), 1);
+    EXPECT_TRUE(q.asked[0].contains(QStringLiteral("Polecenie 1, rozkaz 1"))) << q.asked[0].toStdString();
+    EXPECT_FALSE(QFile::exists(Dat()));
+    EXPECT_TRUE(ops.Zmod());
+    q.yesNo = {true};
+    EXPECT_TRUE(session.Save());
+    ASSERT_EQ(q.asked.size(), 2);
+    ops.SetModified();
+    EXPECT_TRUE(session.Save()); // the same texts: not asked again
+    EXPECT_EQ(q.asked.size(), 2);
+    ASSERT_TRUE(ops.EditConfig([](TKonfiguracja& k) { k.pwd_Pwd = QStringLiteral("ключ"); }));
+    q.yesNo = {false};
+    EXPECT_FALSE(session.Save()); // a new text: asked
+    EXPECT_EQ(q.asked.size(), 3);
 }
 
 TEST_F(DataSessionTest, AnUnreadableFileIsNotReplacedWithoutAsking) {

@@ -402,6 +402,20 @@ TEST_F(PropertyPagesTest, WinampAndMouseRules) {
     }
 }
 
+// A text the data file cannot hold whole is pointed out beside its edit while it is typed.
+TEST_F(PropertyPagesTest, ATextOutsideTheCodePageIsPointedOut) {
+    Load(EveryType());
+    Select(ActionItem(0, trRun));
+    auto* warning = W_<QLabel>("uwaga_e_r_Run");
+    for (const auto& [text, shown] : {std::pair{QStringLiteral("C:\\żółw.exe"), false},
+                                      std::pair{QStringLiteral("C:\\日本.exe"), true},
+                                      std::pair{QStringLiteral("notepad"), false}}) {
+        W_<QLineEdit>("e_r_Run")->setText(text);
+        EXPECT_EQ(warning->isVisibleTo(W_("pc")), shown) << text.toStdString();
+    }
+    EXPECT_EQ(warning->text(), QStringLiteral("Znaki spoza strony kodowej Windows-1250 zostaną zapisane jako \"?\"."));
+}
+
 TEST_F(PropertyPagesTest, NumericEditsSpinsAndTheWriteAllRule) {
     TWszystkieDane data = EveryType();
     data.Pol[0].war[twIfVar].iv_Wart = 5;

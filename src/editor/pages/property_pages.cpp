@@ -6,6 +6,7 @@
 #include "model/catalogs.h"
 #include "model/field_table.h"
 #include "model/summaries.h"
+#include "platform/codepage.h"
 #include "platform/drives.h"
 
 #include <QButtonGroup>
@@ -27,6 +28,9 @@
 #include <unordered_set>
 
 namespace zk::editor {
+
+const QString kUnstorableWarning =
+    QStringLiteral("Znaki spoza strony kodowej Windows-1250 zostaną zapisane jako \"?\".");
 
 using namespace pages;
 using zk::model::TField;
@@ -202,6 +206,17 @@ QWidget* PropertyPages::BuildControl(const CtlDef& def, QWidget* page, int pageI
         connect(e, &QLineEdit::textChanged, this, changed);
         addCaption(e);
         layout->addWidget(e);
+        if (def.kind == Ctl::Edit) {
+            // zorv.dat holds text in the ANSI code page: say so before a character is lost.
+            QLabel* warning = new QLabel(kUnstorableWarning, page);
+            warning->setObjectName(QStringLiteral("uwaga_") + name);
+            warning->setWordWrap(true);
+            warning->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+            warning->hide();
+            layout->addWidget(warning);
+            connect(e, &QLineEdit::textChanged, warning,
+                    [warning](const QString& text) { warning->setVisible(!zk::platform::FitsAnsi(text)); });
+        }
         w = e;
         break;
     }
