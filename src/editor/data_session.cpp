@@ -3,6 +3,7 @@
 #include "daemon/data_file_path.h"
 #include "daemon/zorv_messages.h"
 #include "daemon/zorv_id.h"
+#include "datafile/backups.h"
 #include "datafile/datafile.h"
 #include "editor/operations.h"
 
@@ -82,6 +83,8 @@ bool DataSession::Save() {
     }
     FOps.ClearModified();
     try {
+        // The file as it was goes to the backups first; without a backup there is no save.
+        zk::datafile::KeepBackup(DataFile());
         zk::datafile::WriteDataFile(FOps.Dane(), DataFile());
     } catch (const std::exception& e) {
         // Nothing was saved: the changes stay unsaved and Zorv is not asked to reload.

@@ -139,4 +139,29 @@ QString ActionSummary(const TRozkaz& r) {
     return QString();
 }
 
+namespace {
+QString OneLine(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c.unicode() < 0x20 && c != u'\t')
+            c = u' ';
+    return out;
+}
+QString TreeLine(const QString& indent, const QString& typeName, const QString& summary) {
+    return indent + OneLine(typeName) + QStringLiteral(" [") + OneLine(summary) + QStringLiteral("]\n");
+}
+} // namespace
+
+QString TreeText(const TWszystkieDane& data) {
+    QString out;
+    for (const TPolecenie& pol : data.Pol) {
+        out += TreeLine(QString(), TriggerTypeName(pol.kl), TriggerSummary(pol.kl));
+        for (const TWarunek& w : pol.war)
+            out += TreeLine(QStringLiteral("  "), ConditionTypeName(w), ConditionSummary(w));
+        for (const TRozkaz& r : pol.rozk)
+            out += TreeLine(QStringLiteral("  "), ActionTypeName(r), ActionSummary(r));
+    }
+    return out;
+}
+
 } // namespace zk::model

@@ -22,4 +22,9 @@ QString ActionSummary(const TRozkaz& r);
 // "5s; x:Lewo, y:Dół (10,20)"
 QString TekstUstOkienka(const TUstOkienka& ust);
 
+// The command tree as text, one line per item: each command, then its conditions and actions
+// indented by two blanks, each as its type name and "[" summary "]"; line breaks inside a text are
+// shown as blanks. What `zorvdat show` prints and the backups window previews.
+QString TreeText(const TWszystkieDane& data);
+
 } // namespace zk::model

@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "datafile_io.h"
 
+#include "datafile/backups.h"
 #include "datafile/datafile.h"
 #include "datafile/datafile_check.h"
 
@@ -26,6 +27,7 @@ int run(const QStringList& args) {
                         .arg(zk::datafile::ParseErrorLine(bytes))
                         .arg(data.Pol.size()));
     try {
+        zk::datafile::KeepBackup(files[1]);
         zk::datafile::WriteDataFile(data, files[1]);
     } catch (const zk::xml::EqxXMLError& e) {
         return Fail(QString::fromUtf8(e.what()));
@@ -40,7 +42,8 @@ extern const Command command_normalize = {
     "usage: zorvdat normalize IN OUT [--force]\n"
     "Reads IN as the editor does and writes OUT exactly as the editor would save it (replacing OUT\n"
     "only when the whole file was written). IN and OUT may be the same file. A damaged IN is refused\n"
-    "(exit 1); with --force the commands read before the damage are written.\n",
+    "(exit 1); with --force the commands read before the damage are written. An existing OUT is kept\n"
+    "among its backups first (see zorvdat backups).\n",
     run};
 
 } // namespace zorvdat

@@ -9,10 +9,6 @@ namespace zorvdat {
 
 namespace {
 
-QString Line(const QString& indent, const QString& typeName, const QString& summary) {
-    return indent + OneLine(typeName) + QStringLiteral(" [") + OneLine(summary) + QStringLiteral("]\n");
-}
-
 int run(const QStringList& args) {
     if (args.size() > 1)
         return UsageError(QStringLiteral("show takes at most one file"));
@@ -22,16 +18,7 @@ int run(const QStringList& args) {
         return ExitUsage;
     TWszystkieDane data;
     zk::datafile::ReadDataBytes(data, bytes); // like the editor: whatever could be read
-    QString out;
-    for (const TPolecenie& pol : data.Pol) {
-        out += Line(QString(), zk::model::TriggerTypeName(pol.kl), zk::model::TriggerSummary(pol.kl));
-        for (const TWarunek& w : pol.war)
-            out +=
-                Line(QStringLiteral("  "), zk::model::ConditionTypeName(w), zk::model::ConditionSummary(w));
-        for (const TRozkaz& r : pol.rozk)
-            out += Line(QStringLiteral("  "), zk::model::ActionTypeName(r), zk::model::ActionSummary(r));
-    }
-    Print(out);
+    Print(zk::model::TreeText(data));
     return ExitOk;
 }
 

@@ -9,6 +9,8 @@
     X(show)                 \
     X(check)                \
     X(normalize)            \
+    X(backups)              \
+    X(restore)              \
     X(xml_dump)             \
     X(xml_copy)
 

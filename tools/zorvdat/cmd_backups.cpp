@@ -1,0 +1,65 @@
+// zorvdat backups / restore: the versions of a data file that saves kept, and bringing one back.
+#include "commands.h"
+#include "datafile_io.h"
+
+#include "datafile/backups.h"
+#include "datafile/datafile.h"
+#include "platform/atomic_file.h"
+
+#include <QFileInfo>
+
+namespace zorvdat {
+
+namespace {
+
+int runBackups(const QStringList& args) {
+    if (args.size() > 1)
+        return UsageError(QStringLiteral("backups takes at most one file"));
+    const QString path = args.isEmpty() ? DefaultDataFile() : args.first();
+    QString out;
+    for (const zk::datafile::TBackup& b : zk::datafile::ListBackups(path))
+        out += QStringLiteral("%1  %2 bytes  %3 commands  %4\n")
+                   .arg(b.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                   .arg(b.size)
+                   .arg(b.commands)
+                   .arg(QFileInfo(b.path).fileName());
+    Print(out);
+    return ExitOk;
+}
+
+int runRestore(const QStringList& args) {
+    if (args.size() != 2)
+        return UsageError(QStringLiteral("restore needs FILE and BACKUP"));
+    const QString file = args[0];
+    QString backup = args[1];
+    if (!backup.contains(u'/'))
+        backup = zk::datafile::BackupFolder(file) + u'/' + backup;
+    QByteArray bytes;
+    if (!ReadInput(backup, bytes))
+        return ExitUsage;
+    try {
+        zk::datafile::KeepBackup(file); // the version being replaced stays available
+        zk::platform::WriteFileAtomically(file, bytes);
+    } catch (const std::exception& e) {
+        return Fail(QString::fromUtf8(e.what()));
+    }
+    return ExitOk;
+}
+
+} // namespace
+
+extern const Command command_backups = {
+    "backups", "list the backups of zorv.dat, newest first",
+    "usage: zorvdat backups [FILE]\n"
+    "Lists the versions of a data file kept before each save replaced it (in the folder FILE.kopie\n"
+    "beside it; the newest 20): time, size, number of commands and the backup's name.\n",
+    runBackups};
+
+extern const Command command_restore = {
+    "restore", "put a backup back in place of zorv.dat",
+    "usage: zorvdat restore FILE BACKUP\n"
+    "Replaces FILE with the bytes of BACKUP (a name from zorvdat backups, or a path), keeping the\n"
+    "replaced version among the backups first.\n",
+    runRestore};
+
+} // namespace zorvdat
