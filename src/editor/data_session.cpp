@@ -98,6 +98,21 @@ bool DataSession::Save() {
     return true;
 }
 
+bool DataSession::RestoreBackup(BackupChoice& chooser) {
+    if (!DataFileKnown())
+        return false;
+    std::optional<TWszystkieDane> data = chooser.ChooseBackup(DataFile());
+    if (!data)
+        return false;
+    if (FOps.Zmod() &&
+        !FQuestions.Ask(QStringLiteral("Niezapisane zmiany zostaną zastąpione wybraną kopią zapasową. Czy kontynuować?"),
+                        kCaptionConfirm))
+        return false;
+    FOps.Load(std::move(*data));
+    FOps.SetModified(); // the file keeps its version until the user saves
+    return true;
+}
+
 bool DataSession::CloseQuery() {
     if (!FOps.Zmod())
         return true;

@@ -32,6 +32,9 @@ public:
     void Load();
     // True while a zorv.dat that could not be read at start is protected from being overwritten.
     bool Protected() const { return FProtectFile; }
+    // Lets the user choose a backup of the data file and loads it as unsaved changes (asking first
+    // when changes would be lost); true when one was loaded.
+    bool RestoreBackup(BackupChoice& chooser);
 
     // Writes zorv.dat and asks Zorv to reload. False when nothing was written (the write failed,
     // after an error box, or the user declined to replace a protected file): the changes then

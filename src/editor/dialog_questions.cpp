@@ -1,6 +1,7 @@
 #include "editor/dialog_questions.h"
 
 #include "dialogs/keyed_dialog.h"
+#include "dialogs/kopie_form.h"
 #include "dialogs/pwd_form.h"
 #include "dialogs/typ_sel_form.h"
 #include "dialogs/ust_okienka_form.h"
@@ -35,6 +36,13 @@ QStringList TypeDescriptions(TypeKind kind) {
         return OpisyTypRozkazu.toList();
     }
     return {};
+}
+
+std::optional<TWszystkieDane> DialogQuestions::ChooseBackup(const QString& dataFile) {
+    TKopieForm form(dataFile, FOwner);
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return form.Restored();
 }
 
 bool DialogQuestions::Ask(const QString& text, const QString& caption) {

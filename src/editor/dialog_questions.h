@@ -21,13 +21,15 @@ class DialogQuestions : public Questions,
                         public FileChoice,
                         public ColorChoice,
                         public PlacementChoice,
-                        public PasswordChoice {
+                        public PasswordChoice,
+                        public BackupChoice {
 public:
     // Boxes and dialogs are owned by `owner` (none: no owner window).
     explicit DialogQuestions(QWidget* owner = nullptr) : FOwner(owner) {}
     void SetOwner(QWidget* owner) { FOwner = owner; }
 
     bool Ask(const QString& text, const QString& caption) override;
+    std::optional<TWszystkieDane> ChooseBackup(const QString& dataFile) override;
     Answer AskYesNoCancel(const QString& text, const QString& caption) override;
     std::optional<int> ChooseType(TypeKind kind, int preselected) override;
     void Error(const QString& text, const QString& caption) override;

@@ -63,6 +63,8 @@ TMainForm::TMainForm(const Prompts& prompts, const zk::daemon::TZorvID& zorv, QW
         FPrompts.placement = FDialogs.get();
     if (!FPrompts.password)
         FPrompts.password = FDialogs.get();
+    if (!FPrompts.backups)
+        FPrompts.backups = FDialogs.get();
     if (!FPrompts.keys) {
         FKeys = new ZorvKeyCapture(this, FZorv, this);
         FPrompts.keys = FKeys;
@@ -112,6 +114,7 @@ void TMainForm::FormCreate() {
     connect(FOps.get(), &EditorOperations::actionsChanged, this, &TMainForm::ApplyActions);
     connect(FOps.get(), &EditorOperations::showSettings, FPages, &PropertyPages::ShowSettings);
     connect(FOps.get(), &EditorOperations::dataLoaded, FKonf, &KonfTab::ShowKonf);
+    connect(FKonf, &KonfTab::backupsRequested, this, [this] { FSession->RestoreBackup(*FPrompts.backups); });
 
     BuildStorage();
 

@@ -83,6 +83,14 @@ public:
     virtual std::optional<QString> AskPassword() = 0;
 };
 
+// The backups window of the data file.
+class BackupChoice {
+public:
+    virtual ~BackupChoice() = default;
+    // The data of the backup the user chose to restore; nullopt when closed without one.
+    virtual std::optional<TWszystkieDane> ChooseBackup(const QString& dataFile) = 0;
+};
+
 // The answerers a window uses. A null member is answered by the real dialog where one exists.
 struct Prompts {
     Questions* questions = nullptr;
@@ -92,6 +100,7 @@ struct Prompts {
     KeyCapture* keys = nullptr;
     PlacementChoice* placement = nullptr;
     PasswordChoice* password = nullptr;
+    BackupChoice* backups = nullptr;
 };
 
 } // namespace zk::editor

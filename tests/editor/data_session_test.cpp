@@ -7,6 +7,7 @@
 #include "scripted_questions.h"
 
 #include "daemon/zorv_messages.h"
+#include "datafile/backups.h"
 #include "datafile/datafile.h"
 #include "model/catalogs.h"
 #include "model/rules.h"
@@ -213,6 +214,41 @@ TEST_F(DataSessionTest, ASaveThatWouldLoseCharactersAsksOnce) {
     q.yesNo = {false};
     EXPECT_FALSE(session.Save()); // a new text: asked
     EXPECT_EQ(q.asked.size(), 3);
+}
+
+// Every save keeps the replaced version; a chosen backup comes back as unsaved changes, after a
+// question when changes would be lost.
+TEST_F(DataSessionTest, SavesKeepBackupsAndABackupComesBackAsUnsavedChanges) {
+    struct Chooser : BackupChoice {
+        std::optional<TWszystkieDane> ChooseBackup(const QString& dataFile) override {
+            const auto backups = zk::datafile::ListBackups(dataFile);
+            seen = int(backups.size());
+            return backups.empty() ? std::nullopt : zk::datafile::ReadBackup(backups.back().path);
+        }
+        int seen = -1;
+    } chooser;
+    DataSession session(ops, q, Zorv());
+    session.Load();
+    TWszystkieDane one, two;
+    one.Pol.append(zk::model::NewCommand(tkEvent));
+    two = one;
+    two.Pol.append(zk::model::NewCommand(tkKoment));
+    for (const TWszystkieDane& d : {one, two, one}) {
+        ops.Load(d);
+        ops.SetModified();
+        ASSERT_TRUE(session.Save());
+    }
+    // The first save replaced nothing; the other two kept "one" and "two".
+    ops.SetModified(); // unsaved changes: the restore asks
+    q.yesNo = {false};
+    EXPECT_FALSE(session.RestoreBackup(chooser));
+    EXPECT_EQ(chooser.seen, 2);
+    EXPECT_EQ(ops.Dane(), one);
+    q.yesNo = {true};
+    EXPECT_TRUE(session.RestoreBackup(chooser)); // the oldest: "one"
+    EXPECT_EQ(ops.Dane(), one);
+    EXPECT_TRUE(ops.Zmod());
+    EXPECT_EQ(q.asked.size(), 2u);
 }
 
 TEST_F(DataSessionTest, AnUnreadableFileIsNotReplacedWithoutAsking) {

@@ -5,7 +5,9 @@
 
 #include "../editor/scripted_questions.h"
 #include "daemon/zorv_id.h"
+#include "datafile/backups.h"
 #include "datafile/datafile.h"
+#include "dialogs/kopie_form.h"
 #include "dialogs/typ_sel_form.h"
 #include "editor/main_form.h"
 #include "editor/pages/property_panel.h"
@@ -23,7 +25,9 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -572,6 +576,34 @@ TEST_F(MainFormTest, TheWindowKeepsItsTabFoldersAndDividerAcrossRuns) {
     EXPECT_EQ(form.findChild<QObject*>("od")->property("InitialDir"), "/home/ala/programy");
     EXPECT_EQ(form.findChild<QObject*>("odPict")->property("InitialDir"), "/home/ala/obrazki");
     EXPECT_EQ(form.findChild<QWidget*>("PanelRight")->width(), 350);
+}
+
+// "Kopie zapasowe" on the configuration tab: the list, the preview and "Przywróć".
+TEST_F(MainFormTest, TheBackupsWindowListsPreviewsAndRestores) {
+    WriteData({tkKey});
+    WriteData({tkKey, tkKoment}); // replaced once: one backup
+    zk::datafile::KeepBackup(Dat());
+    WriteData({tkEvent});
+    ScriptedQuestions q;
+    TMainForm form({&q}, NoZorv());
+    Show(form);
+    ASSERT_EQ(form.Dane().Pol.size(), 1);
+    bool done = false;
+    AnswerNextModal<TKopieForm>(
+        [](TKopieForm* d) {
+            EXPECT_EQ(d->windowTitle(), "Kopie zapasowe");
+            ASSERT_EQ(d->lvKopie->topLevelItemCount(), 1);
+            EXPECT_EQ(d->lvKopie->topLevelItem(0)->text(2), "2");
+            EXPECT_TRUE(d->mPodglad->toPlainText().startsWith("Key [")) << d->mPodglad->toPlainText().toStdString();
+            EXPECT_TRUE(d->mPodglad->toPlainText().contains("\nComment [")) << d->mPodglad->toPlainText().toStdString();
+            d->bbPrzywroc->click();
+        },
+        &done);
+    form.findChild<QPushButton*>("bbKonf_Kopie")->click();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(form.Dane().Pol.size(), 2);
+    EXPECT_TRUE(form.Zmod());
+    EXPECT_EQ(form.Model()->rowCount(), 2);
 }
 
 // At the least window width every tool bar item is a button or in the overflow menu, "Makra"

@@ -161,6 +161,32 @@ TEST(ZorvdatData, NormalizeRefusesADamagedFileAndNothingBlocks) {
     }
 }
 
+// normalize keeps the version it replaces; backups lists it; restore brings it back (keeping the
+// version it replaces in turn).
+TEST(ZorvdatData, BackupsAndRestore) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("zorv.dat"));
+    const QString in = dir.filePath(QStringLiteral("in.dat"));
+    const QByteArray first = zk::datafile::DataFileBytes(Sample());
+    Write(file, first);
+    TWszystkieDane other = Sample();
+    other.Pol.removeLast();
+    Write(in, zk::datafile::DataFileBytes(other));
+    ASSERT_EQ(Zorvdat({QStringLiteral("normalize"), in, file}).code, 0);
+    Result r = Zorvdat({QStringLiteral("backups"), file});
+    EXPECT_EQ(r.code, 0);
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << r.out.toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("%1 bytes  %2 commands  zorv.dat.")
+                                      .arg(first.size())
+                                      .arg(Sample().Pol.size())))
+        << lines[0].toStdString();
+    const QString name = lines[0].section(QStringLiteral("  "), -1);
+    ASSERT_EQ(Zorvdat({QStringLiteral("restore"), file, name}).code, 0);
+    EXPECT_EQ(ReadAll(file), first);
+    EXPECT_EQ(Zorvdat({QStringLiteral("backups"), file}).out.count(u'\n'), 2);
+}
+
 TEST(ZorvdatData, XmlDumpAndCopy) {
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("a.xml"));

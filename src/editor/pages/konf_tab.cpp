@@ -54,8 +54,11 @@ KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoi
     const UiActionInfo& save = ActionInfo(UiAction::bbKonf_Zapisz);
     bbKonf_Zapisz =
         Named(new QPushButton(QString::fromUtf8(save.caption), zm), QString::fromLatin1(save.name));
+    auto* kopie = Named(new QPushButton(QStringLiteral("Kopie zapasowe"), zm), QStringLiteral("bbKonf_Kopie"));
+    connect(kopie, &QPushButton::clicked, this, &KonfTab::backupsRequested);
     auto* zmLayout = new QHBoxLayout(zm);
     zmLayout->setContentsMargins(0, 0, 0, 0);
+    zmLayout->addWidget(kopie);
     zmLayout->addStretch(1);
     zmLayout->addWidget(bbKonf_Zapisz);
 

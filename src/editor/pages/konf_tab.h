@@ -26,6 +26,10 @@ public:
 
     QPushButton* SaveButton() const { return bbKonf_Zapisz; }
 
+signals:
+    // "Kopie zapasowe" was clicked: the window opens the backups of the data file.
+    void backupsRequested();
+
 private:
     void cb_konfOk_PokClick();
     void bb_KonfOk_ZmienClick();

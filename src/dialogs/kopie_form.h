@@ -1,0 +1,33 @@
+#pragma once
+// "Kopie zapasowe": the backups of zorv.dat, newest first (time, size, commands), a preview of the
+// chosen one as the command tree's text, and "Przywróć", which hands its data back to the editor.
+
+#include "model/model.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+
+class TKopieForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TKopieForm(const QString& dataFile, QWidget* parent = nullptr);
+
+    // The chosen backup's data after "Przywróć"; nullopt otherwise.
+    const std::optional<TWszystkieDane>& Restored() const { return FRestored; }
+
+    QTreeWidget* lvKopie = nullptr;
+    QPlainTextEdit* mPodglad = nullptr;
+    QPushButton* bbPrzywroc = nullptr;
+    QPushButton* bbZamknij = nullptr;
+
+private:
+    void ShowPreview();
+    void bbPrzywrocClick();
+
+    std::optional<TWszystkieDane> FRestored;
+};
