@@ -5,7 +5,11 @@
 #include "daemon/zorv_id.h"
 #include "datafile/backups.h"
 #include "datafile/datafile.h"
+#include "editor/data_file_watcher.h"
 #include "editor/operations.h"
+#include "platform/system_error.h"
+
+#include <QCryptographicHash>
 
 #include <QDir>
 
@@ -18,8 +22,67 @@ namespace {
 const QString kAskSaveOnClose = QStringLiteral("Dane zostały zmienione. Czy chcesz zapisać zmiany?");
 } // namespace
 
+namespace {
+const QByteArray kUnreadable = QByteArrayLiteral("<unreadable>");
+
+// The hash of the file's content; nullopt when there is no file, kUnreadable when something is
+// there that cannot be read as a file (whose changes cannot be told).
+std::optional<QByteArray> Fingerprint(const QString& path) {
+    try {
+        const auto bytes = zk::platform::ReadFileIfExists(path);
+        if (!bytes)
+            return std::nullopt;
+        return QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
+    } catch (const std::exception&) {
+        return kUnreadable;
+    }
+}
+} // namespace
+
 DataSession::DataSession(EditorOperations& ops, Questions& questions, const zk::daemon::TZorvID& zorv)
     : FOps(ops), FQuestions(questions), FZorv(zorv) {}
+
+DataSession::~DataSession() = default;
+
+void DataSession::WatchForChanges() {
+    if (!DataFileKnown() || FWatcher)
+        return;
+    FWatcher = std::make_unique<DataFileWatcher>(DataFile());
+    QObject::connect(FWatcher.get(), &DataFileWatcher::touched, FWatcher.get(), [this] { CheckForChangesOnDisk(); });
+}
+
+void DataSession::CheckForChangesOnDisk() {
+    if (FAsking || !DataFileKnown())
+        return;
+    const std::optional<QByteArray> now = Fingerprint(DataFile());
+    if (now == FKnown || now == kUnreadable)
+        return; // unchanged, the session's own save, or nothing a reload could read
+    const QString path = QDir::toNativeSeparators(DataFile());
+    FAsking = true;
+    if (!now) {
+        FQuestions.Error(QStringLiteral("Plik %1 został usunięty przez inny program. Zapis utworzy go na nowo.")
+                             .arg(path),
+                         kAppTitle);
+    } else if (!FOps.Zmod()) {
+        if (FQuestions.Ask(QStringLiteral("Plik %1 został zmieniony przez inny program. Czy wczytać go ponownie?")
+                               .arg(path),
+                           kCaptionConfirm)) {
+            FAsking = false;
+            Load();
+            return;
+        }
+    } else if (FQuestions.Ask(QStringLiteral("Plik %1 został zmieniony przez inny program, a w edytorze są "
+                                             "niezapisane zmiany. Czy wczytać plik ponownie (zmiany w edytorze "
+                                             "przepadną)? \"Nie\" zachowuje wersję z edytora.")
+                                  .arg(path),
+                              kCaptionConfirm)) {
+        FAsking = false;
+        Load();
+        return;
+    }
+    FKnown = now; // seen: not reported again
+    FAsking = false;
+}
 
 QString DataSession::DataFile() const {
     return zk::daemon::DataFilePath(FZorv.exePath);
@@ -39,6 +102,7 @@ void DataSession::Load() {
         FQuestions.Error(QString::fromUtf8(kDataFileUnknownText).arg(FZorv.exePath), kCaptionError);
         return;
     }
+    FKnown = Fingerprint(DataFile());
     try {
         zk::datafile::ReadDataFile(data, DataFile());
     } catch (const std::exception& e) {
@@ -67,6 +131,15 @@ bool DataSession::Save() {
                             .arg(QDir::toNativeSeparators(DataFile())),
                         kCaptionConfirm))
         return false;
+    // Another program changed the file since it was read: not replaced unasked.
+    if (const auto now = Fingerprint(DataFile()); now != FKnown && now != kUnreadable && FKnown != kUnreadable) {
+        if (!FQuestions.Ask(QStringLiteral("Plik %1 został zmieniony przez inny program od wczytania. Czy zastąpić "
+                                           "go wersją z edytora?")
+                                .arg(QDir::toNativeSeparators(DataFile())),
+                            kCaptionConfirm))
+            return false;
+        FKnown = now;
+    }
     // Characters the file cannot hold: the user hears of each set of affected texts once.
     const QStringList lossy = zk::datafile::TextsOutsideCodePage(FOps.Dane());
     if (!lossy.isEmpty() && lossy != FAcceptedLossy) {
@@ -86,6 +159,7 @@ bool DataSession::Save() {
         // The file as it was goes to the backups first; without a backup there is no save.
         zk::datafile::KeepBackup(DataFile());
         zk::datafile::WriteDataFile(FOps.Dane(), DataFile());
+        FKnown = Fingerprint(DataFile());
     } catch (const std::exception& e) {
         // Nothing was saved: the changes stay unsaved and Zorv is not asked to reload.
         FQuestions.Error(QString::fromUtf8(e.what()), kCaptionError);

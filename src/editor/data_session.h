@@ -6,11 +6,16 @@
 #include "daemon/zorv_id.h"
 #include "editor/questions.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
+
 namespace zk::editor {
 
+class DataFileWatcher;
 class EditorOperations;
 
 class DataSession {
@@ -18,6 +23,14 @@ public:
     // `zorv` is Zorv's ID record: its path gives the folder of zorv.dat, its thread receives the
     // reload message. `ops` and `questions` must outlive the session.
     DataSession(EditorOperations& ops, Questions& questions, const zk::daemon::TZorvID& zorv);
+    ~DataSession();
+
+    // Watches the data file for changes by other programs from now on: a change while nothing is
+    // edited offers to read the file again; with unsaved changes, to read it (losing them) or keep
+    // the editor's version. The session's own saves are not reported.
+    void WatchForChanges();
+    // What the watcher does a moment after the file or its folder changed (tests call it).
+    void CheckForChangesOnDisk();
 
     // The data file this session reads and writes.
     QString DataFile() const;
@@ -51,6 +64,10 @@ private:
     zk::daemon::TZorvID FZorv;
     bool FProtectFile = false;
     QStringList FAcceptedLossy; // the texts with lost characters the user already agreed to save
+    // The file's content as last read, saved or acknowledged (its hash; nullopt: no file).
+    std::optional<QByteArray> FKnown;
+    std::unique_ptr<DataFileWatcher> FWatcher;
+    bool FAsking = false;
 };
 
 // The caption of the question before closing.

@@ -123,6 +123,7 @@ void TMainForm::FormCreate() {
     FOps->ClearModified();
     FOps->SetTreeHost(this);
     FSession->Load();
+    FSession->WatchForChanges();
 }
 
 void TMainForm::BuildStorage() {

@@ -1,6 +1,7 @@
 // The edited file's life without any window: load, protection of an unreadable file, save with the
 // reload message to Zorv's thread, and the question before closing.
 
+#include "editor/data_file_watcher.h"
 #include "editor/data_session.h"
 #include "editor/operations.h"
 #include "editor_test_app.h"
@@ -14,7 +15,11 @@
 #include "platform/messaging.h"
 
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QTest>
+
+#include <functional>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -249,6 +254,96 @@ TEST_F(DataSessionTest, SavesKeepBackupsAndABackupComesBackAsUnsavedChanges) {
     EXPECT_EQ(ops.Dane(), one);
     EXPECT_TRUE(ops.Zmod());
     EXPECT_EQ(q.asked.size(), 2u);
+}
+
+// Changes by other programs: offered once a burst settles, never for the session's own saves; a
+// save over a file changed since it was read asks first.
+class ChangesOnDisk : public DataSessionTest {
+protected:
+    void WriteExternally(int commands) {
+        TWszystkieDane d;
+        for (int i = 0; i < commands; ++i)
+            d.Pol.append(zk::model::NewCommand(tkEvent));
+        QFile f(Dat()); // written in place, as a plain editor would
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(zk::datafile::DataFileBytes(d));
+    }
+    // Lets the watcher see everything and settle (longer on a busy machine: until `cond` holds).
+    static void Settle(const std::function<bool()>& cond = [] { return false; }) {
+        QDeadlineTimer deadline(10000);
+        while (!cond() && !deadline.hasExpired())
+            QTest::qWait(20);
+        QTest::qWait(3 * DataFileWatcher::kSettleMs);
+    }
+};
+
+TEST_F(ChangesOnDisk, ACleanEditorOffersToReadTheFileAgainOncePerBurst) {
+    WriteExternally(1);
+    DataSession session(ops, q, Zorv());
+    session.Load();
+    session.WatchForChanges();
+    for (int i = 0; i < 100; ++i)
+        WriteExternally(2 + i % 3);
+    q.yesNo = {true};
+    Settle([&] { return !q.asked.isEmpty(); });
+    ASSERT_EQ(q.asked.size(), 1u);
+    EXPECT_TRUE(q.asked[0].contains(QStringLiteral("został zmieniony przez inny program. Czy wczytać go ponownie?")))
+        << q.asked[0].toStdString();
+    EXPECT_EQ(ops.Dane().Pol.size(), 2 + 99 % 3);
+    // The session's own save is no change by another program.
+    ops.SetModified();
+    ASSERT_TRUE(session.Save());
+    Settle();
+    EXPECT_EQ(q.asked.size(), 1u);
+}
+
+TEST_F(ChangesOnDisk, WithUnsavedChangesTheEditorsVersionCanBeKept) {
+    WriteExternally(1);
+    DataSession session(ops, q, Zorv());
+    session.Load();
+    session.WatchForChanges();
+    ASSERT_TRUE(ops.EditConfig([](TKonfiguracja& k) { k.ok_Pokazuj = true; }));
+    // Replaced by a rename, as careful programs save.
+    {
+        QFile f(Dat() + QStringLiteral(".nowy"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(zk::datafile::DataFileBytes(TWszystkieDane{}));
+    }
+    ASSERT_TRUE(QFile::remove(Dat()));
+    ASSERT_TRUE(QFile::rename(Dat() + QStringLiteral(".nowy"), Dat()));
+    q.yesNo = {false};
+    Settle([&] { return !q.asked.isEmpty(); });
+    ASSERT_EQ(q.asked.size(), 1u);
+    EXPECT_TRUE(q.asked[0].contains(QStringLiteral("niezapisane zmiany"))) << q.asked[0].toStdString();
+    EXPECT_TRUE(ops.Dane().konf.ok_Pokazuj);
+    EXPECT_EQ(ops.Dane().Pol.size(), 1);
+    EXPECT_TRUE(session.Save()); // kept knowingly: saved without another question
+    EXPECT_EQ(q.asked.size(), 1u);
+
+    // Deleted: said once; the next save creates the file again.
+    ASSERT_TRUE(QFile::remove(Dat()));
+    Settle([&] { return !q.errors.isEmpty(); });
+    ASSERT_EQ(q.errors.size(), 1);
+    EXPECT_TRUE(q.errors[0].contains(QStringLiteral("został usunięty"))) << q.errors[0].toStdString();
+}
+
+TEST_F(ChangesOnDisk, ASaveOverAFileChangedSinceItWasReadAsksFirst) {
+    WriteExternally(1);
+    DataSession session(ops, q, Zorv());
+    session.Load();
+    WriteExternally(3); // no watcher: found at the save
+    ops.SetModified();
+    q.yesNo = {false};
+    EXPECT_FALSE(session.Save());
+    ASSERT_EQ(q.asked.size(), 1u);
+    EXPECT_TRUE(q.asked[0].contains(QStringLiteral("od wczytania"))) << q.asked[0].toStdString();
+    TWszystkieDane onDisk;
+    zk::datafile::ReadDataFile(onDisk, Dat());
+    EXPECT_EQ(onDisk.Pol.size(), 3);
+    q.yesNo = {true};
+    EXPECT_TRUE(session.Save());
+    zk::datafile::ReadDataFile(onDisk, Dat());
+    EXPECT_EQ(onDisk.Pol.size(), 1);
 }
 
 TEST_F(DataSessionTest, AnUnreadableFileIsNotReplacedWithoutAsking) {
