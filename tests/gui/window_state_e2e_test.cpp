@@ -2,6 +2,8 @@
 // the "Konfiguracja" tab and closed, it comes back the same at its next start.
 #include "gui_support.h"
 
+#include "datafile/datafile.h"
+#include "model/rules.h"
 #include "storage/storage_document.h"
 
 #include <QDir>
@@ -159,6 +161,51 @@ TEST_F(WindowStateE2E, MovedResizedAndSwitchedTheEditorComesBackTheSame) {
     EXPECT_EQ(Stored(zk::storage::tzUserData, QStringLiteral("pcMain_ActivePageIndex")), "0");
     EXPECT_EQ(Stored(zk::storage::tzFormPoz, QStringLiteral("Left")), storedLeft);
     EXPECT_EQ(Stored(zk::storage::tzFormPoz, QStringLiteral("Top")), storedTop);
+}
+
+} // namespace
+
+namespace {
+
+// The editor open while `zorvdat normalize` rewrites its zorv.dat: it notices, offers to read the
+// file again, and after "Tak" closes without a question and without touching the new file.
+TEST_F(WindowStateE2E, TheEditorNoticesZorvdatRewritingItsFile) {
+    const QString dat = dir.path() + "/zorv.dat";
+    TWszystkieDane one;
+    one.Pol.append(zk::model::NewCommand(tkEvent));
+    zk::datafile::WriteDataFile(one, dat);
+    QProcess editor;
+    const QString id = StartEditor(editor);
+    ASSERT_FALSE(id.isEmpty());
+
+    TWszystkieDane three = one;
+    three.Pol.append(zk::model::NewCommand(tkKey));
+    three.Pol.append(zk::model::NewCommand(tkKoment));
+    const QString other = dir.path() + "/inny.dat";
+    zk::datafile::WriteDataFile(three, other);
+    QProcess normalize;
+    normalize.start(QStringLiteral(ZORVDAT_EXE), {QStringLiteral("normalize"), other, dat});
+    ASSERT_TRUE(normalize.waitForFinished(20000));
+    ASSERT_EQ(normalize.exitCode(), 0) << normalize.readAllStandardError().toStdString();
+
+    QString question;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            question = display.Tool({"search", "--onlyvisible", "--name", "^Potwierdzenie$"})
+                           .first.split(u'\n', Qt::SkipEmptyParts)
+                           .value(0);
+            return !question.isEmpty();
+        },
+        20000))
+        << "no question about the changed file";
+    display.Tool({"windowactivate", "--sync", question});
+    display.Tool({"key", "--clearmodifiers", "Return"}); // "Tak": read the file again
+    ASSERT_TRUE(WaitFor([&] { return display.Tool({"search", "--onlyvisible", "--name", "^Potwierdzenie$"}).second != 0; },
+                        20000));
+    CloseEditor(editor, id); // nothing changed in the editor: no question, no save
+    TWszystkieDane onDisk;
+    zk::datafile::ReadDataFile(onDisk, dat);
+    EXPECT_EQ(onDisk, three);
 }
 
 } // namespace
