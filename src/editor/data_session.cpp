@@ -7,6 +7,7 @@
 #include "datafile/datafile.h"
 #include "editor/data_file_watcher.h"
 #include "editor/operations.h"
+#include "model/summaries.h"
 #include "platform/system_error.h"
 
 #include <QCryptographicHash>
@@ -51,6 +52,24 @@ void DataSession::WatchForChanges() {
     QObject::connect(FWatcher.get(), &DataFileWatcher::touched, FWatcher.get(), [this] { CheckForChangesOnDisk(); });
 }
 
+bool DataSession::ReloadOverUnsavedChanges(const QString& path) {
+    if (FChangeNotice) {
+        TWszystkieDane onDisk;
+        try {
+            zk::datafile::ReadDataFile(onDisk, DataFile());
+        } catch (const std::exception&) {
+            // compared with what could be read
+        }
+        return FChangeNotice->AskAboutChange(path, zk::model::TreeText(onDisk), zk::model::TreeText(FOps.Dane())) ==
+               ChangeNotice::Choice::Reload;
+    }
+    return FQuestions.Ask(QStringLiteral("Plik %1 został zmieniony przez inny program, a w edytorze są niezapisane "
+                                         "zmiany. Czy wczytać plik ponownie (zmiany w edytorze przepadną)? \"Nie\" "
+                                         "zachowuje wersję z edytora.")
+                              .arg(path),
+                          kCaptionConfirm);
+}
+
 void DataSession::CheckForChangesOnDisk() {
     if (FAsking || !DataFileKnown())
         return;
@@ -71,11 +90,7 @@ void DataSession::CheckForChangesOnDisk() {
             Load();
             return;
         }
-    } else if (FQuestions.Ask(QStringLiteral("Plik %1 został zmieniony przez inny program, a w edytorze są "
-                                             "niezapisane zmiany. Czy wczytać plik ponownie (zmiany w edytorze "
-                                             "przepadną)? \"Nie\" zachowuje wersję z edytora.")
-                                  .arg(path),
-                              kCaptionConfirm)) {
+    } else if (ReloadOverUnsavedChanges(path)) {
         FAsking = false;
         Load();
         return;

@@ -29,6 +29,9 @@ public:
     // edited offers to read the file again; with unsaved changes, to read it (losing them) or keep
     // the editor's version. The session's own saves are not reported.
     void WatchForChanges();
+    // Who answers a change by another program while there are unsaved changes (null: a yes/no
+    // question through the session's questions).
+    void SetChangeNotice(ChangeNotice* notice) { FChangeNotice = notice; }
     // What the watcher does a moment after the file or its folder changed (tests call it).
     void CheckForChangesOnDisk();
 
@@ -59,6 +62,8 @@ public:
     bool CloseQuery();
 
 private:
+    bool ReloadOverUnsavedChanges(const QString& path);
+
     EditorOperations& FOps;
     Questions& FQuestions;
     zk::daemon::TZorvID FZorv;
@@ -68,6 +73,7 @@ private:
     std::optional<QByteArray> FKnown;
     std::unique_ptr<DataFileWatcher> FWatcher;
     bool FAsking = false;
+    ChangeNotice* FChangeNotice = nullptr;
 };
 
 // The caption of the question before closing.

@@ -2,6 +2,7 @@
 
 #include "dialogs/keyed_dialog.h"
 #include "dialogs/kopie_form.h"
+#include "dialogs/porownanie_form.h"
 #include "dialogs/pwd_form.h"
 #include "dialogs/typ_sel_form.h"
 #include "dialogs/ust_okienka_form.h"
@@ -9,6 +10,7 @@
 
 #include <QColorDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace zk::editor {
 
@@ -43,6 +45,34 @@ std::optional<TWszystkieDane> DialogQuestions::ChooseBackup(const QString& dataF
     if (form.exec() != QDialog::Accepted)
         return std::nullopt;
     return form.Restored();
+}
+
+ChangeNotice::Choice DialogQuestions::AskAboutChange(const QString& path, const QString& fileText,
+                                                    const QString& editorText) {
+    for (;;) {
+        QMessageBox box(QMessageBox::Question, kCaptionConfirm,
+                        QStringLiteral("Plik %1 został zmieniony przez inny program, a w edytorze są niezapisane "
+                                       "zmiany.")
+                            .arg(path),
+                        QMessageBox::NoButton, FOwner);
+        box.setObjectName(QStringLiteral("ChangeBox"));
+        MakeFixedDialog(box);
+        QPushButton* reload = box.addButton(QStringLiteral("Wczytaj plik"), QMessageBox::AcceptRole);
+        reload->setObjectName(QStringLiteral("bbWczytaj"));
+        QPushButton* keep = box.addButton(QStringLiteral("Zachowaj wersję edytora"), QMessageBox::RejectRole);
+        keep->setObjectName(QStringLiteral("bbZachowaj"));
+        QPushButton* compare = box.addButton(QStringLiteral("Porównaj"), QMessageBox::ActionRole);
+        compare->setObjectName(QStringLiteral("bbPorownaj"));
+        box.setDefaultButton(keep);
+        box.setEscapeButton(keep);
+        box.exec();
+        if (box.clickedButton() == reload)
+            return Choice::Reload;
+        if (box.clickedButton() != compare)
+            return Choice::Keep;
+        TPorownanieForm form(fileText, editorText, FOwner);
+        form.exec();
+    }
 }
 
 bool DialogQuestions::Ask(const QString& text, const QString& caption) {

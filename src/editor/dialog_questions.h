@@ -22,7 +22,8 @@ class DialogQuestions : public Questions,
                         public ColorChoice,
                         public PlacementChoice,
                         public PasswordChoice,
-                        public BackupChoice {
+                        public BackupChoice,
+                        public ChangeNotice {
 public:
     // Boxes and dialogs are owned by `owner` (none: no owner window).
     explicit DialogQuestions(QWidget* owner = nullptr) : FOwner(owner) {}
@@ -30,6 +31,7 @@ public:
 
     bool Ask(const QString& text, const QString& caption) override;
     std::optional<TWszystkieDane> ChooseBackup(const QString& dataFile) override;
+    Choice AskAboutChange(const QString& path, const QString& fileText, const QString& editorText) override;
     Answer AskYesNoCancel(const QString& text, const QString& caption) override;
     std::optional<int> ChooseType(TypeKind kind, int preselected) override;
     void Error(const QString& text, const QString& caption) override;

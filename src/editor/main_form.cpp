@@ -65,6 +65,8 @@ TMainForm::TMainForm(const Prompts& prompts, const zk::daemon::TZorvID& zorv, QW
         FPrompts.password = FDialogs.get();
     if (!FPrompts.backups)
         FPrompts.backups = FDialogs.get();
+    if (!FPrompts.changes)
+        FPrompts.changes = FDialogs.get();
     if (!FPrompts.keys) {
         FKeys = new ZorvKeyCapture(this, FZorv, this);
         FPrompts.keys = FKeys;
@@ -123,6 +125,7 @@ void TMainForm::FormCreate() {
     FOps->ClearModified();
     FOps->SetTreeHost(this);
     FSession->Load();
+    FSession->SetChangeNotice(FPrompts.changes);
     FSession->WatchForChanges();
 }
 

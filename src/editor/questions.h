@@ -91,6 +91,17 @@ public:
     virtual std::optional<TWszystkieDane> ChooseBackup(const QString& dataFile) = 0;
 };
 
+// The question when another program changed the data file while the editor holds unsaved
+// changes: read the file again (losing them) or keep the editor's version; the answerer may let
+// the user compare the two first.
+class ChangeNotice {
+public:
+    enum class Choice { Reload, Keep };
+    virtual ~ChangeNotice() = default;
+    // `fileText` and `editorText` are the two versions as the tree's text.
+    virtual Choice AskAboutChange(const QString& path, const QString& fileText, const QString& editorText) = 0;
+};
+
 // The answerers a window uses. A null member is answered by the real dialog where one exists.
 struct Prompts {
     Questions* questions = nullptr;
@@ -101,6 +112,7 @@ struct Prompts {
     PlacementChoice* placement = nullptr;
     PasswordChoice* password = nullptr;
     BackupChoice* backups = nullptr;
+    ChangeNotice* changes = nullptr;
 };
 
 } // namespace zk::editor

@@ -327,6 +327,31 @@ TEST_F(ChangesOnDisk, WithUnsavedChangesTheEditorsVersionCanBeKept) {
     EXPECT_TRUE(q.errors[0].contains(QStringLiteral("został usunięty"))) << q.errors[0].toStdString();
 }
 
+// With the window's answerer: both versions are handed over for comparing; "reload" reads the file.
+TEST_F(ChangesOnDisk, TheAnswererGetsBothVersionsToCompare) {
+    struct Notice : ChangeNotice {
+        Choice AskAboutChange(const QString&, const QString& file, const QString& editor) override {
+            fileText = file;
+            editorText = editor;
+            return Choice::Reload;
+        }
+        QString fileText, editorText;
+    } notice;
+    WriteExternally(1);
+    DataSession session(ops, q, Zorv());
+    session.Load();
+    session.SetChangeNotice(&notice);
+    session.WatchForChanges();
+    ASSERT_TRUE(ops.EditConfig([](TKonfiguracja& k) { k.ok_Pokazuj = true; }));
+    WriteExternally(2);
+    Settle([&] { return !notice.fileText.isEmpty(); });
+    EXPECT_EQ(notice.fileText.count(u'\n'), 2);
+    EXPECT_EQ(notice.editorText.count(u'\n'), 1);
+    EXPECT_EQ(ops.Dane().Pol.size(), 2);
+    EXPECT_FALSE(ops.Zmod());
+    EXPECT_TRUE(q.asked.isEmpty());
+}
+
 TEST_F(ChangesOnDisk, ASaveOverAFileChangedSinceItWasReadAsksFirst) {
     WriteExternally(1);
     DataSession session(ops, q, Zorv());

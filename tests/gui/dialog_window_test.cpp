@@ -3,6 +3,7 @@
 #include "gui_support.h"
 
 #include "dialogs/key_form.h"
+#include "dialogs/porownanie_form.h"
 #include "dialogs/pwd_form.h"
 #include "dialogs/typ_sel_form.h"
 #include "dialogs/ust_okienka_form.h"
@@ -45,6 +46,34 @@ TEST(DialogWindows, FixedDialogsHaveOnlyACloseButton) {
 }
 
 // The question and error boxes too, as they show.
+// The question about a file changed on disk: "Porównaj" shows both versions with the differing
+// lines marked, then asks again; "Wczytaj plik" reads the file.
+TEST(DialogWindows, AChangedFileCanBeComparedBeforeChoosing) {
+    zk::guitest::EnsureApp();
+    zk::editor::DialogQuestions questions(nullptr);
+    int compared = -1;
+    bool first = false, second = false, third = false;
+    zk::guitest::AnswerNextModal<QMessageBox>(
+        [&](QMessageBox* box) {
+            ExpectFixedWindow(box);
+            zk::guitest::AnswerNextModal<TPorownanieForm>(
+                [&](TPorownanieForm* f) {
+                    compared = f->MarkedLines(f->mPlik) * 10 + f->MarkedLines(f->mEdytor);
+                    zk::guitest::AnswerNextModal<QMessageBox>(
+                        [](QMessageBox* again) { again->findChild<QPushButton*>("bbWczytaj")->click(); }, &third);
+                    f->accept();
+                },
+                &second);
+            box->findChild<QPushButton*>("bbPorownaj")->click();
+        },
+        &first);
+    const auto choice = questions.AskAboutChange(QStringLiteral("/x/zorv.dat"), QStringLiteral("A\nB\nC\n"),
+                                                 QStringLiteral("A\nX\nY\nC\n"));
+    EXPECT_TRUE(first && second && third);
+    EXPECT_EQ(compared, 12); // B on disk; X and Y in the editor
+    EXPECT_EQ(choice, zk::editor::ChangeNotice::Choice::Reload);
+}
+
 TEST(DialogWindows, MessageBoxesHaveOnlyACloseButton) {
     zk::guitest::EnsureApp();
     zk::editor::DialogQuestions questions(nullptr);
