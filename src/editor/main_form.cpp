@@ -43,7 +43,7 @@ constexpr std::initializer_list<UiAction> kActionActions = {aDodajRozk, aUsunRoz
 
 } // namespace
 
-TMainForm::TMainForm(const Prompts& prompts, const zk::daemon::TZorvID& zorv, QWidget* parent)
+TMainForm::TMainForm(const Prompts& prompts, const zk::daemon::TZorvID& zorv, QWidget* parent, Loading loading)
     : QMainWindow(parent), FZorv(zorv), FPrompts(prompts) {
     setObjectName(QStringLiteral("TMainForm"));
     // What the caller does not answer, the real dialogs do.
@@ -73,7 +73,7 @@ TMainForm::TMainForm(const Prompts& prompts, const zk::daemon::TZorvID& zorv, QW
     }
     FOps = std::make_unique<EditorOperations>(*FPrompts.questions, *FPrompts.types);
     FSession = std::make_unique<DataSession>(*FOps, *FPrompts.questions, FZorv);
-    FormCreate();
+    FormCreate(loading);
 }
 
 TMainForm::~TMainForm() = default;
@@ -84,7 +84,7 @@ void TMainForm::SetUrlOpener(std::function<bool(const QUrl&)> opener) {
 
 // ---------------------------------------------------------------- creation
 
-void TMainForm::FormCreate() {
+void TMainForm::FormCreate(Loading loading) {
     setWindowTitle(kAppTitle);
     setWindowIcon(ProgramIcon(Program::ZorvKonf));
     QApplication::setApplicationDisplayName(QString());
@@ -124,8 +124,13 @@ void TMainForm::FormCreate() {
     FOps->SetCurrentNode(std::nullopt);
     FOps->ClearModified();
     FOps->SetTreeHost(this);
-    FSession->Load();
     FSession->SetChangeNotice(FPrompts.changes);
+    if (loading == Loading::Now)
+        LoadData();
+}
+
+void TMainForm::LoadData() {
+    FSession->Load();
     FSession->WatchForChanges();
 }
 

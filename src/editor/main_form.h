@@ -46,9 +46,12 @@ public:
     // `prompts` answers the window's questions; a null member is answered by the real dialogs,
     // owned by this window. `zorv` is Zorv's ID record: its path gives the folder of zorv.dat and
     // Zorv's version, its thread receives the reload message.
+    // How the data file is read: at once, or only when LoadData() is called (the program's start
+    // calls it once the window is up, so no file can keep the window from appearing).
+    enum class Loading { Now, Later };
     explicit TMainForm(const Prompts& prompts = {},
                        const zk::daemon::TZorvID& zorv = zk::daemon::ZorvIdRecord(),
-                       QWidget* parent = nullptr);
+                       QWidget* parent = nullptr, Loading loading = Loading::Now);
     ~TMainForm() override;
 
     static constexpr int kTreeMinWidth = 160; // the tree panel's least width, tool bar included
@@ -56,6 +59,8 @@ public:
     static inline const QString kActivePageVariable = QStringLiteral("pcMain_ActivePageIndex");
     static inline const QString kPanelWidthVariable = QStringLiteral("PanelRight_Width");
 
+    // Reads the data file and starts watching it for changes by other programs.
+    void LoadData();
     // Writes zorv.dat and asks Zorv to reload (DataSession::Save).
     bool SaveData() { return FSession->Save(); }
 
@@ -89,7 +94,7 @@ private:
     void SelectNode(std::optional<TNodeData> item) override;
     std::optional<TNodeData> SelectedData() const override;
 
-    void FormCreate();
+    void FormCreate(Loading loading);
     void BuildActions();
     void BuildStorage();
     void ReadWindowVariables(zk::xml::TqxXMLNode* node);

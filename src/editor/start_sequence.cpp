@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 namespace zk::editor {
@@ -17,8 +18,11 @@ std::unique_ptr<TMainForm> StartEditor(Questions& startQuestions, const Prompts&
     const bool running = presenceCheck ? presenceCheck() : zk::daemon::ZorvIsRunning();
     if (!running)
         startQuestions.Error(QString::fromUtf8(kZorvAbsentText), QStringLiteral("ZorvKonf"));
-    auto form = std::make_unique<TMainForm>(formPrompts, zk::daemon::ZorvIdRecord());
+    auto form = std::make_unique<TMainForm>(formPrompts, zk::daemon::ZorvIdRecord(), nullptr,
+                                            TMainForm::Loading::Later);
     form->show();
+    // The file is read once the window is up: whatever it holds, the user sees the program.
+    QTimer::singleShot(0, form.get(), &TMainForm::LoadData);
     return form;
 }
 

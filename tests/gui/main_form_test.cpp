@@ -468,6 +468,25 @@ TEST_F(MainFormTest, StartSequenceWarnsWithoutOwnerBeforeTheWindowWhenZorvIsAbse
     qunsetenv("XDG_RUNTIME_DIR");
 }
 
+// At start the window is up before the data file is read: nothing in the file can keep it away.
+TEST_F(MainFormTest, TheProgramsStartShowsTheWindowBeforeReadingTheFile) {
+    WriteData({tkKey, tkEvent, tkKoment});
+    QTemporaryDir runtime;
+    ASSERT_TRUE(QDir().mkpath(runtime.path()));
+    StubProcess stub;
+    ASSERT_TRUE(stub.Start(runtime.path(), Exe(), dir.path() + "/stub.log"));
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    ScriptedQuestions quiet;
+    auto form = StartEditor(quiet, {&quiet});
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->DataFile(), Dat());
+    EXPECT_TRUE(form->Dane().Pol.isEmpty()); // not read yet
+    ASSERT_TRUE(WaitFor([&] { return form->Dane().Pol.size() == 3; }));
+    EXPECT_EQ(form->Model()->rowCount(), 3);
+    EXPECT_TRUE(quiet.errors.isEmpty());
+}
+
 TEST_F(MainFormTest, AboutTabShowsNamesVersionsAndOpensTheLinks) {
     TMainForm form({}, NoZorv());
     QList<QUrl> opened;
