@@ -66,6 +66,9 @@ void KeepBackup(const QString& dataFile) {
         if (newest.isValid() && now <= newest)
             now = newest.addMSecs(1);
     }
+    // Room for the new one first, so that a save stopped at any moment leaves at most 20.
+    for (qsizetype i = kKeptBackups - 1; i < names.size(); ++i)
+        QFile::remove(folder + u'/' + names[i]);
     const QString path = folder + u'/' + BackupName(dataFile, now);
     try {
         zk::platform::WriteFileAtomically(path, *current);
@@ -74,9 +77,6 @@ void KeepBackup(const QString& dataFile) {
                                  .arg(QDir::toNativeSeparators(dataFile), e.Reason())
                                  .toStdString());
     }
-    const QStringList all = BackupNamesNewestFirst(dataFile);
-    for (qsizetype i = kKeptBackups; i < all.size(); ++i)
-        QFile::remove(folder + u'/' + all[i]);
 }
 
 std::vector<TBackup> ListBackups(const QString& dataFile) {
