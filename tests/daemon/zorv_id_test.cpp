@@ -68,8 +68,9 @@ TEST(ZorvIdRecord, PathsThatDoNotSurviveTheRecordAreNotTrusted) {
         // What a record written with that path gives back is trusted exactly when the path fit.
         const TZorvID back = *DecodeZorvID(EncodeZorvID(1, c.path));
         EXPECT_EQ(ZorvIdPathTrusted(back), c.fits) << c.path.toStdString();
-        if (c.fits)
+        if (c.fits) {
             EXPECT_EQ(back.exePath, c.path);
+        }
     }
 }
 
