@@ -164,9 +164,9 @@ TEST_F(DataSessionTest, ADamagedFileIsProtectedAndNamesWhereReadingStopped) {
 
 // A record whose path lost characters names another folder: nothing there is read or written.
 TEST_F(DataSessionTest, AMangledZorvPathIsNeitherReadNorWritten) {
-    const QString mangled = dir.path() + QStringLiteral("/??/zorv.exe");
-    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/??")));
-    const QString wrongFile = dir.path() + QStringLiteral("/??/zorv.dat");
+    const QString mangled = dir.path() + QStringLiteral("/ab?cd/zorv.exe");
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/ab?cd")));
+    const QString wrongFile = dir.path() + QStringLiteral("/ab?cd/zorv.dat");
     zk::datafile::WriteDataFile(TWszystkieDane{{}, {zk::model::NewCommand(tkEvent)}}, wrongFile);
     const QByteArray before = [&] {
         QFile f(wrongFile);
