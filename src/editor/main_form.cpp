@@ -187,6 +187,9 @@ void TMainForm::BuildActions() {
     }
     connect(Action(aMakroKey), &QAction::triggered, this, &TMainForm::aMakroKeyExecute);
     connect(Action(aZapisz), &QAction::triggered, this, [this] { FSession->Save(); });
+    // Ctrl+S saves from every tab of the window.
+    Action(aZapisz)->setShortcut(QKeySequence::Save);
+    addAction(Action(aZapisz));
 }
 
 void TMainForm::AddActions(QWidget* target, std::initializer_list<UiAction> ids) {

@@ -625,6 +625,24 @@ TEST_F(MainFormTest, TheBackupsWindowListsPreviewsAndRestores) {
     EXPECT_EQ(form.Model()->rowCount(), 2);
 }
 
+// Ctrl+S saves, on whichever tab the user is.
+TEST_F(MainFormTest, CtrlSSavesFromEveryTab) {
+    WriteData({tkKey});
+    ScriptedQuestions q;
+    TMainForm form({&q}, NoZorv());
+    Show(form);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    for (int tab : {1, 0, 2}) {
+        form.findChild<QTabWidget*>("pcMain")->setCurrentIndex(tab);
+        ASSERT_TRUE(form.Ops().EditConfig([tab](TKonfiguracja& k) { k.ok_Ust.margines.X = tab + 1; }));
+        ASSERT_TRUE(form.Zmod());
+        QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(form.Zmod()) << tab;
+        EXPECT_EQ(ReadBack().konf.ok_Ust.margines.X, tab + 1) << tab;
+    }
+}
+
 // At the least window width every tool bar item is a button or in the overflow menu, "Makra"
 // too, and the tree keeps its least width.
 TEST_F(MainFormTest, NarrowWindowKeepsEveryToolBarItemReachable) {
