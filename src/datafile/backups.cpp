@@ -47,6 +47,10 @@ void KeepBackup(const QString& dataFile) {
                                  .arg(QDir::toNativeSeparators(dataFile), e.Reason())
                                  .toStdString());
     }
+    KeepBackup(dataFile, current);
+}
+
+void KeepBackup(const QString& dataFile, const std::optional<QByteArray>& current) {
     if (!current)
         return; // nothing to keep yet
     const QString folder = BackupFolder(dataFile);

@@ -22,6 +22,8 @@ QString BackupFolder(const QString& dataFile);
 // Keeps the current bytes of `dataFile` (when it exists) as its newest backup. Throws
 // EDataFileError when the backup cannot be written: the save must not go on without it.
 void KeepBackup(const QString& dataFile);
+// The same with the file's bytes already read by the caller (nullopt: there is no file).
+void KeepBackup(const QString& dataFile, const std::optional<QByteArray>& current);
 
 struct TBackup {
     QString path;

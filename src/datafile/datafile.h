@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace zk::datafile {
 
@@ -47,12 +48,13 @@ private:
 // The text of the comment at the top of the file.
 QString DataFileComment();
 
-// Writes all data to the file at filePath, creating its folder when missing.
-void WriteDataFile(const TWszystkieDane& data, const QString& filePath);
+// Writes all data to the file at filePath, creating its folder when missing; returns the bytes
+// written.
+QByteArray WriteDataFile(const TWszystkieDane& data, const QString& filePath);
 // Fills data from the file at filePath; a missing (or empty) file gives empty data. A file that
 // exists but cannot be read throws EDataFileError; a damaged one throws EDataFileDamaged, with
-// data holding what was read before the damage.
-void ReadDataFile(TWszystkieDane& data, const QString& filePath);
+// data holding what was read before the damage. Returns the file's bytes (nullopt: no file).
+std::optional<QByteArray> ReadDataFile(TWszystkieDane& data, const QString& filePath);
 
 // The texts a save would change: every text field holding a character the ANSI code page lacks
 // (written as "?"), one line each, e.g. "Polecenie 3, rozkaz 1 (Run): r_Path".

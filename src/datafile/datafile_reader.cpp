@@ -127,7 +127,7 @@ bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes) {
     return ok;
 }
 
-void ReadDataFile(TWszystkieDane& data, const QString& filePath) {
+std::optional<QByteArray> ReadDataFile(TWszystkieDane& data, const QString& filePath) {
     std::optional<QByteArray> bytes;
     try {
         bytes = zk::platform::ReadFileIfExists(filePath);
@@ -142,6 +142,7 @@ void ReadDataFile(TWszystkieDane& data, const QString& filePath) {
     if (!whole)
         throw EDataFileDamaged(QDir::toNativeSeparators(filePath), qMax(doc.LastErrorLine(), 1),
                                int(data.Pol.size()));
+    return bytes;
 }
 
 EDataFileDamaged::EDataFileDamaged(const QString& path, int line, int commands)

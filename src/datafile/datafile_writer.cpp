@@ -159,7 +159,7 @@ QByteArray DataFileBytes(const TWszystkieDane& data) {
     return BuildDataDocument(data)->SaveToBytes();
 }
 
-void WriteDataFile(const TWszystkieDane& data, const QString& filePath) {
+QByteArray WriteDataFile(const TWszystkieDane& data, const QString& filePath) {
     QByteArray bytes;
     try {
         bytes = DataFileBytes(data);
@@ -171,6 +171,7 @@ void WriteDataFile(const TWszystkieDane& data, const QString& filePath) {
     } catch (const zk::platform::EFileError& e) {
         throw EDataFileError(SaveErrorText(QDir::toNativeSeparators(e.Path()), e.Reason()));
     }
+    return bytes;
 }
 
 } // namespace zk::datafile

@@ -21,21 +21,28 @@ namespace zk::editor {
 
 namespace {
 const QString kAskSaveOnClose = QStringLiteral("Dane zostały zmienione. Czy chcesz zapisać zmiany?");
-} // namespace
-
-namespace {
 const QByteArray kUnreadable = QByteArrayLiteral("<unreadable>");
 
-// The hash of the file's content; nullopt when there is no file, kUnreadable when something is
-// there that cannot be read as a file (whose changes cannot be told).
-std::optional<QByteArray> Fingerprint(const QString& path) {
+// The hash of a file's content; nullopt when there is no file.
+std::optional<QByteArray> Hash(const std::optional<QByteArray>& bytes) {
+    if (!bytes)
+        return std::nullopt;
+    return QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
+}
+
+// What is at the path now: its bytes (nullopt: no file), or nothing readable as a file.
+struct OnDisk {
+    std::optional<QByteArray> bytes;
+    bool readable = true;
+    // The content's hash, kUnreadable when something is there whose changes cannot be told.
+    std::optional<QByteArray> Fingerprint() const { return readable ? Hash(bytes) : kUnreadable; }
+};
+
+OnDisk ReadOnDisk(const QString& path) {
     try {
-        const auto bytes = zk::platform::ReadFileIfExists(path);
-        if (!bytes)
-            return std::nullopt;
-        return QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
+        return {zk::platform::ReadFileIfExists(path)};
     } catch (const std::exception&) {
-        return kUnreadable;
+        return {std::nullopt, false};
     }
 }
 } // namespace
@@ -73,7 +80,7 @@ bool DataSession::ReloadOverUnsavedChanges(const QString& path) {
 void DataSession::CheckForChangesOnDisk() {
     if (FAsking || !DataFileKnown())
         return;
-    const std::optional<QByteArray> now = Fingerprint(DataFile());
+    const std::optional<QByteArray> now = ReadOnDisk(DataFile()).Fingerprint();
     if (now == FKnown || now == kUnreadable)
         return; // unchanged, the session's own save, or nothing a reload could read
     const QString path = QDir::toNativeSeparators(DataFile());
@@ -117,10 +124,10 @@ void DataSession::Load() {
         FQuestions.Error(QString::fromUtf8(kDataFileUnknownText).arg(FZorv.exePath), kCaptionError);
         return;
     }
-    FKnown = Fingerprint(DataFile());
     try {
-        zk::datafile::ReadDataFile(data, DataFile());
+        FKnown = Hash(zk::datafile::ReadDataFile(data, DataFile()));
     } catch (const std::exception& e) {
+        FKnown = ReadOnDisk(DataFile()).Fingerprint();
         // The file exists but cannot be read: an empty editor that will not replace it unasked.
         data = TWszystkieDane{};
         FProtectFile = true;
@@ -146,15 +153,6 @@ bool DataSession::Save() {
                             .arg(QDir::toNativeSeparators(DataFile())),
                         kCaptionConfirm))
         return false;
-    // Another program changed the file since it was read: not replaced unasked.
-    if (const auto now = Fingerprint(DataFile()); now != FKnown && now != kUnreadable && FKnown != kUnreadable) {
-        if (!FQuestions.Ask(QStringLiteral("Plik %1 został zmieniony przez inny program od wczytania. Czy zastąpić "
-                                           "go wersją z edytora?")
-                                .arg(QDir::toNativeSeparators(DataFile())),
-                            kCaptionConfirm))
-            return false;
-        FKnown = now;
-    }
     // Characters the file cannot hold: the user hears of each set of affected texts once.
     const QStringList lossy = zk::datafile::TextsOutsideCodePage(FOps.Dane());
     if (!lossy.isEmpty() && lossy != FAcceptedLossy) {
@@ -169,12 +167,26 @@ bool DataSession::Save() {
             return false;
         FAcceptedLossy = lossy;
     }
+    // Another program changed the file since it was read: not replaced unasked.
+    // Read once, after the other questions, for this check and for the backup.
+    OnDisk disk = ReadOnDisk(DataFile());
+    if (const auto now = disk.Fingerprint(); now != FKnown && now != kUnreadable && FKnown != kUnreadable) {
+        if (!FQuestions.Ask(QStringLiteral("Plik %1 został zmieniony przez inny program od wczytania. Czy zastąpić "
+                                           "go wersją z edytora?")
+                                .arg(QDir::toNativeSeparators(DataFile())),
+                            kCaptionConfirm))
+            return false;
+        FKnown = now;
+        disk = ReadOnDisk(DataFile()); // the backup keeps what is there now
+    }
     FOps.ClearModified();
     try {
         // The file as it was goes to the backups first; without a backup there is no save.
-        zk::datafile::KeepBackup(DataFile());
-        zk::datafile::WriteDataFile(FOps.Dane(), DataFile());
-        FKnown = Fingerprint(DataFile());
+        if (disk.readable)
+            zk::datafile::KeepBackup(DataFile(), disk.bytes);
+        else
+            zk::datafile::KeepBackup(DataFile()); // says why, or leaves it to the save
+        FKnown = Hash(zk::datafile::WriteDataFile(FOps.Dane(), DataFile()));
     } catch (const std::exception& e) {
         // Nothing was saved: the changes stay unsaved and Zorv is not asked to reload.
         FQuestions.Error(QString::fromUtf8(e.what()), kCaptionError);

@@ -139,7 +139,6 @@ QString ActionSummary(const TRozkaz& r) {
     return QString();
 }
 
-namespace {
 QString OneLine(const QString& text) {
     QString out = text;
     for (QChar& c : out)
@@ -147,6 +146,8 @@ QString OneLine(const QString& text) {
             c = u' ';
     return out;
 }
+
+namespace {
 QString TreeLine(const QString& indent, const QString& typeName, const QString& summary) {
     return indent + OneLine(typeName) + QStringLiteral(" [") + OneLine(summary) + QStringLiteral("]\n");
 }

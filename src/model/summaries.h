@@ -22,6 +22,9 @@ QString ActionSummary(const TRozkaz& r);
 // "5s; x:Lewo, y:Dół (10,20)"
 QString TekstUstOkienka(const TUstOkienka& ust);
 
+// Text for one output line: control characters (line breaks included) become blanks.
+QString OneLine(const QString& text);
+
 // The command tree as text, one line per item: each command, then its conditions and actions
 // indented by two blanks, each as its type name and "[" summary "]"; line breaks inside a text are
 // shown as blanks. What `zorvdat show` prints and the backups window previews.

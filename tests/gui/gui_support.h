@@ -40,7 +40,6 @@ inline const bool kWindowStorageResetEachTest = [] {
 }();
 
 inline QApplication* EnsureApp() {
-    ResetWindowStorage();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return app;
     static int argc = 1;

@@ -3,6 +3,7 @@
 #include "datafile_io.h"
 
 #include "datafile/datafile_check.h"
+#include "model/summaries.h"
 
 namespace zorvdat {
 
@@ -18,7 +19,7 @@ int run(const QStringList& args) {
     const auto issues = zk::datafile::CheckDataBytes(bytes);
     QString out;
     for (const auto& issue : issues)
-        out += OneLine(issue.Text()) + u'\n';
+        out += zk::model::OneLine(issue.Text()) + u'\n';
     Print(out);
     return issues.isEmpty() ? ExitOk : ExitFailure;
 }

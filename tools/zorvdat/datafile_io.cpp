@@ -35,12 +35,4 @@ QString DefaultDataFile() {
     return zk::daemon::DataFilePath(zk::daemon::ZorvIdRecord().exePath);
 }
 
-QString OneLine(const QString& text) {
-    QString out = text;
-    for (QChar& c : out)
-        if (c.unicode() < 0x20 && c != u'\t')
-            c = u' ';
-    return out;
-}
-
 } // namespace zorvdat

@@ -12,7 +12,4 @@ bool ReadInput(const QString& path, QByteArray& bytes);
 // The zorv.dat the editor would open: beside the running Zorv, else beside this program.
 QString DefaultDataFile();
 
-// Text for one output line: control characters (line breaks included) become blanks.
-QString OneLine(const QString& text);
-
 } // namespace zorvdat
