@@ -2,6 +2,7 @@
 // (any letter case) without changing the parsed tree: a missing element reads as empty text,
 // exactly as if it had been created empty.
 #include "datafile/datafile.h"
+#include "datafile/fragment.h"
 
 #include "model/field_table.h"
 #include "platform/atomic_file.h"
@@ -88,6 +89,21 @@ void ReadAction(const TqxXMLNode* node, TRozkaz& r) {
     ReadFields(node, ActionFields(r.typ), r);
 }
 
+void ReadCommand(const TqxXMLNode* item, TPolecenie& pol) {
+    ReadFields(item, CommandFields(), pol);
+    ReadTrigger(Child(item, "Klawisz"), pol.kl);
+    if (const TqxXMLNode* war = Child(item, "Warunki")) {
+        pol.war.resize(qsizetype(war->Children().size()));
+        for (size_t j = 0; j < war->Children().size(); ++j)
+            ReadCondition(war->Children()[j].get(), pol.war[qsizetype(j)]);
+    }
+    if (const TqxXMLNode* rozk = Child(item, "Rozkazy")) {
+        pol.rozk.resize(qsizetype(rozk->Children().size()));
+        for (size_t j = 0; j < rozk->Children().size(); ++j)
+            ReadAction(rozk->Children()[j].get(), pol.rozk[qsizetype(j)]);
+    }
+}
+
 } // namespace
 
 void ReadDataDocument(TWszystkieDane& data, const TqxXMLNode& root) {
@@ -102,22 +118,8 @@ void ReadDataDocument(TWszystkieDane& data, const TqxXMLNode& root) {
     // Every child is one item, whatever its name or kind.
     const auto& items = polecenia->Children();
     data.Pol.resize(qsizetype(items.size()));
-    for (size_t i = 0; i < items.size(); ++i) {
-        const TqxXMLNode* item = items[i].get();
-        TPolecenie& pol = data.Pol[qsizetype(i)];
-        ReadFields(item, CommandFields(), pol);
-        ReadTrigger(Child(item, "Klawisz"), pol.kl);
-        if (const TqxXMLNode* war = Child(item, "Warunki")) {
-            pol.war.resize(qsizetype(war->Children().size()));
-            for (size_t j = 0; j < war->Children().size(); ++j)
-                ReadCondition(war->Children()[j].get(), pol.war[qsizetype(j)]);
-        }
-        if (const TqxXMLNode* rozk = Child(item, "Rozkazy")) {
-            pol.rozk.resize(qsizetype(rozk->Children().size()));
-            for (size_t j = 0; j < rozk->Children().size(); ++j)
-                ReadAction(rozk->Children()[j].get(), pol.rozk[qsizetype(j)]);
-        }
-    }
+    for (size_t i = 0; i < items.size(); ++i)
+        ReadCommand(items[i].get(), data.Pol[qsizetype(i)]);
 }
 
 bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes) {
@@ -153,5 +155,87 @@ EDataFileDamaged::EDataFileDamaged(const QString& path, int line, int commands)
                          .arg(commands)
                          .toStdString()),
       FLine(line), FCommands(commands) {}
+
+namespace {
+
+// The type of an item when it lies inside its kind's enumeration.
+std::optional<uint8_t> KnownTyp(const TqxXMLNode* item, int count) {
+    const qint64 typ = item->Attr().AttrValueDf(QStringLiteral("typ"), qint64(0));
+    return typ >= 0 && typ < count ? std::optional(uint8_t(typ)) : std::nullopt;
+}
+
+std::optional<Fragment> Refuse(QString* error, const QString& why) {
+    if (error)
+        *error = why;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Fragment> ReadFragment(const QString& text, QString* error) {
+    if (text.size() > kMaxFragmentChars)
+        return Refuse(error, QStringLiteral("Tekst jest za długi."));
+    zk::xml::TqxXML doc(false);
+    if (!doc.LoadFromString(text, true))
+        return Refuse(error, QStringLiteral("To nie jest poprawny XML (błąd w wierszu %1).")
+                                 .arg(qMax(doc.LastErrorLine(), 1)));
+    // The first element at the top names the kind; comments and text around it do not count.
+    const TqxXMLNode* list = nullptr;
+    for (const auto& child : doc.MainNode()->Children())
+        if (child->NodeType() == zk::xml::nNormal) {
+            list = child.get();
+            break;
+        }
+    const QString name = list ? list->Name() : QString();
+    Fragment f;
+    if (name.compare(QLatin1String("Polecenia"), Qt::CaseInsensitive) == 0)
+        f.kind = Fragment::Commands;
+    else if (name.compare(QLatin1String("Warunki"), Qt::CaseInsensitive) == 0)
+        f.kind = Fragment::Conditions;
+    else if (name.compare(QLatin1String("Rozkazy"), Qt::CaseInsensitive) == 0)
+        f.kind = Fragment::Actions;
+    else
+        return Refuse(error, QStringLiteral("Nie ma w nim elementu Polecenia, Warunki ani Rozkazy."));
+    for (const auto& child : list->Children()) {
+        const TqxXMLNode* item = child.get();
+        if (item->NodeType() != zk::xml::nNormal)
+            continue;
+        switch (f.kind) {
+        case Fragment::Commands: {
+            TPolecenie pol;
+            ReadCommand(item, pol);
+            const TqxXMLNode* kl = Child(item, "Klawisz");
+            bool known = kl && KnownTyp(kl, TTypKlawiszaCount);
+            for (const TWarunek& w : pol.war)
+                known = known && w.typ < TTypWarunkuCount;
+            for (const TRozkaz& r : pol.rozk)
+                known = known && r.typ < TTypRozkazuCount;
+            if (!known)
+                return Refuse(error, QStringLiteral("Polecenie %1 ma nieznany typ.").arg(f.commands.size() + 1));
+            f.commands.append(pol);
+            break;
+        }
+        case Fragment::Conditions: {
+            if (!KnownTyp(item, TTypWarunkuCount))
+                return Refuse(error, QStringLiteral("Warunek %1 ma nieznany typ.").arg(f.conditions.size() + 1));
+            TWarunek w;
+            ReadCondition(item, w);
+            f.conditions.append(w);
+            break;
+        }
+        case Fragment::Actions: {
+            if (!KnownTyp(item, TTypRozkazuCount))
+                return Refuse(error, QStringLiteral("Rozkaz %1 ma nieznany typ.").arg(f.actions.size() + 1));
+            TRozkaz r;
+            ReadAction(item, r);
+            f.actions.append(r);
+            break;
+        }
+        }
+    }
+    if (f.Count() == 0)
+        return Refuse(error, QStringLiteral("Nie ma w nim żadnego elementu do wklejenia."));
+    return f;
+}
 
 } // namespace zk::datafile

@@ -3,7 +3,7 @@
 // the same tree as finding-or-creating, and a list of thousands of items costs no lookups among
 // its siblings.
 #include "datafile/datafile.h"
-
+#include "datafile/fragment.h"
 
 #include "model/catalogs.h"
 #include "model/field_table.h"
@@ -85,6 +85,17 @@ void WriteAction(TqxXMLNode* node, const TRozkaz& r) {
     WriteFields(node, ActionFields(r.typ), r);
 }
 
+void WriteCommand(TqxXMLNode* item, const TPolecenie& pol) {
+    WriteFields(item, CommandFields(), pol);
+    WriteTrigger(item->Append(QStringLiteral("Klawisz")), pol.kl);
+    TqxXMLNode* war = item->Append(QStringLiteral("Warunki"));
+    for (int j = 0; j < pol.war.size(); ++j)
+        WriteCondition(ListItem(war, j, pol.war[j].typ), pol.war[j]);
+    TqxXMLNode* rozk = item->Append(QStringLiteral("Rozkazy"));
+    for (int j = 0; j < pol.rozk.size(); ++j)
+        WriteAction(ListItem(rozk, j, pol.rozk[j].typ), pol.rozk[j]);
+}
+
 // The one line the user sees when a save fails.
 std::string SaveErrorText(const QString& path, const QString& reason) {
     return QStringLiteral("Nie można zapisać pliku \"%1\": %2.").arg(path, reason).toStdString();
@@ -139,18 +150,8 @@ std::unique_ptr<TqxXML> BuildDataDocument(const TWszystkieDane& data) {
     WriteFields(konf->Append(QStringLiteral("Pwd")), PwdFields(), data.konf);
 
     TqxXMLNode* polecenia = root->Append(QStringLiteral("Polecenia"));
-    for (int i = 0; i < data.Pol.size(); ++i) {
-        const TPolecenie& pol = data.Pol[i];
-        TqxXMLNode* item = polecenia->Append(QString::number(i));
-        WriteFields(item, CommandFields(), pol);
-        WriteTrigger(item->Append(QStringLiteral("Klawisz")), pol.kl);
-        TqxXMLNode* war = item->Append(QStringLiteral("Warunki"));
-        for (int j = 0; j < pol.war.size(); ++j)
-            WriteCondition(ListItem(war, j, pol.war[j].typ), pol.war[j]);
-        TqxXMLNode* rozk = item->Append(QStringLiteral("Rozkazy"));
-        for (int j = 0; j < pol.rozk.size(); ++j)
-            WriteAction(ListItem(rozk, j, pol.rozk[j].typ), pol.rozk[j]);
-    }
+    for (int i = 0; i < data.Pol.size(); ++i)
+        WriteCommand(polecenia->Append(QString::number(i)), data.Pol[i]);
     doc->SetUnicode(false);
     return doc;
 }
@@ -172,6 +173,44 @@ QByteArray WriteDataFile(const TWszystkieDane& data, const QString& filePath) {
         throw EDataFileError(SaveErrorText(QDir::toNativeSeparators(e.Path()), e.Reason()));
     }
     return bytes;
+}
+
+qsizetype Fragment::Count() const {
+    switch (kind) {
+    case Commands:
+        return commands.size();
+    case Conditions:
+        return conditions.size();
+    case Actions:
+        return actions.size();
+    }
+    return 0;
+}
+
+QString FragmentText(const Fragment& fragment) {
+    TqxXML doc(false);
+    TqxXMLNode* root = doc.MainNode();
+    switch (fragment.kind) {
+    case Fragment::Commands: {
+        TqxXMLNode* list = root->Append(QStringLiteral("Polecenia"));
+        for (int i = 0; i < fragment.commands.size(); ++i)
+            WriteCommand(list->Append(QString::number(i)), fragment.commands[i]);
+        break;
+    }
+    case Fragment::Conditions: {
+        TqxXMLNode* list = root->Append(QStringLiteral("Warunki"));
+        for (int j = 0; j < fragment.conditions.size(); ++j)
+            WriteCondition(ListItem(list, j, fragment.conditions[j].typ), fragment.conditions[j]);
+        break;
+    }
+    case Fragment::Actions: {
+        TqxXMLNode* list = root->Append(QStringLiteral("Rozkazy"));
+        for (int j = 0; j < fragment.actions.size(); ++j)
+            WriteAction(ListItem(list, j, fragment.actions[j].typ), fragment.actions[j]);
+        break;
+    }
+    }
+    return doc.SaveToString(true);
 }
 
 } // namespace zk::datafile

@@ -8,7 +8,7 @@ namespace zk::editor {
 
 namespace {
 
-enum class Glyph { Add, Remove, Up, Down, Retype, ClearAll, Save, Macro };
+enum class Glyph { Add, Remove, Up, Down, Retype, ClearAll, Save, Macro, Undo, Redo };
 
 // Kind colours: commands black, conditions navy, actions maroon.
 const QColor kCommand(0, 0, 0);
@@ -70,6 +70,28 @@ QIcon Draw(Glyph glyph, const QColor& colour) {
         p.drawRoundedRect(QRectF(0.5, 4.5, 7, 7), 1.5, 1.5);
         p.drawRoundedRect(QRectF(8.5, 4.5, 7, 7), 1.5, 1.5);
         break;
+    case Glyph::Undo:
+    case Glyph::Redo: {
+        // A hooked arrow turning back (undo) or onwards (redo).
+        const bool back = glyph == Glyph::Undo;
+        const auto x = [back](qreal v) { return back ? v : 16 - v; };
+        QPainterPath hook;
+        hook.moveTo(x(5), 6);
+        hook.lineTo(x(10), 6);
+        hook.cubicTo(QPointF(x(15), 6), QPointF(x(15), 13), QPointF(x(10), 13));
+        hook.lineTo(x(7), 13);
+        p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(hook);
+        QPainterPath head;
+        head.moveTo(x(1.5), 6);
+        head.lineTo(x(6.5), 1.5);
+        head.lineTo(x(6.5), 10.5);
+        head.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawPath(head);
+        break;
+    }
     }
     return QIcon(pm);
 }
@@ -112,6 +134,10 @@ QIcon ActionIcon(int index) {
         return Draw(Glyph::ClearAll, kCondition);
     case 16:
         return Draw(Glyph::ClearAll, kAction);
+    case 17:
+        return Draw(Glyph::Undo, QColor(0, 90, 160));
+    case 18:
+        return Draw(Glyph::Redo, QColor(0, 90, 160));
     default:
         return {};
     }

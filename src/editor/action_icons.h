@@ -5,7 +5,7 @@
 
 namespace zk::editor {
 
-// Image `index` of the action list (0..16, as the action table numbers them); a null icon for
+// Image `index` of the action list (0..18, as the action table numbers them); a null icon for
 // other indexes. Needs a QGuiApplication.
 QIcon ActionIcon(int index);
 

@@ -27,6 +27,12 @@ constexpr UiActionInfo kActions[] = {
     {UiAction::aMakroKey, "aMakroKey", "Zarejestruj makro klawiszy", -1, nullptr, true},
     {UiAction::aZapisz, "aZapisz", "Zapisz", 8, nullptr, true},
     {UiAction::bbKonf_Zapisz, "bbKonf_Zapisz", "Zapisz i zastosuj zmiany", -1, nullptr, false},
+    {UiAction::aCofnij, "aCofnij", "Cofnij", 17, &Ops::aCofnijExecute, true},
+    {UiAction::aPonow, "aPonow", "Ponów", 18, &Ops::aPonowExecute, true},
+    {UiAction::aKopiuj, "aKopiuj", "Kopiuj", -1, &Ops::aKopiujExecute, true},
+    {UiAction::aWytnij, "aWytnij", "Wytnij", -1, &Ops::aWytnijExecute, true},
+    {UiAction::aWklej, "aWklej", "Wklej", -1, &Ops::aWklejExecute, true},
+    {UiAction::aPowiel, "aPowiel", "Powiel", -1, &Ops::aPowielExecute, true},
 };
 static_assert(std::size(kActions) == kUiActionCount);
 

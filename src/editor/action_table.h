@@ -29,8 +29,14 @@ enum class UiAction : uint8_t {
     aMakroKey,
     aZapisz,
     bbKonf_Zapisz, // the configuration tab's save button: enabled like aZapisz
+    aCofnij,
+    aPonow,
+    aKopiuj,
+    aWytnij,
+    aWklej,
+    aPowiel,
 };
-inline constexpr int kUiActionCount = 18;
+inline constexpr int kUiActionCount = 24;
 
 struct UiActionInfo {
     UiAction id;

@@ -40,6 +40,8 @@ constexpr std::initializer_list<UiAction> kCommandActions = {aDodajPol, aUsunPol
 constexpr std::initializer_list<UiAction> kConditionActions = {aDodajWar, aUsunWar, aUsunAllWar, aWarZmTyp};
 constexpr std::initializer_list<UiAction> kActionActions = {aDodajRozk, aUsunRozk, aUsunAllRozk,
                                                             aRozkWGore, aRozkWDol, aRozkZmTyp};
+constexpr std::initializer_list<UiAction> kHistoryActions = {aCofnij, aPonow};
+constexpr std::initializer_list<UiAction> kClipboardActions = {aKopiuj, aWytnij, aWklej, aPowiel};
 
 } // namespace
 
@@ -116,6 +118,10 @@ void TMainForm::FormCreate(Loading loading) {
     connect(FOps.get(), &EditorOperations::actionsChanged, this, &TMainForm::ApplyActions);
     connect(FOps.get(), &EditorOperations::showSettings, FPages, &PropertyPages::ShowSettings);
     connect(FOps.get(), &EditorOperations::dataLoaded, FKonf, &KonfTab::ShowKonf);
+    connect(FOps.get(), &EditorOperations::configRestored, this, [this] {
+        FKonf->ShowKonf();
+        pcMain->setCurrentWidget(FKonf);
+    });
     connect(FKonf, &KonfTab::backupsRequested, this, [this] { FSession->RestoreBackup(*FPrompts.backups); });
 
     BuildStorage();
@@ -187,9 +193,21 @@ void TMainForm::BuildActions() {
     }
     connect(Action(aMakroKey), &QAction::triggered, this, &TMainForm::aMakroKeyExecute);
     connect(Action(aZapisz), &QAction::triggered, this, [this] { FSession->Save(); });
-    // Ctrl+S saves from every tab of the window.
+    // Ctrl+S saves and Ctrl+Z, Ctrl+Shift+Z (Ctrl+Y) undo and redo from every tab of the window;
+    // an edit box takes them for its own text while it has the focus.
     Action(aZapisz)->setShortcut(QKeySequence::Save);
-    addAction(Action(aZapisz));
+    Action(aCofnij)->setShortcut(QKeySequence::Undo);
+    Action(aPonow)->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    addActions({Action(aZapisz), Action(aCofnij), Action(aPonow)});
+    // Copy, cut, paste and duplicate act on the tree's items while the tree has the focus.
+    const std::pair<UiAction, QKeySequence> clipboardKeys[] = {{aKopiuj, QKeySequence::Copy},
+                                                              {aWytnij, QKeySequence::Cut},
+                                                              {aWklej, QKeySequence::Paste},
+                                                              {aPowiel, QKeySequence(Qt::CTRL | Qt::Key_D)}};
+    for (const auto& [id, key] : clipboardKeys) {
+        Action(id)->setShortcut(key);
+        Action(id)->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
 }
 
 void TMainForm::AddActions(QWidget* target, std::initializer_list<UiAction> ids) {
@@ -222,6 +240,8 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     ToolBarTV->addSeparator();
     AddActions(ToolBarTV, kActionActions);
     ToolBarTV->addSeparator();
+    AddActions(ToolBarTV, kHistoryActions);
+    ToolBarTV->addSeparator();
     ToolBarTV->addAction(Action(aZapisz));
     // Give every tool button an object name after its action, so it can be found and clicked.
     for (QAction* a : ToolBarTV->actions())
@@ -243,6 +263,7 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     });
     connect(tv, &CommandTreeView::keyDown, this,
             [this](int key, Qt::KeyboardModifiers mods) { FOps->TreeKeyDown(key, mods); });
+    AddActions(tv, kClipboardActions);
 
     auto* leftLayout = new QVBoxLayout(panelTree);
     leftLayout->setContentsMargins(0, 0, 0, 0);
@@ -265,6 +286,10 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     AddActions(pmTree, kConditionActions);
     pmTree->addSeparator();
     AddActions(pmTree, kActionActions);
+    pmTree->addSeparator();
+    AddActions(pmTree, kHistoryActions);
+    pmTree->addSeparator();
+    AddActions(pmTree, kClipboardActions);
 
     // Right: header, title, property pages, info.
     FPanel = new PropertyPanel(tab);

@@ -4,6 +4,9 @@
 #include "model/field_table.h"
 #include "model/rules.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <algorithm>
 #include <array>
 
@@ -68,6 +71,7 @@ EditorOperations::EditorOperations(Questions& questions, TypeChoice& types, Tree
 
 void EditorOperations::Load(TWszystkieDane data) {
     Change() = std::move(data);
+    FHistory.Clear();
     RebuildTree();
     SelectNode(std::nullopt);
     ClearModified();
@@ -94,18 +98,119 @@ bool EditorOperations::ValidData(const TNodeData& d) const {
 
 // ---------------------------------------------------------------- modified flag
 
-void EditorOperations::SetModified() {
-    FZmod = true;
+void EditorOperations::UpdateModified() {
+    FZmod = FUnsaved || FHistory.Position() != FSaved;
     UpdateActions();
+}
+
+void EditorOperations::SetModified() {
+    FUnsaved = true;
+    UpdateModified();
 }
 
 void EditorOperations::ClearModified() {
-    FZmod = false;
-    UpdateActions();
+    FSavedBefore = FSaved;
+    FUnsavedBefore = FUnsaved;
+    FSaved = FHistory.Position();
+    FUnsaved = false;
+    UpdateModified();
 }
 
 void EditorOperations::RestoreModified() {
-    SetModified();
+    FSaved = FSavedBefore;
+    FUnsaved = FUnsavedBefore || FSaved == FHistory.Position();
+    UpdateModified();
+}
+
+// ---------------------------------------------------------------- edit primitives
+
+void EditorOperations::Record(UndoEdit edit) {
+    if (!FHistory.Recording())
+        FStepBefore = FCurrent;
+    FHistory.Record(std::move(edit));
+}
+
+void EditorOperations::SetCommand(int i, TPolecenie pol) {
+    TPolecenie& live = Change().Pol[i];
+    if (live == pol)
+        return;
+    UndoEdit e{UndoEdit::Replace, i};
+    e.before = std::exchange(live, std::move(pol));
+    e.after = live;
+    Record(std::move(e));
+}
+
+void EditorOperations::InsertCommand(int i, TPolecenie pol) {
+    UndoEdit e{UndoEdit::Insert, i};
+    e.after = pol;
+    Change().Pol.insert(i, std::move(pol));
+    Record(std::move(e));
+}
+
+void EditorOperations::RemoveCommand(int i) {
+    UndoEdit e{UndoEdit::Remove, i};
+    e.before = Dane().Pol[i];
+    Change().Pol.removeAt(i);
+    Record(std::move(e));
+}
+
+void EditorOperations::MoveCommandTo(int from, int to) {
+    if (from == to)
+        return;
+    Change().Pol.move(from, to);
+    Record(UndoEdit{UndoEdit::Move, from, to});
+}
+
+void EditorOperations::SetConfig(TKonfiguracja konf) {
+    if (Dane().konf == konf)
+        return;
+    UndoEdit e{UndoEdit::Config};
+    e.konfBefore = std::exchange(Change().konf, std::move(konf));
+    e.konfAfter = Dane().konf;
+    Record(std::move(e));
+}
+
+void EditorOperations::EndStep(std::optional<TNodeData> after, std::optional<MergeKey> merge) {
+    FHistory.Commit(FStepBefore, after, merge, FSaved);
+    UpdateModified();
+}
+
+// ---------------------------------------------------------------- undo and redo
+
+void EditorOperations::Undo() {
+    if (FOdswiezamTV || FBiezNode.ReadOnly)
+        return;
+    if (const UndoStep* step = FHistory.Undo(Change()))
+        AfterHistory(*step, true);
+}
+
+void EditorOperations::Redo() {
+    if (FOdswiezamTV || FBiezNode.ReadOnly)
+        return;
+    if (const UndoStep* step = FHistory.Redo(Change()))
+        AfterHistory(*step, false);
+}
+
+void EditorOperations::AfterHistory(const UndoStep& step, bool undo) {
+    bool commands = false, config = false, shape = false;
+    for (const UndoEdit& e : step.edits) {
+        config = config || e.kind == UndoEdit::Config;
+        commands = commands || e.kind != UndoEdit::Config;
+        // A change of values only leaves every tree item where it was.
+        shape = shape || e.kind != UndoEdit::Replace ||
+                e.before.war.size() != e.after.war.size() || e.before.rozk.size() != e.after.rozk.size();
+    }
+    if (commands) {
+        if (shape)
+            RebuildTree();
+        else if (FTree)
+            FTree->RepaintTree();
+        // The item the step changed; one that no longer exists leaves nothing current.
+        SelectNode(undo ? step.before : step.after);
+    }
+    UpdateModified();
+    if (config)
+        emit configRestored();
 }
 
 // ---------------------------------------------------------------- current item
@@ -182,43 +287,54 @@ void EditorOperations::RebuildTree() {
 void EditorOperations::SetExpanded(const TNodeData& item, bool expanded) {
     if (FOdswiezamTV || item.typ != tnPol || !ValidCommandIndex(item.iPol))
         return;
+    // How the tree shows a command is stored with it but is no step of the history.
+    if (Dane().Pol[item.iPol].expanded == expanded)
+        return;
     Change().Pol[item.iPol].expanded = expanded;
     SetModified();
 }
 
 // ---------------------------------------------------------------- edit path
 
-template <class Fn> bool EditorOperations::EditValue(bool fits, Fn&& edit) {
+template <class Fn> bool EditorOperations::EditValue(bool fits, int control, Fn&& edit) {
     // Checked before the data is touched: a refused edit is no step.
     if (FBiezNode.ReadOnly || !fits)
         return false;
-    edit(Change());
-    SetModified();
+    const int i = FCurrent->iPol;
+    TPolecenie pol = Dane().Pol[i];
+    edit(pol);
+    SetCommand(i, std::move(pol));
+    // A change of the page that leaves the values as they were still counts as a change.
+    FUnsaved = FUnsaved || !FHistory.Recording();
+    EndStep(FCurrent, control >= 0 ? std::optional(MergeKey{FCurrent, FPageIndex, control}) : std::nullopt);
     if (FTree)
         FTree->RepaintTree();
     return true;
 }
 
-bool EditorOperations::EditCurrentTrigger(const std::function<void(TKlawisz&)>& edit) {
-    return EditValue(CurrentCommand() && FCurrent->typ == tnPol,
-                     [&](TWszystkieDane& d) { edit(d.Pol[FCurrent->iPol].kl); });
+bool EditorOperations::EditCurrentTrigger(const std::function<void(TKlawisz&)>& edit, int control) {
+    return EditValue(CurrentCommand() && FCurrent->typ == tnPol, control,
+                     [&](TPolecenie& p) { edit(p.kl); });
 }
 
-bool EditorOperations::EditCurrentCondition(const std::function<void(TWarunek&)>& edit) {
-    return EditValue(CurrentCondition() != nullptr,
-                     [&](TWszystkieDane& d) { edit(d.Pol[FCurrent->iPol].war[FCurrent->iWar]); });
+bool EditorOperations::EditCurrentCondition(const std::function<void(TWarunek&)>& edit, int control) {
+    return EditValue(CurrentCondition() != nullptr, control, [&](TPolecenie& p) { edit(p.war[FCurrent->iWar]); });
 }
 
-bool EditorOperations::EditCurrentAction(const std::function<void(TRozkaz&)>& edit) {
-    return EditValue(CurrentAction() != nullptr,
-                     [&](TWszystkieDane& d) { edit(d.Pol[FCurrent->iPol].rozk[FCurrent->iRozk]); });
+bool EditorOperations::EditCurrentAction(const std::function<void(TRozkaz&)>& edit, int control) {
+    return EditValue(CurrentAction() != nullptr, control, [&](TPolecenie& p) { edit(p.rozk[FCurrent->iRozk]); });
 }
 
-bool EditorOperations::EditConfig(const std::function<void(TKonfiguracja&)>& edit) {
+bool EditorOperations::EditConfig(const std::function<void(TKonfiguracja&)>& edit, int control) {
     if (FBiezNode.ReadOnly)
         return false;
-    edit(Change().konf);
-    SetModified();
+    TKonfiguracja konf = Dane().konf;
+    edit(konf);
+    SetConfig(std::move(konf));
+    FUnsaved = FUnsaved || !FHistory.Recording();
+    // The current item stays what it is: the step names no item.
+    FStepBefore = std::nullopt;
+    EndStep(std::nullopt, control >= 0 ? std::optional(MergeKey{std::nullopt, -1, control}) : std::nullopt);
     return true;
 }
 
@@ -230,9 +346,13 @@ ActionStates EditorOperations::ComputeActions() const {
     s[aDodajPol] = true;
     s[aZapisz] = FZmod;
     s[bbKonf_Zapisz] = FZmod;
+    s[aCofnij] = FHistory.CanUndo();
+    s[aPonow] = FHistory.CanRedo();
+    s[aWklej] = true;
     const TPolecenie* pol = CurrentCommand();
     if (!pol)
         return s;
+    s[aKopiuj] = s[aWytnij] = s[aPowiel] = true;
     const TTypNode typ = FBiezNode.typ;
     const bool isComment = typ == tnPol && pol->kl.typ == tkKoment;
     s[aUsunPol] = s[aPolZmTyp] = typ == tnPol;
@@ -295,23 +415,27 @@ bool EditorOperations::CheckProcedureRule(const TPolecenie& pol, TTypRozkazu typ
 // ---------------------------------------------------------------- operations
 
 void EditorOperations::Finish(std::optional<TNodeData> item) {
+    // A completed operation that changed nothing (clearing an empty list, an empty recording)
+    // still counts as a change, as it always has; it is no step.
+    FUnsaved = FUnsaved || !FHistory.Recording();
+    EndStep(item);
     RebuildTree();
     SelectNode(item);
-    SetModified();
 }
 
 void EditorOperations::AddCommand() {
     TTypKlawisza typ = tkKey;
     if (!AskCommandType(typ))
         return;
-    Change().Pol.append(zk::model::NewCommand(typ));
-    Finish(CommandItem(Dane().Pol.size() - 1));
+    const int n = Dane().Pol.size();
+    InsertCommand(n, zk::model::NewCommand(typ));
+    Finish(CommandItem(n));
 }
 
 void EditorOperations::DeleteCommand(int i) {
     if (!ValidCommandIndex(i))
         return;
-    Change().Pol.removeAt(i);
+    RemoveCommand(i);
     const int n = Dane().Pol.size();
     Finish(n > 0 ? std::optional(CommandItem(std::min(i, n - 1))) : std::nullopt);
 }
@@ -320,7 +444,7 @@ void EditorOperations::MoveCommand(int i, bool up) {
     const int k = up ? i - 1 : i + 1;
     if (!ValidCommandIndex(i) || !ValidCommandIndex(k))
         return;
-    Change().Pol.swapItemsAt(i, k);
+    MoveCommandTo(i, k);
     Finish(CommandItem(k));
 }
 
@@ -330,7 +454,9 @@ void EditorOperations::RetypeCommand(int i) {
     TTypKlawisza typ = Dane().Pol[i].kl.typ;
     if (!AskCommandType(typ) || !ValidCommandIndex(i))
         return;
-    zk::model::ResetTrigger(Change().Pol[i].kl, typ);
+    TPolecenie pol = Dane().Pol[i];
+    zk::model::ResetTrigger(pol.kl, typ);
+    SetCommand(i, std::move(pol));
     Finish(CommandItem(i));
 }
 
@@ -340,17 +466,20 @@ void EditorOperations::AddCondition(int i) {
     TTypWarunku typ = twSysKeyDown;
     if (!AskConditionType(typ) || !ValidCommandIndex(i))
         return;
-    TWarunki& war = Change().Pol[i].war;
-    war.append(zk::model::NewCondition(typ));
-    Finish(ConditionItem(i, war.size() - 1));
+    TPolecenie pol = Dane().Pol[i];
+    pol.war.append(zk::model::NewCondition(typ));
+    const int j = pol.war.size() - 1;
+    SetCommand(i, std::move(pol));
+    Finish(ConditionItem(i, j));
 }
 
 void EditorOperations::DeleteCondition(int i, int j) {
     if (!ValidConditionIndex(i, j))
         return;
-    TWarunki& war = Change().Pol[i].war;
-    war.removeAt(j);
-    const int n = war.size();
+    TPolecenie pol = Dane().Pol[i];
+    pol.war.removeAt(j);
+    const int n = pol.war.size();
+    SetCommand(i, std::move(pol));
     Finish(n > 0 ? std::optional(ConditionItem(i, std::min(j, n - 1))) : std::nullopt);
 }
 
@@ -360,14 +489,18 @@ void EditorOperations::RetypeCondition(int i, int j) {
     TTypWarunku typ = Dane().Pol[i].war[j].typ;
     if (!AskConditionType(typ) || !ValidConditionIndex(i, j))
         return;
-    zk::model::RetypeCondition(Change().Pol[i].war[j], typ);
+    TPolecenie pol = Dane().Pol[i];
+    zk::model::RetypeCondition(pol.war[j], typ);
+    SetCommand(i, std::move(pol));
     Finish(ConditionItem(i, j));
 }
 
 void EditorOperations::ClearConditions(int i) {
     if (!ValidCommandIndex(i))
         return;
-    Change().Pol[i].war.clear();
+    TPolecenie pol = Dane().Pol[i];
+    pol.war.clear();
+    SetCommand(i, std::move(pol));
     Finish(CommandItem(i));
 }
 
@@ -377,17 +510,20 @@ void EditorOperations::AddAction(int i) {
     TTypRozkazu typ = trMapKey;
     if (!AskActionType(typ) || !ValidCommandIndex(i) || !CheckProcedureRule(Dane().Pol[i], typ))
         return;
-    TRozkazy& rozk = Change().Pol[i].rozk;
-    rozk.append(zk::model::NewAction(typ));
-    Finish(ActionItem(i, rozk.size() - 1));
+    TPolecenie pol = Dane().Pol[i];
+    pol.rozk.append(zk::model::NewAction(typ));
+    const int j = pol.rozk.size() - 1;
+    SetCommand(i, std::move(pol));
+    Finish(ActionItem(i, j));
 }
 
 void EditorOperations::DeleteAction(int i, int j) {
     if (!ValidActionIndex(i, j))
         return;
-    TRozkazy& rozk = Change().Pol[i].rozk;
-    rozk.removeAt(j);
-    const int n = rozk.size();
+    TPolecenie pol = Dane().Pol[i];
+    pol.rozk.removeAt(j);
+    const int n = pol.rozk.size();
+    SetCommand(i, std::move(pol));
     Finish(n > 0 ? std::optional(ActionItem(i, std::min(j, n - 1))) : std::nullopt);
 }
 
@@ -395,7 +531,9 @@ void EditorOperations::MoveAction(int i, int j, bool up) {
     const int k = up ? j - 1 : j + 1;
     if (!ValidActionIndex(i, j) || !ValidActionIndex(i, k))
         return;
-    Change().Pol[i].rozk.swapItemsAt(j, k);
+    TPolecenie pol = Dane().Pol[i];
+    pol.rozk.swapItemsAt(j, k);
+    SetCommand(i, std::move(pol));
     Finish(ActionItem(i, k));
 }
 
@@ -405,14 +543,18 @@ void EditorOperations::RetypeAction(int i, int j) {
     TTypRozkazu typ = Dane().Pol[i].rozk[j].typ;
     if (!AskActionType(typ) || !ValidActionIndex(i, j) || !CheckProcedureRule(Dane().Pol[i], typ))
         return;
-    zk::model::RetypeAction(Change().Pol[i].rozk[j], typ);
+    TPolecenie pol = Dane().Pol[i];
+    zk::model::RetypeAction(pol.rozk[j], typ);
+    SetCommand(i, std::move(pol));
     Finish(ActionItem(i, j));
 }
 
 void EditorOperations::ClearActions(int i) {
     if (!ValidCommandIndex(i))
         return;
-    Change().Pol[i].rozk.clear();
+    TPolecenie pol = Dane().Pol[i];
+    pol.rozk.clear();
+    SetCommand(i, std::move(pol));
     Finish(CommandItem(i));
 }
 
@@ -528,7 +670,8 @@ std::optional<int> EditorOperations::SpecialKeyIndex(uint8_t vk) {
 void EditorOperations::AppendMacro(int i, const TKeyCopyDataTab& keys) {
     if (!ValidCommandIndex(i))
         return;
-    TRozkazy& rozk = Change().Pol[i].rozk;
+    TPolecenie pol = Dane().Pol[i];
+    TRozkazy& rozk = pol.rozk;
     rozk.reserve(rozk.size() + keys.size());
     for (const TKeyCopyData& key : keys) {
         TRozkaz r; // all fields zero
@@ -544,6 +687,7 @@ void EditorOperations::AppendMacro(int i, const TKeyCopyDataTab& keys) {
         }
         rozk.append(r);
     }
+    SetCommand(i, std::move(pol));
     Finish(CommandItem(i));
 }
 
@@ -593,48 +737,199 @@ int DropListItem(QVector<T>& from, int a, QVector<T>& to, int p, bool ontoElemen
 }
 } // namespace
 
+template <class T>
+int EditorOperations::DropInCommands(QVector<T> TPolecenie::*list, int si, int a, int ti, int p, bool ontoElement,
+                                     bool copy) {
+    if (si == ti) {
+        TPolecenie pol = Dane().Pol[si];
+        const int at = DropListItem(pol.*list, a, pol.*list, p, ontoElement, copy);
+        SetCommand(si, std::move(pol));
+        return at;
+    }
+    TPolecenie from = Dane().Pol[si];
+    TPolecenie to = Dane().Pol[ti];
+    const int at = DropListItem(from.*list, a, to.*list, p, ontoElement, copy);
+    SetCommand(si, std::move(from));
+    SetCommand(ti, std::move(to));
+    return at;
+}
+
 void EditorOperations::DropItem(std::optional<TNodeData> source, std::optional<TNodeData> target, bool copy) {
     if (FOdswiezamTV || !source || !target || *source == *target || !ValidData(*source) ||
         !ValidData(*target))
         return;
+    const TNodeData s = *source;
+    const TNodeData t = *target;
+    if (s.typ == tnPol && t.typ != tnPol)
+        return; // a command goes only onto a command
     FOdswiezamTV = true;
     struct Guard {
         bool& flag;
         ~Guard() { flag = false; }
     } guard{FOdswiezamTV};
-    const TNodeData s = *source;
-    const TNodeData t = *target;
     std::optional<TNodeData> dropped;
     switch (s.typ) {
-    case tnWar: {
-        TWszystkieDane& d = Change();
-        const int at =
-            DropListItem(d.Pol[s.iPol].war, s.iWar, d.Pol[t.iPol].war, t.iWar, t.typ == tnWar, copy);
-        dropped = ConditionItem(t.iPol, at);
+    case tnWar:
+        dropped = ConditionItem(t.iPol, DropInCommands(&TPolecenie::war, s.iPol, s.iWar, t.iPol, t.iWar,
+                                                       t.typ == tnWar, copy));
+        break;
+    case tnRozk:
+        dropped = ActionItem(t.iPol, DropInCommands(&TPolecenie::rozk, s.iPol, s.iRozk, t.iPol, t.iRozk,
+                                                    t.typ == tnRozk, copy));
+        break;
+    case tnPol:
+        // The dropped command takes the target's place; the target follows it.
+        if (copy) {
+            InsertCommand(t.iPol, CopyCommand(Dane().Pol[s.iPol]));
+            dropped = CommandItem(t.iPol);
+        } else {
+            const int at = s.iPol < t.iPol ? t.iPol - 1 : t.iPol;
+            MoveCommandTo(s.iPol, at);
+            dropped = CommandItem(at);
+        }
         break;
     }
-    case tnRozk: {
-        TWszystkieDane& d = Change();
-        const int at =
-            DropListItem(d.Pol[s.iPol].rozk, s.iRozk, d.Pol[t.iPol].rozk, t.iRozk, t.typ == tnRozk, copy);
-        dropped = ActionItem(t.iPol, at);
-        break;
-    }
-    case tnPol: {
-        if (t.typ != tnPol)
-            return; // a command goes only onto a command
-        TWszystkieDane& d = Change();
-        const int at = DropListItem(d.Pol, s.iPol, d.Pol, t.iPol, true, copy);
-        d.Pol[at] = CopyCommand(d.Pol[at]);
-        dropped = CommandItem(at);
-        break;
-    }
-    }
+    EndStep(dropped);
     // Still guarded: the tree's own events of the rebuild are ignored.
     if (FTree)
         FTree->RebuildTree();
     SelectNode(dropped);
-    SetModified();
+}
+
+// ---------------------------------------------------------------- copy and paste
+
+namespace {
+const QString kPasteError = QStringLiteral("Nie można wkleić");
+const QString kNoCommandToPasteInto =
+    QStringLiteral("Zaznacz polecenie, do którego mają trafić wklejane warunki lub rozkazy.");
+const QString kNotIntoComment = QStringLiteral("Komentarz nie może mieć warunków ani rozkazów.");
+} // namespace
+
+std::optional<zk::datafile::Fragment> EditorOperations::CopyItem(std::optional<TNodeData> item) const {
+    using zk::datafile::Fragment;
+    if (!item || !ValidData(*item))
+        return std::nullopt;
+    const TPolecenie& pol = Dane().Pol[item->iPol];
+    Fragment f;
+    switch (item->typ) {
+    case tnPol:
+        f.kind = Fragment::Commands;
+        f.commands = {pol};
+        break;
+    case tnWar:
+        f.kind = Fragment::Conditions;
+        f.conditions = {pol.war[item->iWar]};
+        break;
+    case tnRozk:
+        f.kind = Fragment::Actions;
+        f.actions = {pol.rozk[item->iRozk]};
+        break;
+    }
+    return f;
+}
+
+bool EditorOperations::Paste(const zk::datafile::Fragment& fragment) {
+    return PasteAt(fragment, Selected());
+}
+
+bool EditorOperations::PasteAt(const zk::datafile::Fragment& fragment, std::optional<TNodeData> at) {
+    using zk::datafile::Fragment;
+    if (FOdswiezamTV || fragment.Count() == 0)
+        return false;
+    if (at && !ValidData(*at))
+        at.reset();
+    if (fragment.kind == Fragment::Commands) {
+        const int i = at ? at->iPol + 1 : Dane().Pol.size();
+        for (int k = 0; k < fragment.commands.size(); ++k)
+            InsertCommand(i + k, CopyCommand(fragment.commands[k]));
+        Finish(CommandItem(i));
+        return true;
+    }
+    if (!at) {
+        FQuestions.Error(kNoCommandToPasteInto, kPasteError);
+        return false;
+    }
+    const int i = at->iPol;
+    TPolecenie pol = Dane().Pol[i];
+    if (pol.kl.typ == tkKoment) {
+        FQuestions.Error(kNotIntoComment, kPasteError);
+        return false;
+    }
+    std::optional<TNodeData> first;
+    if (fragment.kind == Fragment::Conditions) {
+        const int j = at->typ == tnWar ? at->iWar + 1 : int(pol.war.size());
+        for (int k = 0; k < fragment.conditions.size(); ++k)
+            pol.war.insert(j + k, fragment.conditions[k]);
+        first = ConditionItem(i, j);
+    } else {
+        for (const TRozkaz& r : fragment.actions)
+            if (!CheckProcedureRule(pol, r.typ))
+                return false;
+        const int j = at->typ == tnRozk ? at->iRozk + 1 : int(pol.rozk.size());
+        for (int k = 0; k < fragment.actions.size(); ++k)
+            pol.rozk.insert(j + k, fragment.actions[k]);
+        first = ActionItem(i, j);
+    }
+    SetCommand(i, CopyCommand(pol));
+    Finish(first);
+    return true;
+}
+
+bool EditorOperations::PasteText(const QString& text) {
+    QString why;
+    const auto fragment = zk::datafile::ReadFragment(text, &why);
+    if (!fragment) {
+        FQuestions.Error(QStringLiteral("Schowek nie zawiera poleceń, warunków ani rozkazów do wklejenia. %1").arg(why),
+                         kPasteError);
+        return false;
+    }
+    return Paste(*fragment);
+}
+
+void EditorOperations::Duplicate(std::optional<TNodeData> item) {
+    if (const auto fragment = CopyItem(item))
+        PasteAt(*fragment, item);
+}
+
+void EditorOperations::aKopiujExecute() {
+    const auto fragment = CopyItem(Selected());
+    if (!fragment)
+        return;
+    const QString text = zk::datafile::FragmentText(*fragment);
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(zk::datafile::kFragmentMimeType), text.toUtf8());
+    mime->setText(text);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void EditorOperations::aWytnijExecute() {
+    const auto s = Selected();
+    if (!s || !ValidData(*s) || FOdswiezamTV)
+        return;
+    aKopiujExecute();
+    switch (s->typ) {
+    case tnPol:
+        DeleteCommand(s->iPol);
+        break;
+    case tnWar:
+        DeleteCondition(s->iPol, s->iWar);
+        break;
+    case tnRozk:
+        DeleteAction(s->iPol, s->iRozk);
+        break;
+    }
+}
+
+void EditorOperations::aWklejExecute() {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime)
+        return;
+    const QString type = QString::fromLatin1(zk::datafile::kFragmentMimeType);
+    PasteText(mime->hasFormat(type) ? QString::fromUtf8(mime->data(type)) : mime->text());
+}
+
+void EditorOperations::aPowielExecute() {
+    Duplicate(Selected());
 }
 
 // ---------------------------------------------------------------- keys of the tree

@@ -3,9 +3,11 @@
 // widgets only forward to this class; its questions go through the interfaces of questions.h and
 // the tree is reached through `TreeHost`, so the logic runs (and is tested) without any window.
 
+#include "datafile/fragment.h"
 #include "editor/action_table.h"
 #include "editor/node.h"
 #include "editor/questions.h"
+#include "editor/undo_history.h"
 #include "model/model.h"
 
 #include <QObject>
@@ -38,9 +40,11 @@ int PageIndexFor(const TWszystkieDane& dane, std::optional<TNodeData> data);
 
 // The edited data and every change to it. FDane lives here and is changed only by the methods
 // of this class: the structural operations below and the edit path (EditCurrentTrigger and its
-// siblings), which all reach the data through Change(), the one place where a step can be
-// recorded. Records are found by their indexes at the moment of use; no pointer into the data is
-// kept, because QVector shares its data between copies and a kept pointer may end up in a copy.
+// siblings). Each of them changes the data through the edit primitives (SetCommand,
+// InsertCommand, RemoveCommand, MoveCommandTo, SetConfig), which record what they change as one
+// step of the undo history; the step ends with the operation. Records are found by their indexes
+// at the moment of use; no pointer into the data is kept, because QVector shares its data between
+// copies and a kept pointer may end up in a copy.
 class EditorOperations : public QObject {
     Q_OBJECT
 public:
@@ -63,11 +67,22 @@ public:
     bool ValidActionIndex(int i, int j) const;
     bool ValidData(const TNodeData& d) const;
 
-    // --- the modified flag
+    // --- the modified flag: set while the data differ from the state last saved (or loaded).
+    // It follows the history: undoing back to the saved state clears it.
     bool Zmod() const { return FZmod; }
-    void SetModified();     // FZmod := True, then UpdateActions
-    void ClearModified();   // FZmod := False, then UpdateActions (after a save)
-    void RestoreModified(); // a failed save: FZmod := True again, then UpdateActions
+    // Marks the data as unsaved whatever the history says (until the next save), then UpdateActions.
+    void SetModified();
+    // The data as they stand are the saved state (a save is starting), then UpdateActions.
+    void ClearModified();
+    // A failed save: the saved state is the one before ClearModified again, then UpdateActions.
+    void RestoreModified();
+
+    // --- undo and redo
+    const UndoHistory& History() const { return FHistory; }
+    // Takes back (does again) the last step: the data, then the tree, with the item the step
+    // changed made current and shown on its page. Nothing while the tree is being rebuilt.
+    void Undo();
+    void Redo();
 
     // --- the current item
     const TBiezNode& BiezNode() const { return FBiezNode; }
@@ -96,11 +111,13 @@ public:
     // the current condition; the current action), sets the modified flag and repaints the tree. Nothing
     // happens, and false comes back, while the page is being filled (BiezNode().ReadOnly) or when the current
     // item has no such record.
-    bool EditCurrentTrigger(const std::function<void(TKlawisz&)>& edit);
-    bool EditCurrentCondition(const std::function<void(TWarunek&)>& edit);
-    bool EditCurrentAction(const std::function<void(TRozkaz&)>& edit);
+    // An edit that changes nothing is no step. Successive edits with the same `control` (>= 0: the
+    // page's control being typed into) of the same item become one step.
+    bool EditCurrentTrigger(const std::function<void(TKlawisz&)>& edit, int control = -1);
+    bool EditCurrentCondition(const std::function<void(TWarunek&)>& edit, int control = -1);
+    bool EditCurrentAction(const std::function<void(TRozkaz&)>& edit, int control = -1);
     // The configuration tab's edit: the same, without a tree to repaint.
-    bool EditConfig(const std::function<void(TKonfiguracja&)>& edit);
+    bool EditConfig(const std::function<void(TKonfiguracja&)>& edit, int control = -1);
 
     // --- UI action states
     ActionStates ComputeActions() const;
@@ -145,6 +162,26 @@ public:
     void aRozkWGoreExecute();
     void aRozkWDolExecute();
     void aRozkZmTypExecute();
+    void aCofnijExecute() { Undo(); }
+    void aPonowExecute() { Redo(); }
+    void aKopiujExecute();
+    void aWytnijExecute();
+    void aWklejExecute();
+    void aPowielExecute();
+
+    // --- copy and paste
+    // The selected item (a command with everything in it, a condition or an action) as a
+    // fragment; nullopt when nothing is selected.
+    std::optional<zk::datafile::Fragment> CopyItem(std::optional<TNodeData> item) const;
+    // Inserts copies of the fragment's items: commands after the current command, conditions and
+    // actions after the current one of their kind or at the end of the current command. The
+    // pasted items become one step and the first of them current. False, after an error box, when
+    // nothing could be pasted (no command to paste into, a procedure call inside a procedure).
+    bool Paste(const zk::datafile::Fragment& fragment);
+    // Paste of the text of a fragment; a text that is not one gives an error box and changes nothing.
+    bool PasteText(const QString& text);
+    // A copy of the item right after it (a command with everything in it), made current.
+    void Duplicate(std::optional<TNodeData> item);
 
     // `iPol` of the selected item, -1 when nothing is selected.
     int SelectedCommandIndex() const;
@@ -179,18 +216,44 @@ signals:
     void actionsChanged(const zk::editor::ActionStates& states);
     // Load replaced the whole data.
     void dataLoaded();
+    // Undo or redo changed the configuration.
+    void configRestored();
 
 private:
-    // The only writable access to FDane; every change is made through it.
+    // The only writable access to FDane; every change is made through it, by the primitives.
     TWszystkieDane& Change() { return FDane; }
-    // Applies an edit of a value (not of the shape) when the current item `fits` it and the page
-    // is not being filled, and ends it: flag and repaint.
-    template <class Fn> bool EditValue(bool fits, Fn&& edit);
+    // --- the edit primitives: each changes the data and records the change in the open step
+    void SetCommand(int i, TPolecenie pol);
+    void InsertCommand(int i, TPolecenie pol);
+    void RemoveCommand(int i);
+    void MoveCommandTo(int from, int to);
+    void SetConfig(TKonfiguracja konf);
+    void Record(UndoEdit edit);
+    // Ends the open step (none when nothing changed); `after` is the item current after it.
+    void EndStep(std::optional<TNodeData> after, std::optional<MergeKey> merge = std::nullopt);
+    void UpdateModified();
+    // After undo or redo: the tree and the current item follow the data.
+    void AfterHistory(const UndoStep& step, bool undo);
+
+    // Applies an edit of a value (not of the shape) to a copy of the current command when the
+    // current item `fits` it and the page is not being filled, and ends it: step and repaint.
+    template <class Fn> bool EditValue(bool fits, int control, Fn&& edit);
+    // Drops an element of one of the lists `list` of command `si` into command `ti` (DropItem).
+    template <class T>
+    int DropInCommands(QVector<T> TPolecenie::*list, int si, int a, int ti, int p, bool ontoElement, bool copy);
+    // Paste with `at` as the current item.
+    bool PasteAt(const zk::datafile::Fragment& fragment, std::optional<TNodeData> at);
     std::optional<TNodeData> Selected() const;
-    // RebuildTree, SelectNode(item), set the modified flag: the end of every completed operation.
+    // EndStep(item), RebuildTree, SelectNode(item): the end of every completed operation.
     void Finish(std::optional<TNodeData> item);
 
     TWszystkieDane FDane;
+    UndoHistory FHistory;
+    std::optional<TNodeData> FStepBefore; // the current item when the open step began
+    uint64_t FSaved = 0;                  // the history position of the saved state
+    uint64_t FSavedBefore = 0;            // and before the save that is running
+    bool FUnsaved = false;                // unsaved whatever the history says (SetModified, view)
+    bool FUnsavedBefore = false;
     Questions& FQuestions;
     TypeChoice& FTypes;
     TreeHost* FTree;

@@ -426,8 +426,9 @@ TEST_F(OperationsTest, HandlersIgnoreItemsOfTheWrongKindAndStaleIndexes) {
 
 TEST_F(OperationsTest, UpdateActionsFollowsItsTable) {
     Load({Cmd(tkKoment, 1, 1), Cmd(tkKey, 1, 2), Cmd(tkEvent, 0, 0)});
+    // Adding a command and pasting are always offered.
     ActionStates none;
-    none[UiAction::aDodajPol] = true;
+    none[UiAction::aDodajPol] = none[UiAction::aWklej] = true;
     EXPECT_EQ(ops.Actions(), none);
     ops.SetModified();
     none[UiAction::aZapisz] = none[UiAction::bbKonf_Zapisz] = true;
@@ -439,8 +440,11 @@ TEST_F(OperationsTest, UpdateActionsFollowsItsTable) {
         ActionStates expected;
     };
     auto states = [](std::initializer_list<UiAction> on) {
+        // With an item current: add and paste, and copy, cut and duplicate of the item.
         ActionStates s;
-        s[UiAction::aDodajPol] = true;
+        for (UiAction id : {UiAction::aDodajPol, UiAction::aWklej, UiAction::aKopiuj, UiAction::aWytnij,
+                            UiAction::aPowiel})
+            s[id] = true;
         for (UiAction id : on)
             s[id] = true;
         return s;

@@ -122,10 +122,11 @@ TEST_F(MainFormTest, StartsWithTheLayoutNothingCurrentAndNothingToSave) {
     EXPECT_EQ(pc->currentIndex(), 0);
     EXPECT_EQ(pc->currentWidget()->findChild<QLabel*>()->text(), "Nie wybrano elementu.");
 
-    // Only adding a command is offered; the macro button opens its menu, whose action waits for a
-    // command.
+    // Only adding a command and pasting are offered; the macro button opens its menu, whose action
+    // waits for a command.
     for (QAction* a : form.findChild<QObject*>("aclTV")->findChildren<QAction*>())
-        EXPECT_EQ(a->isEnabled(), a->objectName() == "aDodajPol") << a->objectName().toStdString();
+        EXPECT_EQ(a->isEnabled(), a->objectName() == "aDodajPol" || a->objectName() == "aWklej")
+            << a->objectName().toStdString();
     EXPECT_TRUE(form.findChild<QToolButton*>("tbMakra")->isEnabled());
     EXPECT_FALSE(form.findChild<QPushButton*>("bbKonf_Zapisz")->isEnabled());
     EXPECT_TRUE(q.errors.isEmpty());
@@ -137,14 +138,14 @@ TEST_F(MainFormTest, StartsWithTheLayoutNothingCurrentAndNothingToSave) {
     EXPECT_EQ(order.join(' '),
               "pmNazwa - aDodajPol aUsunPol aPolWGore aPolWDol aPolZmTyp Makra - aDodajWar "
               "aUsunWar aUsunAllWar aWarZmTyp - aDodajRozk aUsunRozk aUsunAllRozk aRozkWGore "
-              "aRozkWDol aRozkZmTyp");
+              "aRozkWDol aRozkZmTyp - aCofnij aPonow - aKopiuj aWytnij aWklej aPowiel");
     // The tool bar in its order.
     QStringList bar;
     for (QAction* a : form.findChild<QToolBar*>("ToolBarTV")->actions())
         bar << (a->isSeparator() ? "-" : a->objectName() == "actMakra" ? "tbMakra" : a->objectName());
     EXPECT_EQ(bar.join(' '), "aDodajPol aUsunPol aPolWGore aPolWDol aPolZmTyp tbMakra - aDodajWar aUsunWar "
                              "aUsunAllWar aWarZmTyp - aDodajRozk aUsunRozk aUsunAllRozk aRozkWGore aRozkWDol "
-                             "aRozkZmTyp - aZapisz");
+                             "aRozkZmTyp - aCofnij aPonow - aZapisz");
 }
 
 TEST_F(MainFormTest, AddCommandThroughTheDialogWithEnterAndCancelWithEscape) {
@@ -677,7 +678,7 @@ TEST_F(MainFormTest, NarrowWindowKeepsEveryToolBarItemReachable) {
     for (QAction* a : bar->actions())
         if (!a->isSeparator())
             all << a->text();
-    EXPECT_EQ(all.size(), 17);
+    EXPECT_EQ(all.size(), 19);
     EXPECT_EQ(shown + overflow, all);
 }
 

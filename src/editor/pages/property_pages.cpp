@@ -460,19 +460,19 @@ void PropertyPages::ShowSettings() {
         ApplyMouseRule();
 }
 
-void PropertyPages::StoreSettings() {
+void PropertyPages::StoreSettings(int control) {
     const PageDef* page = CurrentPage();
     if (!page || FShowing)
         return;
     switch (page->owner) {
     case tnPol:
-        FOps.EditCurrentTrigger([&](TKlawisz& k) { Store(*page, k); });
+        FOps.EditCurrentTrigger([&](TKlawisz& k) { Store(*page, k); }, control);
         break;
     case tnWar:
-        FOps.EditCurrentCondition([&](TWarunek& w) { Store(*page, w); });
+        FOps.EditCurrentCondition([&](TWarunek& w) { Store(*page, w); }, control);
         break;
     case tnRozk:
-        FOps.EditCurrentAction([&](TRozkaz& r) { Store(*page, r); });
+        FOps.EditCurrentAction([&](TRozkaz& r) { Store(*page, r); }, control);
         break;
     }
 }
@@ -481,7 +481,10 @@ void PropertyPages::Changed(int pageIndex, int ctlIndex) {
     const PageDef* page = CurrentPage();
     if (FShowing || !page || page->index != pageIndex)
         return;
-    StoreSettings();
+    // Typing into a text makes one undo step per field; every other change is a step of its own.
+    const Ctl kind = page->controls[std::size_t(ctlIndex)].kind;
+    const bool typing = kind == Ctl::Edit || kind == Ctl::NumEdit || kind == Ctl::Spin || kind == Ctl::NameCombo;
+    StoreSettings(typing ? ctlIndex : -1);
     switch (page->controls[std::size_t(ctlIndex)].then) {
     case Then::Nothing:
         break;

@@ -31,7 +31,9 @@ public:
     void ShowSettings();
     // Writes all controls of the current item's page into its record (nothing while the page is
     // being filled).
-    void StoreSettings();
+    // `control`: the control being typed into (its index on the page), whose successive changes
+    // make one undo step; -1 for any other change.
+    void StoreSettings(int control = -1);
 
     // The control of the page table named `name`, null when there is none.
     QWidget* Control(const QString& name) const;
