@@ -175,6 +175,9 @@ std::optional<Fragment> Refuse(QString* error, const QString& why) {
 std::optional<Fragment> ReadFragment(const QString& text, QString* error) {
     if (text.size() > kMaxFragmentChars)
         return Refuse(error, QStringLiteral("Tekst jest za długi."));
+    const QString kNoList = QStringLiteral("Nie ma w nim elementu Polecenia, Warunki ani Rozkazy.");
+    if (!text.contains(QLatin1Char('<')))
+        return Refuse(error, kNoList); // plain text, or nothing at all
     zk::xml::TqxXML doc(false);
     if (!doc.LoadFromString(text, true))
         return Refuse(error, QStringLiteral("To nie jest poprawny XML (błąd w wierszu %1).")
@@ -195,7 +198,7 @@ std::optional<Fragment> ReadFragment(const QString& text, QString* error) {
     else if (name.compare(QLatin1String("Rozkazy"), Qt::CaseInsensitive) == 0)
         f.kind = Fragment::Actions;
     else
-        return Refuse(error, QStringLiteral("Nie ma w nim elementu Polecenia, Warunki ani Rozkazy."));
+        return Refuse(error, kNoList);
     for (const auto& child : list->Children()) {
         const TqxXMLNode* item = child.get();
         if (item->NodeType() != zk::xml::nNormal)
