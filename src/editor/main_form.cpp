@@ -20,6 +20,8 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -265,10 +267,29 @@ void TMainForm::BuildPolTab(QWidget* tab) {
             [this](int key, Qt::KeyboardModifiers mods) { FOps->TreeKeyDown(key, mods); });
     AddActions(tv, kClipboardActions);
 
+    // The search field filters the tree as the user types; Ctrl+F goes to it, Escape clears it,
+    // the Down key goes on to the tree.
+    eSzukaj = new QLineEdit(panelTree);
+    eSzukaj->setObjectName(QStringLiteral("eSzukaj"));
+    eSzukaj->setPlaceholderText(QStringLiteral("Szukaj (Ctrl+F)"));
+    eSzukaj->setClearButtonEnabled(true);
+    eSzukaj->installEventFilter(this);
+    connect(eSzukaj, &QLineEdit::textChanged, this, &TMainForm::ApplySearch);
+    auto* find = new QAction(QStringLiteral("Szukaj"), this);
+    find->setObjectName(QStringLiteral("aSzukaj"));
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, [this, tab] {
+        pcMain->setCurrentWidget(tab);
+        eSzukaj->setFocus(Qt::ShortcutFocusReason);
+        eSzukaj->selectAll();
+    });
+    addAction(find);
+
     auto* leftLayout = new QVBoxLayout(panelTree);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(0);
     leftLayout->addWidget(ToolBarTV);
+    leftLayout->addWidget(eSzukaj);
     leftLayout->addWidget(tv);
 
     // The pop-up menu of the tree.
@@ -312,6 +333,8 @@ void TMainForm::BuildPolTab(QWidget* tab) {
 // ---------------------------------------------------------------- tree host
 
 void TMainForm::RebuildTree() {
+    // A filtered tree shows the item an operation selects even when it does not match (SelectNode).
+    FModel->setPinned(-1);
     tv->rebuild();
 }
 
@@ -320,6 +343,10 @@ void TMainForm::RepaintTree() {
 }
 
 void TMainForm::SelectNode(std::optional<TNodeData> item) {
+    if (item && FModel->filtering() && FModel->rowOf(item->iPol) < 0 && FModel->ValidCommandIndex(item->iPol)) {
+        FModel->setPinned(item->iPol);
+        FOps->RebuildTree();
+    }
     const QModelIndex idx = item ? FModel->FindNode(*item) : QModelIndex();
     FSelecting = true;
     if (idx.isValid())
@@ -348,6 +375,29 @@ void TMainForm::tvChange(const QModelIndex& current) {
         return;
     FOps->ShowNode(FModel->nodeData(current), current);
     tv->viewport()->update();
+}
+
+void TMainForm::ApplySearch(const QString& text) {
+    FModel->setFilter(text);
+    const auto current = FOps->Current();
+    FModel->setPinned(current ? current->iPol : -1);
+    FOps->RebuildTree();
+    FOps->SelectNode(current);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == eSzukaj && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && !eSzukaj->text().isEmpty()) {
+            eSzukaj->clear();
+            return true;
+        }
+        if (key->key() == Qt::Key_Down) {
+            tv->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::tvExpanded(const QModelIndex& index) {

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QAction;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
@@ -74,6 +75,8 @@ public:
     bool DataFileProtected() const { return FSession->Protected(); }
 
     CommandTreeView* Tree() const { return tv; }
+    // The search field above the tree.
+    QLineEdit* SearchField() const { return eSzukaj; }
     TreeModel* Model() const { return FModel; }
     PropertyPanel* Panel() const { return FPanel; }
     PropertyPages* Pages() const { return FPages; }
@@ -103,6 +106,9 @@ private:
     void AddActions(QWidget* target, std::initializer_list<UiAction> ids);
 
     void tvChange(const QModelIndex& current);
+    // The tree shows what matches the search text; the current item stays current.
+    void ApplySearch(const QString& text);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void tvExpanded(const QModelIndex& index);
     void tvCollapsed(const QModelIndex& index);
     void pmTreePopup(const QPoint& pos);
@@ -120,6 +126,7 @@ private:
 
     QTabWidget* pcMain = nullptr;
     CommandTreeView* tv = nullptr;
+    QLineEdit* eSzukaj = nullptr;
     TreeModel* FModel = nullptr;
     QObject* aclTV = nullptr;
     std::array<QAction*, kUiActionCount> FActions{};

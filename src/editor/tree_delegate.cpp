@@ -15,6 +15,9 @@ namespace zk::editor {
 namespace {
 const QColor kNavy(0, 0, 128);
 const QColor kGray(128, 128, 128);
+// Rows that match the search: a light yellow background, a darker frame round a comment row.
+const QColor kSearchMark(255, 232, 130);
+const QColor kSearchFrame(220, 150, 0);
 constexpr int kNameBoxPad = 6; // box width = text width + 6
 constexpr int kSummaryGap = 8; // from the name box to the summary
 constexpr int kCommentIndent = 2;
@@ -82,7 +85,9 @@ void TreeDelegate::DrawItemStrip(QPainter* painter, const QRect& strip, const QF
         return;
     painter->save();
     painter->setClipRect(strip, Qt::IntersectClip);
-    painter->fillRect(strip, Qt::white);
+    // A row that matches the search is marked by a light background.
+    const QColor back = model->matches(*nd) ? kSearchMark : QColor(Qt::white);
+    painter->fillRect(strip, back);
 
     // Name box.
     const QFont nameFont = withPointSize(treeFont, 8, nd->typ == tnPol);
@@ -90,7 +95,7 @@ void TreeDelegate::DrawItemStrip(QPainter* painter, const QRect& strip, const QF
     const QString name = model->ItemTypeName(*nd);
     const int boxW = nfm.horizontalAdvance(name) + kNameBoxPad;
     const QRect box(strip.left(), strip.top(), boxW, strip.height());
-    painter->fillRect(box, selected ? kNavy : QColor(Qt::white));
+    painter->fillRect(box, selected ? kNavy : back);
     painter->setFont(nameFont);
     painter->setPen(selected ? QColor(Qt::white) : KindColor(nd->typ));
     const int nameX = box.left() + (boxW - nfm.horizontalAdvance(name)) / 2;
@@ -129,6 +134,11 @@ void TreeDelegate::DrawCommentRow(QPainter* painter, const QRect& row, const QFo
     zk::widgets::RysujTekstGradient(*painter, text, row, row.left() + kCommentIndent,
                                     row.top() + (row.height() - textHeight) / 2, letters, letters, back1, back2,
                                     kKeyL, kKeyT, zk::widgets::tgPionowy, zk::widgets::tgBrak, false, false, font);
+    if (model->matches(*nd)) {
+        painter->setPen(QPen(kSearchFrame, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(row).adjusted(1, 1, -1, -1));
+    }
     painter->restore();
 }
 

@@ -1,6 +1,7 @@
 #include "editor/tree_model.h"
 
 #include "editor/tree_icons.h"
+#include "model/search_text.h"
 #include "model/summaries.h"
 
 #include <QTreeView>
@@ -26,8 +27,71 @@ void TreeModel::takeShape() {
 
 void TreeModel::rebuild() {
     beginResetModel();
+    FNeedle = FNextNeedle;
     takeShape();
+    takeRows();
     endResetModel();
+}
+
+void TreeModel::setFilter(const QString& text) {
+    FNextNeedle = zk::model::FoldForSearch(text.trimmed());
+}
+
+bool TreeModel::commandMatches(int iPol) const {
+    const TPolecenie& pol = FDane->Pol[iPol];
+    if (FSearch.size() != FDane->Pol.size())
+        FSearch.resize(FDane->Pol.size());
+    SearchEntry& e = FSearch[iPol];
+    if (e.text.isNull() || !(e.pol == pol)) {
+        e.pol = pol;
+        e.text = zk::model::SearchText(pol);
+    }
+    return e.text.contains(FNeedle);
+}
+
+void TreeModel::takeRows() {
+    FRows.clear();
+    FRowOf.clear();
+    if (!filtering() || !FDane)
+        return;
+    const int n = int(FShape.size());
+    FRowOf.fill(-1, n);
+    for (int i = 0; i < n; ++i)
+        if (i == FPinned || commandMatches(i)) {
+            FRowOf[i] = int(FRows.size());
+            FRows.append(i);
+        }
+}
+
+int TreeModel::commandRows() const {
+    return filtering() ? int(FRows.size()) : int(FShape.size());
+}
+
+int TreeModel::commandAt(int row) const {
+    if (row < 0 || row >= commandRows())
+        return -1;
+    return filtering() ? FRows[row] : row;
+}
+
+int TreeModel::rowOf(int iPol) const {
+    if (iPol < 0 || iPol >= FShape.size())
+        return -1;
+    return filtering() ? FRowOf[iPol] : iPol;
+}
+
+bool TreeModel::matches(const TNodeData& data) const {
+    if (!filtering() || !ValidNodeData(*FDane, data))
+        return false;
+    const TPolecenie& pol = FDane->Pol[data.iPol];
+    switch (data.typ) {
+    case tnPol:
+        return zk::model::SearchText(pol.kl).contains(FNeedle);
+    case tnWar:
+        return zk::model::SearchText(pol.war[data.iWar]).contains(FNeedle);
+    case tnRozk:
+        return zk::model::SearchText(pol.rozk[data.iRozk]).contains(FNeedle);
+    }
+    return false;
 }
 
 std::optional<TNodeData> TreeModel::nodeData(const QModelIndex& index) const {
@@ -36,9 +100,10 @@ std::optional<TNodeData> TreeModel::nodeData(const QModelIndex& index) const {
     const quintptr id = index.internalId();
     const int row = index.row();
     if (id == kCommandMarker) {
-        if (row < 0 || row >= FShape.size())
+        const int iPol = commandAt(row);
+        if (iPol < 0)
             return std::nullopt;
-        return TNodeData{tnPol, row, 0, 0};
+        return TNodeData{tnPol, iPol, 0, 0};
     }
     const qsizetype iPol = qsizetype(id - 1);
     if (iPol >= FShape.size())
@@ -52,19 +117,20 @@ std::optional<TNodeData> TreeModel::nodeData(const QModelIndex& index) const {
 }
 
 QModelIndex TreeModel::FindCommandNode(int iPol) const {
-    if (iPol < 0 || iPol >= FShape.size())
+    const int row = rowOf(iPol);
+    if (row < 0)
         return {};
-    return createIndex(iPol, 0, kCommandMarker);
+    return createIndex(row, 0, kCommandMarker);
 }
 
 QModelIndex TreeModel::FindConditionNode(int iPol, int iWar) const {
-    if (iPol < 0 || iPol >= FShape.size() || iWar < 0 || iWar >= FShape[iPol].war)
+    if (rowOf(iPol) < 0 || iWar < 0 || iWar >= FShape[iPol].war)
         return {};
     return createIndex(iWar, 0, quintptr(iPol) + 1);
 }
 
 QModelIndex TreeModel::FindActionNode(int iPol, int iRozk) const {
-    if (iPol < 0 || iPol >= FShape.size() || iRozk < 0 || iRozk >= FShape[iPol].rozk)
+    if (rowOf(iPol) < 0 || iRozk < 0 || iRozk >= FShape[iPol].rozk)
         return {};
     return createIndex(FShape[iPol].war + iRozk, 0, quintptr(iPol) + 1);
 }
@@ -137,10 +203,14 @@ bool TreeModel::IsCommentNode(const QModelIndex& index) const {
 void TreeModel::applyExpanded(QTreeView* view) const {
     if (!view || view->model() != this || !FDane)
         return;
-    const int n = int(FShape.size());
+    const int n = commandRows();
+    auto expanded = [this](int row) {
+        const int i = commandAt(row);
+        return i >= 0 && i < FDane->Pol.size() && FDane->Pol[i].expanded;
+    };
     bool all = n > 0;
-    for (int i = 0; i < n && all; ++i)
-        all = i < FDane->Pol.size() && FDane->Pol[i].expanded;
+    for (int r = 0; r < n && all; ++r)
+        all = expanded(r);
     if (all) {
         // One layout pass for the whole tree.
         view->expandAll();
@@ -148,9 +218,9 @@ void TreeModel::applyExpanded(QTreeView* view) const {
     }
     // Right after a reset the view's layout is pending, so each call only records the state.
     // Collapsing touches only items the view has open.
-    for (int i = 0; i < n; ++i) {
-        const QModelIndex idx = createIndex(i, 0, kCommandMarker);
-        const bool want = i < FDane->Pol.size() && FDane->Pol[i].expanded;
+    for (int r = 0; r < n; ++r) {
+        const QModelIndex idx = createIndex(r, 0, kCommandMarker);
+        const bool want = expanded(r);
         if (want)
             view->expand(idx);
         else if (view->isExpanded(idx))
@@ -172,8 +242,8 @@ QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) con
         return FindCommandNode(row);
     if (parent.model() != this || parent.internalId() != kCommandMarker || parent.column() != 0)
         return {};
-    const int iPol = parent.row();
-    if (iPol < 0 || iPol >= FShape.size())
+    const int iPol = commandAt(parent.row());
+    if (iPol < 0)
         return {};
     const Shape& s = FShape[iPol];
     if (row >= s.war + s.rozk)
@@ -189,11 +259,11 @@ QModelIndex TreeModel::parent(const QModelIndex& child) const {
 
 int TreeModel::rowCount(const QModelIndex& parent) const {
     if (!parent.isValid())
-        return int(FShape.size());
+        return commandRows();
     if (parent.column() != 0 || parent.internalId() != kCommandMarker)
         return 0;
-    const int iPol = parent.row();
-    if (iPol < 0 || iPol >= FShape.size())
+    const int iPol = commandAt(parent.row());
+    if (iPol < 0)
         return 0;
     return FShape[iPol].war + FShape[iPol].rozk;
 }
@@ -232,6 +302,8 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
         if (nd->typ == tnPol && ValidCommandIndex(nd->iPol))
             return FDane->Pol[nd->iPol].expanded;
         return {};
+    case MatchRole:
+        return matches(*nd);
     default:
         return {};
     }

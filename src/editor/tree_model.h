@@ -8,8 +8,14 @@
 // next rebuild() the rows stay those of the last rebuild, like the items of a tree control, and
 // the texts of rows that no longer exist come out empty.
 //
-// Index encoding: internalId 0 marks a command row (its row is iPol); a child row carries
-// iPol + 1, so index(), parent() and nodeData() are O(1).
+// Index encoding: internalId 0 marks a command row; a child row carries iPol + 1, so index(),
+// parent() and nodeData() are O(1).
+//
+// The search: with a filter set, the top-level rows are only the commands that match it (the
+// command itself or any of its items, see search_text.h) plus one pinned command (the current
+// one), in their order; a shown command shows all its items, and MatchRole marks the rows that
+// match themselves. The filter changes rows, never the data: every row still names its record
+// by its indexes in FDane.
 
 #include "editor/node.h"
 
@@ -32,6 +38,7 @@ public:
         SummaryRole,                     // QString: ItemSummary
         IsCommentRole,                   // bool: a command whose trigger type is tkKoment
         ExpandedRole,                    // bool: the command's `expanded` (command rows only)
+        MatchRole,                       // bool: with a filter set, the item itself matches it
     };
 
     // `dane` is not owned and must outlive the model; the model only reads it.
@@ -41,6 +48,16 @@ public:
 
     // Reads the data afresh: a model reset. Persistent indexes (FBiezNode.node) become invalid.
     void rebuild();
+
+    // The search text (empty or blanks: no filter). Takes effect at the next rebuild().
+    void setFilter(const QString& text);
+    bool filtering() const { return !FNeedle.isEmpty(); }
+    // A command shown whatever the filter (-1: none). Takes effect at the next rebuild().
+    void setPinned(int iPol) { FPinned = iPol; }
+    // Whether the item (not its children) matches the filter; false without a filter.
+    bool matches(const TNodeData& data) const;
+    // The top-level row of command iPol; -1 when the filter hides it.
+    int rowOf(int iPol) const;
 
     // The data of an item of this model, none for an invalid or foreign index.
     std::optional<TNodeData> nodeData(const QModelIndex& index) const;
@@ -83,10 +100,28 @@ private:
         int rozk = 0;
     };
     void takeShape();
+    void takeRows();
+    // The command of a top-level row; -1 for a row that does not exist.
+    int commandAt(int row) const;
+    int commandRows() const;
+    bool commandMatches(int iPol) const;
     const QIcon& icon(TTypNode kind) const;
 
     const TWszystkieDane* FDane;
     QVector<Shape> FShape; // per command at the last rebuild
+    // With a filter: the shown commands in order, and each command's row (-1: hidden).
+    QString FNeedle;     // folded, in effect since the last rebuild
+    QString FNextNeedle; // set by setFilter
+    int FPinned = -1;
+    QVector<int> FRows;
+    QVector<int> FRowOf;
+    // The folded search text of each command with the command it was made from; a command equal
+    // to its entry's (cheap when they share their data) reuses the text.
+    struct SearchEntry {
+        TPolecenie pol;
+        QString text;
+    };
+    mutable QVector<SearchEntry> FSearch;
     mutable QIcon FIcons[3];
 };
 
