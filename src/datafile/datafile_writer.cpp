@@ -189,6 +189,11 @@ qsizetype Fragment::Count() const {
 
 QString FragmentText(const Fragment& fragment) {
     TqxXML doc(false);
+    // Plain text lines with no declaration: the text is Unicode, whatever a declaration would say.
+    zk::xml::TqxXMLBuildConfig config = doc.BuildConfig();
+    config.SetAddInfoNode(false);
+    config.SetNewLineStr(QStringLiteral("\n"));
+    doc.SetBuildConfig(config);
     TqxXMLNode* root = doc.MainNode();
     switch (fragment.kind) {
     case Fragment::Commands: {

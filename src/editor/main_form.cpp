@@ -333,9 +333,18 @@ void TMainForm::BuildPolTab(QWidget* tab) {
 // ---------------------------------------------------------------- tree host
 
 void TMainForm::RebuildTree() {
-    // A filtered tree shows the item an operation selects even when it does not match (SelectNode).
-    FModel->setPinned(-1);
+    // A filtered tree shows the item an operation selects even when it does not match: SelectNode
+    // pins it. A rebuild for a change of the data starts without it, its index may be gone.
+    if (!FPinning)
+        FModel->setPinned(-1);
     tv->rebuild();
+}
+
+void TMainForm::RebuildPinned(int iPol) {
+    FModel->setPinned(iPol);
+    FPinning = true;
+    FOps->RebuildTree();
+    FPinning = false;
 }
 
 void TMainForm::RepaintTree() {
@@ -343,10 +352,8 @@ void TMainForm::RepaintTree() {
 }
 
 void TMainForm::SelectNode(std::optional<TNodeData> item) {
-    if (item && FModel->filtering() && FModel->rowOf(item->iPol) < 0 && FModel->ValidCommandIndex(item->iPol)) {
-        FModel->setPinned(item->iPol);
-        FOps->RebuildTree();
-    }
+    if (item && FModel->filtering() && FModel->rowOf(item->iPol) < 0 && FModel->ValidCommandIndex(item->iPol))
+        RebuildPinned(item->iPol);
     const QModelIndex idx = item ? FModel->FindNode(*item) : QModelIndex();
     FSelecting = true;
     if (idx.isValid())
@@ -380,8 +387,7 @@ void TMainForm::tvChange(const QModelIndex& current) {
 void TMainForm::ApplySearch(const QString& text) {
     FModel->setFilter(text);
     const auto current = FOps->Current();
-    FModel->setPinned(current ? current->iPol : -1);
-    FOps->RebuildTree();
+    RebuildPinned(current ? current->iPol : -1);
     FOps->SelectNode(current);
 }
 

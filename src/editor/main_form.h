@@ -108,6 +108,8 @@ private:
     void tvChange(const QModelIndex& current);
     // The tree shows what matches the search text; the current item stays current.
     void ApplySearch(const QString& text);
+    // Rebuilds the tree with command iPol shown whatever the search text.
+    void RebuildPinned(int iPol);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void tvExpanded(const QModelIndex& index);
     void tvCollapsed(const QModelIndex& index);
@@ -123,6 +125,7 @@ private:
     std::unique_ptr<EditorOperations> FOps;
     std::unique_ptr<DataSession> FSession;
     bool FSelecting = false;
+    bool FPinning = false;
 
     QTabWidget* pcMain = nullptr;
     CommandTreeView* tv = nullptr;

@@ -239,7 +239,7 @@ QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) con
     if (column != 0 || row < 0)
         return {};
     if (!parent.isValid())
-        return FindCommandNode(row);
+        return row < commandRows() ? createIndex(row, 0, kCommandMarker) : QModelIndex();
     if (parent.model() != this || parent.internalId() != kCommandMarker || parent.column() != 0)
         return {};
     const int iPol = commandAt(parent.row());

@@ -54,6 +54,7 @@ public:
     bool filtering() const { return !FNeedle.isEmpty(); }
     // A command shown whatever the filter (-1: none). Takes effect at the next rebuild().
     void setPinned(int iPol) { FPinned = iPol; }
+    int pinned() const { return FPinned; }
     // Whether the item (not its children) matches the filter; false without a filter.
     bool matches(const TNodeData& data) const;
     // The top-level row of command iPol; -1 when the filter hides it.

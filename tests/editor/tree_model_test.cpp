@@ -2,11 +2,14 @@
 
 #include "editor/tree_model.h"
 #include "editor/tree_view.h"
+#include "editor/operations.h"
+#include "model/search_text.h"
 #include "editor_test_app.h"
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
 #include <QTreeView>
+#include <random>
 #include <gtest/gtest.h>
 
 using namespace zk::editor;
@@ -324,6 +327,209 @@ TEST_F(TreeModelTest, ViewSelectsOneItemAndClears) {
     view.selectIndex(act);
     view.rebuild();
     EXPECT_FALSE(view.selectedIndex().isValid());
+}
+
+// ---------------------------------------------------------------- search
+
+TEST(SearchText, FoldsCaseAndDiacritics) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ŻÓŁW Źdźbło", "zolw zdzblo"},
+        {"ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ", "acelnoszz acelnoszz"},
+        {"Café Ärger", "cafe arger"},
+        {"C:\\Program Files\\X.EXE", "c:\\program files\\x.exe"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(zk::model::FoldForSearch(QString::fromUtf8(in)).toStdString(), out) << in;
+}
+
+// Four commands: a key (F5) with a condition, a comment, a command whose action runs a program,
+// a procedure.
+TWszystkieDane searchSample() {
+    TWszystkieDane d;
+    TPolecenie key;
+    key.kl.typ = tkKey;
+    key.kl.k_Key = {0x74, 63}; // F5
+    TWarunek w;
+    w.typ = twIfVar;
+    w.iv_Nazwa = QStringLiteral("Licznik");
+    key.war.append(w);
+    d.Pol.append(key);
+    TPolecenie comment;
+    comment.kl.typ = tkKoment;
+    comment.kl.kom_Tekst = QStringLiteral("Zażółć gęślą jaźń");
+    d.Pol.append(comment);
+    TPolecenie run;
+    run.kl.typ = tkUserIdle;
+    TRozkaz r;
+    r.typ = trRun;
+    r.r_Path = QStringLiteral("C:\\Narzędzia\\Żółw.exe");
+    TRozkaz wait;
+    wait.typ = trCzekaj;
+    run.rozk = {wait, r};
+    d.Pol.append(run);
+    TPolecenie proc;
+    proc.kl.typ = tkProc;
+    proc.kl.p_Nazwa = QStringLiteral("Porządki");
+    d.Pol.append(proc);
+    return d;
+}
+
+TEST_F(TreeModelTest, TheFilterShowsTheCommandsWhereAnythingMatchesAndMarksTheMatchingRows) {
+    TWszystkieDane d = searchSample();
+    TreeModel m(&d);
+    auto shown = [&](const char* text) {
+        m.setFilter(QString::fromUtf8(text));
+        m.rebuild();
+        QList<int> commands;
+        for (int r = 0; r < m.rowCount(); ++r)
+            commands << m.nodeData(m.index(r, 0))->iPol;
+        return commands;
+    };
+    const struct {
+        const char* text;
+        QList<int> commands;
+    } cases[] = {
+        {"", {0, 1, 2, 3}},          // no filter
+        {"   ", {0, 1, 2, 3}},       // blanks are no filter
+        {"ZOLW", {2}},               // an action's text, without diacritics, in any case
+        {"narzędzia\\żółw", {2}},    // with them
+        {"zazolc gesla", {1}},       // a comment
+        {"f5", {0}},                 // a key name in a summary
+        {"licznik", {0}},            // a condition's text
+        {"porzadki", {3}},           // a procedure's name
+        {"run", {2}},                // a type name
+        {"nic takiego", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown(c.text), c.commands) << c.text;
+
+    // A shown command shows all its items; only the matching ones are marked.
+    shown("zolw");
+    const QModelIndex cmd = m.index(0, 0);
+    ASSERT_EQ(m.rowCount(cmd), 2);
+    EXPECT_FALSE(cmd.data(TreeModel::MatchRole).toBool());
+    EXPECT_FALSE(m.index(0, 0, cmd).data(TreeModel::MatchRole).toBool());
+    EXPECT_TRUE(m.index(1, 0, cmd).data(TreeModel::MatchRole).toBool());
+    EXPECT_EQ(m.nodeData(m.index(1, 0, cmd)), (TNodeData{tnRozk, 2, 1, 0}));
+    // Finding by data: a hidden command has no item; a shown one is found at its row.
+    EXPECT_FALSE(m.FindCommandNode(0).isValid());
+    EXPECT_FALSE(m.FindConditionNode(0, 0).isValid());
+    EXPECT_EQ(m.FindActionNode(2, 1), m.index(1, 0, cmd));
+    // The pinned command is shown too, unmarked; the filter never touched the data.
+    m.setPinned(0);
+    m.rebuild();
+    ASSERT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(m.FindCommandNode(0), m.index(0, 0));
+    EXPECT_FALSE(m.index(0, 0).data(TreeModel::MatchRole).toBool());
+    EXPECT_EQ(d, searchSample());
+    // The texts follow an edit at the next rebuild.
+    d.Pol[0].war[0].iv_Nazwa = QStringLiteral("żółwik");
+    m.setPinned(-1);
+    m.rebuild();
+    EXPECT_EQ(m.rowCount(), 2);
+    EXPECT_TRUE(m.index(0, 0, m.FindCommandNode(0)).data(TreeModel::MatchRole).toBool());
+}
+
+// A tree stand-in over a real model, rebuilt and selected like the window's tree.
+class ModelTree : public TreeHost {
+public:
+    EditorOperations* ops = nullptr;
+    TreeModel* model = nullptr;
+    std::optional<TNodeData> selected;
+    void RebuildTree() override {
+        model->setPinned(-1);
+        model->rebuild();
+    }
+    void RepaintTree() override {}
+    void SelectNode(std::optional<TNodeData> item) override {
+        if (item && model->filtering() && model->rowOf(item->iPol) < 0) {
+            model->setPinned(item->iPol);
+            model->rebuild();
+        }
+        selected = item && model->FindNode(*item).isValid() ? item : std::nullopt;
+        ops->ShowNode(selected);
+    }
+    std::optional<TNodeData> SelectedData() const override { return selected; }
+};
+
+class AnyAnswer : public Questions, public TypeChoice {
+public:
+    bool Ask(const QString&, const QString&) override { return true; }
+    Answer AskYesNoCancel(const QString&, const QString&) override { return Answer::Yes; }
+    void Error(const QString&, const QString&) override {}
+    std::optional<int> ChooseType(TypeKind, int) override { return 2; }
+};
+
+TEST_F(TreeModelTest, TheTesterFindsNoFaultInAFilteredModelWhileEditing) {
+    WarningCollector warnings;
+    AnyAnswer answers;
+    ModelTree tree;
+    EditorOperations ops(answers, answers, &tree);
+    TreeModel m(&ops.Dane());
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Warning);
+    tree.ops = &ops;
+    tree.model = &m;
+    TWszystkieDane d = searchSample();
+    for (int k = 0; k < 6; ++k)
+        d.Pol += searchSample().Pol;
+    ops.Load(d);
+    m.setFilter(QStringLiteral("żółw"));
+    m.rebuild();
+    ASSERT_EQ(m.rowCount(), 7);
+    std::mt19937 rng(5);
+    for (int n = 0; n < 300; ++n) {
+        const int i = int(rng() % unsigned(ops.Dane().Pol.size()));
+        ops.SelectNode(CommandItem(i));
+        const unsigned op = rng() % 8;
+        SCOPED_TRACE(testing::Message() << "operation " << op << " on " << i);
+        switch (op) {
+        case 0:
+            ops.AddCommand();
+            break;
+        case 1:
+            ops.DeleteCommand(i);
+            break;
+        case 2:
+            ops.MoveCommand(i, rng() % 2);
+            break;
+        case 3:
+            ops.Duplicate(CommandItem(i));
+            break;
+        case 4:
+            ops.DropItem(CommandItem(i), CommandItem(int(rng() % unsigned(ops.Dane().Pol.size()))), rng() % 2);
+            break;
+        case 5:
+            ops.Undo();
+            break;
+        case 6:
+            ops.Redo();
+            break;
+        case 7:
+            // As the window does: the current command stays shown.
+            m.setFilter(rng() % 3 ? QStringLiteral("ZOLW") : QStringLiteral("f5"));
+            m.setPinned(ops.Current() ? ops.Current()->iPol : -1);
+            m.rebuild();
+            break;
+        }
+        // The item the operation made current is shown, and every row is a command that matches
+        // or the one pinned (the last one selected that did not match).
+        if (const auto cur = ops.Current()) {
+            ASSERT_TRUE(m.FindNode(*cur).isValid()) << n;
+        }
+        for (int r = 0; r < m.rowCount(); ++r) {
+            const QModelIndex idx = m.index(r, 0);
+            const int iPol = m.nodeData(idx)->iPol;
+            ASSERT_EQ(m.rowOf(iPol), r);
+            bool any = false;
+            for (int c = -1; c < m.rowCount(idx); ++c)
+                any = any || (c < 0 ? idx : m.index(c, 0, idx)).data(TreeModel::MatchRole).toBool();
+            ASSERT_TRUE(any || m.pinned() == iPol) << n << " row " << r << " command " << iPol;
+        }
+        if (ops.Dane().Pol.isEmpty())
+            ops.Load(d);
+    }
+    EXPECT_TRUE(warnings.messages.isEmpty()) << warnings.messages.join('\n').toStdString();
 }
 
 } // namespace

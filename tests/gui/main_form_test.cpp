@@ -22,6 +22,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
@@ -732,6 +733,118 @@ TEST(MainFormScroll, ANewCommandIsShownWithItsChildren) {
     EXPECT_TRUE(view.contains(form.Tree()->visualRect(cmd)));
     EXPECT_TRUE(
         view.contains(form.Tree()->visualRect(form.Model()->index(form.Model()->rowCount(cmd) - 1, 0, cmd))));
+}
+
+// ---------------------------------------------------------------- undo, clipboard, search
+
+TEST_F(MainFormTest, UndoAndRedoFromTheKeyboardAndTheToolBarRestoreTheDataAndThePage) {
+    WriteData({tkKey, tkKoment});
+    const QByteArray loaded = zk::datafile::DataFileBytes(ReadBack());
+    ScriptedQuestions q;
+    TMainForm form({&q}, NoZorv());
+    Show(form);
+    auto bytes = [&] { return zk::datafile::DataFileBytes(form.Dane()); };
+    // Typing into the comment's edit: one step for all the letters.
+    ClickItem(form, form.Model()->FindCommandNode(1));
+    auto* edit = form.findChild<QLineEdit*>("e_koment_Tekst");
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, "Notatka");
+    EXPECT_EQ(form.Dane().Pol[1].kl.kom_Tekst, "Notatka");
+    const QByteArray typed = bytes();
+    // Duplicate with Ctrl+D in the tree; undo it with Ctrl+Z.
+    form.Tree()->setFocus();
+    QTest::keyClick(form.Tree(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(form.Dane().Pol.size(), 3);
+    EXPECT_EQ(form.Ops().Current(), CommandItem(2));
+    QTest::keyClick(form.Tree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(bytes(), typed);
+    QTest::keyClick(form.Tree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(bytes(), loaded);
+    // Back at the file's state: nothing to save; the comment is current and its page shows it.
+    EXPECT_FALSE(form.Zmod());
+    EXPECT_FALSE(form.Action(UiAction::aZapisz)->isEnabled());
+    EXPECT_EQ(form.Ops().Current(), CommandItem(1));
+    EXPECT_EQ(edit->text(), "");
+    EXPECT_FALSE(form.Action(UiAction::aCofnij)->isEnabled());
+    // Redo with Ctrl+Y, then Ctrl+Shift+Z; undo from the tool bar.
+    QTest::keyClick(form.Tree(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "Notatka");
+    QTest::keyClick(form.Tree(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(form.Dane().Pol.size(), 3);
+    EXPECT_TRUE(form.Zmod());
+    QTest::mouseClick(Button(form, "aCofnij"), Qt::LeftButton);
+    EXPECT_EQ(bytes(), typed);
+    EXPECT_TRUE(q.errors.isEmpty());
+}
+
+TEST_F(MainFormTest, CopyAndPasteInTheTreeGoThroughTheClipboard) {
+    WriteData({tkKey, tkProc});
+    ScriptedQuestions q;
+    TMainForm form({&q}, NoZorv());
+    Show(form);
+    ClickItem(form, form.Model()->FindCommandNode(0));
+    form.Tree()->setFocus();
+    QTest::keyClick(form.Tree(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("<Polecenia>"))
+        << QGuiApplication::clipboard()->text().toStdString();
+    ClickItem(form, form.Model()->FindCommandNode(1));
+    QTest::keyClick(form.Tree(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(form.Dane().Pol.size(), 3);
+    EXPECT_EQ(form.Dane().Pol[2], form.Dane().Pol[0]);
+    EXPECT_EQ(form.Ops().Current(), CommandItem(2));
+    // Text that is no fragment: a message, nothing changed.
+    QGuiApplication::clipboard()->setText("zakupy: chleb, mleko");
+    q.errors.clear();
+    QTest::keyClick(form.Tree(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form.Dane().Pol.size(), 3);
+    ASSERT_EQ(q.errors.size(), 1);
+    EXPECT_TRUE(q.errors[0].startsWith("Nie można wkleić|Schowek nie zawiera")) << q.errors[0].toStdString();
+    // Ctrl+X cuts the current command.
+    QTest::keyClick(form.Tree(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(form.Dane().Pol.size(), 2);
+}
+
+TEST_F(MainFormTest, TheSearchFieldFiltersTheTreeAndEscapeKeepsTheCurrentItem) {
+    TWszystkieDane d;
+    for (int i = 0; i < 6; ++i) {
+        TPolecenie p = zk::model::NewCommand(tkKoment);
+        p.kl.kom_Tekst = i % 2 ? QStringLiteral("Łódź %1").arg(i) : QStringLiteral("Kraków %1").arg(i);
+        d.Pol.append(p);
+    }
+    zk::datafile::WriteDataFile(d, Dat());
+    ScriptedQuestions q;
+    TMainForm form({&q}, NoZorv());
+    Show(form);
+    ClickItem(form, form.Model()->FindCommandNode(2));
+    // Ctrl+F from anywhere in the window goes to the field.
+    form.findChild<QTabWidget*>("pcMain")->setCurrentIndex(0);
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    QLineEdit* search = form.SearchField();
+    EXPECT_TRUE(search->hasFocus());
+    EXPECT_EQ(form.findChild<QTabWidget*>("pcMain")->currentIndex(), 1);
+    QTest::keyClicks(search, "lodz");
+    // The three matching commands, and the current one, which stays current.
+    EXPECT_EQ(form.Model()->rowCount(), 4);
+    EXPECT_EQ(form.Ops().Current(), CommandItem(2));
+    EXPECT_EQ(form.Tree()->currentIndex(), form.Model()->FindCommandNode(2));
+    EXPECT_TRUE(form.Model()->FindCommandNode(3).data(TreeModel::MatchRole).toBool());
+    // An operation still acts on the whole list: deleting the current command.
+    q.yesNo = {true};
+    form.Tree()->setFocus();
+    QTest::keyClick(form.Tree(), Qt::Key_Delete);
+    EXPECT_EQ(form.Dane().Pol.size(), 5);
+    EXPECT_EQ(form.Ops().Current(), CommandItem(2)); // the next command, shown though it is "Łódź 3"
+    // Escape in the field clears it; everything is shown again, the current item kept.
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_EQ(form.Model()->rowCount(), 5);
+    EXPECT_EQ(form.Ops().Current(), CommandItem(2));
+    // Down goes on to the tree.
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Down);
+    EXPECT_TRUE(form.Tree()->hasFocus());
 }
 
 } // namespace
