@@ -239,8 +239,82 @@ void BM_RecordedMacro(benchmark::State& state) {
     }
 }
 
+// One undo or redo, by turns, of a step with the window's tree and page following it, painted:
+// arg 1 = 0 a deleted action (the tree is rebuilt), 1 a text typed into an action's page (the tree
+// is repainted).
+void BM_UndoRedoStep(benchmark::State& state) {
+    const int n = int(state.range(0));
+    ShownWindow window(n);
+    TMainForm& form = window.form;
+    const int i = n / 2;
+    form.Ops().SelectNode(ActionItem(i, 0));
+    if (state.range(1) == 0)
+        form.Ops().DeleteAction(i, 1);
+    else
+        form.Ops().EditCurrentAction([](TRozkaz& r) { r.r_Path = QStringLiteral("D:\\inny.exe"); }, 0);
+    Paint(form);
+    bool undo = true;
+    for (auto _ : state) {
+        if (undo)
+            form.Ops().Undo();
+        else
+            form.Ops().Redo();
+        undo = !undo;
+        Paint(form);
+    }
+    if (form.Ops().History().Size() != 1)
+        state.SkipWithError("not one step");
+}
+
+// A paste of a command (2 conditions, 4 actions) after the current one, painted.
+void BM_PasteCommand(benchmark::State& state) {
+    const int n = int(state.range(0));
+    ShownWindow window(n);
+    TMainForm& form = window.form;
+    const auto fragment = form.Ops().CopyItem(CommandItem(n / 3));
+    form.Ops().SelectNode(CommandItem(n / 2));
+    Paint(form);
+    for (auto _ : state) {
+        form.Ops().Paste(*fragment);
+        Paint(form);
+        state.PauseTiming();
+        form.Ops().Undo(); // the next paste starts from the same list
+        state.ResumeTiming();
+    }
+    if (form.Dane().Pol.size() != n)
+        state.SkipWithError("the pastes were not undone");
+}
+
+// One keystroke in the search field: the filter over every command, the tree rebuilt with the
+// current item kept, painted. Arg 1 = 0: the texts of the commands are known from the previous
+// keystroke; 1: a command was inserted at the top just before, so every index moved.
+void BM_SearchKeystroke(benchmark::State& state) {
+    const int n = int(state.range(0));
+    ShownWindow window(n);
+    TMainForm& form = window.form;
+    form.Ops().SelectNode(ActionItem(n / 2, 0));
+    QLineEdit* search = form.SearchField();
+    const QString texts[] = {QStringLiteral("licznik4"), QStringLiteral("licznik42")};
+    search->setText(texts[1]);
+    Paint(form);
+    std::size_t k = 0;
+    for (auto _ : state) {
+        if (state.range(1) == 1) {
+            state.PauseTiming();
+            form.Ops().DropItem(CommandItem(n / 2), CommandItem(0), true); // a copy at the top
+            state.ResumeTiming();
+        }
+        search->setText(texts[k++ % 2]);
+        Paint(form);
+    }
+    state.counters["rows"] = double(form.Model()->rowCount());
+}
+
 } // namespace
 
+BENCHMARK(BM_UndoRedoStep)->Args({100, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteCommand)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Args({100, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DropCondition)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordedMacro)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchItem)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
