@@ -36,7 +36,8 @@ public:
 // was read is not the user's whole configuration, so it must not be saved over the file unasked.
 class EDataFileDamaged : public EDataFileError {
 public:
-    EDataFileDamaged(const QString& path, int line, int commands);
+    // `tooDeep`: the elements nest deeper than the XML library reads (kMaxXMLDepth).
+    EDataFileDamaged(const QString& path, int line, int commands, bool tooDeep = false);
     int Line() const { return FLine; }
     int Commands() const { return FCommands; }
 

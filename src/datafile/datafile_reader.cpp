@@ -143,16 +143,19 @@ std::optional<QByteArray> ReadDataFile(TWszystkieDane& data, const QString& file
     ReadDataDocument(data, *doc.MainNode());
     if (!whole)
         throw EDataFileDamaged(QDir::toNativeSeparators(filePath), qMax(doc.LastErrorLine(), 1),
-                               int(data.Pol.size()));
+                               int(data.Pol.size()), doc.LastErrorTooDeep());
     return bytes;
 }
 
-EDataFileDamaged::EDataFileDamaged(const QString& path, int line, int commands)
-    : EDataFileError(QStringLiteral("Plik \"%1\" jest uszkodzony: odczyt zatrzymał się w wierszu %2 "
-                                    "(odczytane polecenia: %3).")
-                         .arg(path)
-                         .arg(line)
-                         .arg(commands)
+EDataFileDamaged::EDataFileDamaged(const QString& path, int line, int commands, bool tooDeep)
+    : EDataFileError((QStringLiteral("Plik \"%1\" jest uszkodzony: odczyt zatrzymał się w wierszu %2 "
+                                     "(odczytane polecenia: %3).")
+                          .arg(path)
+                          .arg(line)
+                          .arg(commands) +
+                      (tooDeep ? QStringLiteral(" Elementy są w nim zagnieżdżone głębiej niż %1 poziomów.")
+                                     .arg(zk::xml::kMaxXMLDepth)
+                               : QString()))
                          .toStdString()),
       FLine(line), FCommands(commands) {}
 
@@ -180,8 +183,11 @@ std::optional<Fragment> ReadFragment(const QString& text, QString* error) {
         return Refuse(error, kNoList); // plain text, or nothing at all
     zk::xml::TqxXML doc(false);
     if (!doc.LoadFromString(text, true))
-        return Refuse(error, QStringLiteral("To nie jest poprawny XML (błąd w wierszu %1).")
-                                 .arg(qMax(doc.LastErrorLine(), 1)));
+        return Refuse(error, doc.LastErrorTooDeep()
+                                 ? QStringLiteral("Elementy są w nim zagnieżdżone głębiej niż %1 poziomów.")
+                                       .arg(zk::xml::kMaxXMLDepth)
+                                 : QStringLiteral("To nie jest poprawny XML (błąd w wierszu %1).")
+                                       .arg(qMax(doc.LastErrorLine(), 1)));
     // The first element at the top names the kind; comments and text around it do not count.
     const TqxXMLNode* list = nullptr;
     for (const auto& child : doc.MainNode()->Children())

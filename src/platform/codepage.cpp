@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 
 #include <QLocale>
+#include <array>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -50,11 +51,52 @@ QByteArray FromUnicode(const QString& text, CodePage cp) {
     return out;
 }
 
-QString ToUnicode(QByteArrayView bytes, CodePage cp) {
+namespace {
+
+// A single-byte code page as a table of its 256 characters, each taken from the system's decoder
+// once. `exact` is false when some byte did not decode to exactly one UTF-16 unit; the decoder
+// itself is then used for every text.
+struct ByteTable {
+    std::array<char16_t, 256> chars{};
+    bool exact = true;
+    explicit ByteTable(CodePage cp) {
+        for (int b = 0; b < 256; ++b) {
+            QStringDecoder dec(codecName(cp));
+            const char byte = char(b);
+            const QString c = dec.decode(QByteArrayView(&byte, 1));
+            exact = exact && c.size() == 1;
+            chars[std::size_t(b)] = c.isEmpty() ? u'\uFFFD' : c.front().unicode();
+        }
+    }
+};
+
+const ByteTable& TableOf(CodePage cp) {
+    static const ByteTable ansi(CodePage::Ansi);
+    static const ByteTable cyrillic(CodePage::Windows1251);
+    return cp == CodePage::Windows1251 ? cyrillic : ansi;
+}
+
+} // namespace
+
+QString DecodeWithSystem(QByteArrayView bytes, CodePage cp) {
     if (cp == CodePage::Utf8)
         return QString::fromUtf8(bytes);
     QStringDecoder dec(codecName(cp));
     return dec.decode(bytes);
+}
+
+QString ToUnicode(QByteArrayView bytes, CodePage cp) {
+    if (cp == CodePage::Utf8)
+        return QString::fromUtf8(bytes);
+    const ByteTable& table = TableOf(cp);
+    if (!table.exact)
+        return DecodeWithSystem(bytes, cp);
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    const auto* s = reinterpret_cast<const uchar*>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = table.chars[s[i]];
+    return out;
 }
 
 bool FitsAnsi(const QString& text) {

@@ -11,7 +11,10 @@ namespace zk::platform {
 enum class CodePage { Ansi, Utf8, Windows1251 };
 
 QByteArray FromUnicode(const QString& text, CodePage cp = CodePage::Ansi);
+// The single-byte code pages decode through a table of their 256 characters, taken once from the
+// system's decoder (DecodeWithSystem), which gives the same text.
 QString ToUnicode(QByteArrayView bytes, CodePage cp = CodePage::Ansi);
+QString DecodeWithSystem(QByteArrayView bytes, CodePage cp);
 
 // True when every character of `text` is in the ANSI code page (nothing would become "?").
 bool FitsAnsi(const QString& text);

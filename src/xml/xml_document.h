@@ -23,6 +23,11 @@
 namespace zk::xml {
 
 // Raised when a file or stream cannot be created, opened, read or written.
+// How deep elements may nest: a document nested deeper fails to load at the tag that passes the
+// limit (LastErrorTooDeep; with end tags not required the nesting read is flattened afterwards and
+// not limited), and a tree nested deeper is not written (EqxXMLError). Far above any real file.
+inline constexpr int kMaxXMLDepth = 1000;
+
 class EqxXMLError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -143,6 +148,8 @@ public:
     // with lines ending at LF. -1 and 0 when the last load did not fail on malformed input.
     qint64 LastErrorOffset() const { return FLastErrorOffset; }
     int LastErrorLine() const { return FLastErrorLine; }
+    // The last load stopped because elements nested deeper than kMaxXMLDepth.
+    bool LastErrorTooDeep() const { return FLastErrorTooDeep; }
     TqxXMLNode* LoadInfoFromFile(const QString& FileName);
     TqxXMLNode* LoadInfoFromStream(QIODevice* AStream);
     TqxXMLNode* LoadInfoFromString(const QString& AString);
@@ -158,6 +165,7 @@ private:
     bool FAllowNoEndTag = false;
     qint64 FLastErrorOffset = -1;
     int FLastErrorLine = 0;
+    bool FLastErrorTooDeep = false;
 };
 
 } // namespace zk::xml

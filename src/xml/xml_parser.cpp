@@ -111,6 +111,7 @@ public:
     // ParseNodeList(MainNode) of the document; false on malformed input or a requested stop.
     bool ParseMain(TqxXMLNode* root);
     bool Aborted() const { return FAbort; }
+    bool TooDeep() const { return FTooDeep; }
     // Where malformed input was found: the byte position in the buffer (-1 when none) and the line
     // of that position (from 1; lines end at LF, binary content counts as no text).
     qsizetype ErrorPos() const { return FErrorPos; }
@@ -288,6 +289,7 @@ private:
     const TqxXMLOnParseNode& FCallback;
     bool FOnlyInfo;
     bool FAbort = false;
+    bool FTooDeep = false;
     QString FCloseName; // upper-cased name of an end tag that did not match
     TokenTable FTokens;
     qsizetype FErrorPos = -1;
@@ -522,6 +524,14 @@ bool TqxXMLParser::ParseMain(TqxXMLNode* root) {
                     node->FChildNodeList.reserve(4);
                 node->FChildNodeList.push_back(std::move(child));
                 if (!closed && !FOnlyInfo) {
+                    // The root holds no element. Without end tags required, the nesting read is not
+                    // the tree's (the fix-up flattens it), so the limit is for strict parsing.
+                    if (!FLenient && stack.size() > size_t(kMaxXMLDepth)) {
+                        Fail(tagAt);
+                        FTooDeep = true;
+                        result = false;
+                        break;
+                    }
                     stack.push_back(raw);
                     FCloseName.clear();
                     descended = true;
@@ -611,6 +621,8 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& ABuf, bool ForceUnicodeWithoutID,
     const QByteArray Buf = ABuf; // shared, not copied: the bytes may belong to this document
     FLastErrorOffset = -1;
     FLastErrorLine = 0;
+    FLastErrorTooDeep = false;
+    FLastErrorTooDeep = false;
     FXML->Clear();
     if (Buf.size() < 2)
         return false;
@@ -657,6 +669,7 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& ABuf, bool ForceUnicodeWithoutID,
     if (main.Aborted())
         return false;
     if (!result && main.ErrorPos() >= 0) {
+        FLastErrorTooDeep = main.TooDeep();
         FLastErrorLine = main.ErrorLine();
         const qsizetype pos = main.ErrorPos();
         if (buf == &Buf)
@@ -677,6 +690,7 @@ bool TqxXML::LoadFromStream(QIODevice* AStream, bool ForceUnicodeWithoutID,
                             const TqxXMLOnParseNode& AOnParseNode, bool ParseOnlyInfoNode) {
     FLastErrorOffset = -1;
     FLastErrorLine = 0;
+    FLastErrorTooDeep = false;
     if (!AStream)
         return false;
     if (!AStream->isOpen() && !AStream->open(QIODevice::ReadOnly))
@@ -707,6 +721,7 @@ bool TqxXML::LoadFromFile(const QString& FileName, bool ForceUnicodeWithoutID,
                           const TqxXMLOnParseNode& AOnParseNode, bool ParseOnlyInfoNode) {
     FLastErrorOffset = -1;
     FLastErrorLine = 0;
+    FLastErrorTooDeep = false;
     QFile f(FileName);
     if (!OpenForLoad(f))
         return false;
@@ -717,6 +732,7 @@ bool TqxXML::LoadFromFile_Buffered(const QString& FileName, bool ForceUnicodeWit
                                    const TqxXMLOnParseNode& AOnParseNode, bool ParseOnlyInfoNode) {
     FLastErrorOffset = -1;
     FLastErrorLine = 0;
+    FLastErrorTooDeep = false;
     QFile f(FileName);
     if (!OpenForLoad(f))
         return false;
@@ -733,6 +749,7 @@ bool TqxXML::LoadFromString(const QString& AString, bool ForceUnicodeWithoutID,
                             const TqxXMLOnParseNode& AOnParseNode, bool ParseOnlyInfoNode) {
     FLastErrorOffset = -1;
     FLastErrorLine = 0;
+    FLastErrorTooDeep = false;
     const QString keep = AString; // the string may belong to this document, cleared by the load
     const QByteArray bytes = Utf16LeBytes(keep);
     if (bytes.isEmpty())

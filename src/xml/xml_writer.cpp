@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <string>
 
 #include <cstring>
 #include <memory>
@@ -215,6 +216,26 @@ void TqxXMLWriter::CloseNode(const TqxXMLNode* n, const QString& lineBegin, bool
     Put(FCfg.FNewLineStr);
 }
 
+namespace {
+
+// A tree deeper than any document the parser accepts is refused before anything is written: its
+// indentation alone would grow with the square of the depth. `root` stands at depth 1.
+void RequireWritableDepth(const TqxXMLNode* root) {
+    std::vector<std::pair<const TqxXMLNode*, int>> walk{{root, 1}};
+    while (!walk.empty()) {
+        const auto [n, depth] = walk.back();
+        walk.pop_back();
+        if (depth > kMaxXMLDepth)
+            throw EqxXMLError("XML: the tree is nested deeper than " + std::to_string(kMaxXMLDepth) +
+                              " levels and is not written");
+        for (const auto& c : n->Children())
+            if (c->Count() > 0 || depth + 1 > kMaxXMLDepth)
+                walk.emplace_back(c.get(), depth + 1);
+    }
+}
+
+} // namespace
+
 void TqxXMLWriter::WriteNode(const TqxXMLNode* root, const QString& LineBegin,
                              const TqxXMLOnSaveNodeData& cb) {
     // Depth-first with an explicit stack; `prefix` is the current line start and grows by one
@@ -254,6 +275,7 @@ void TqxXMLWriter::WriteNode(const TqxXMLNode* root, const QString& LineBegin,
 
 void TqxXMLNode::SaveToStream(QIODevice* AStream, const TqxXMLBuildConfig& BuildConfig,
                               const QString& LineBegin, const TqxXMLOnSaveNodeData& AOnSaveNodeData) const {
+    RequireWritableDepth(this);
     TqxXMLWriter w(AStream, BuildConfig);
     w.WriteNode(this, LineBegin, AOnSaveNodeData);
     w.Finish();
@@ -290,6 +312,8 @@ TqxXMLNode* TqxXML::FirstInfoNode() const {
 
 QByteArray TqxXML::BuildToStream(QIODevice* AStream, bool BuildWithoutUnicodeID,
                                  const TqxXMLOnSaveNodeData& AOnSaveNodeData) {
+    for (const auto& c : FXML->Children())
+        RequireWritableDepth(c.get());
     TqxXMLWriter w(AStream, FBuildConfig);
     bool mark = false;
     if (FBuildConfig.FUnicode && !BuildWithoutUnicodeID) {

@@ -596,6 +596,25 @@ TEST(DataFile, ADamagedFileRaisesWhereReadingStopped) {
     EXPECT_EQ(d, TWszystkieDane{});
 }
 
+// A file nested deeper than the XML library reads says so, at the line where the limit was passed.
+TEST(DataFile, AFileNestedTooDeepIsDamagedAndSaysWhy) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zorv.dat"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<ver>0</ver>\n<Polecenia>\n<0>\n" + QByteArray("<a>").repeated(100000));
+    f.close();
+    TWszystkieDane d;
+    try {
+        ReadDataFile(d, path);
+        FAIL() << "no error";
+    } catch (const zk::datafile::EDataFileDamaged& e) {
+        EXPECT_EQ(e.Line(), 4);
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral(" Elementy są w nim zagnieżdżone głębiej niż 1000 poziomów.")))
+            << e.what();
+    }
+}
+
 TEST(DataFile, ExistingFileThatCannotBeReadRaisesTheError) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -56,3 +56,19 @@ TEST(CodePage, DecimalSeparatorFollowsLocale) {
     EXPECT_EQ(zk::platform::DecimalSeparator(), QChar(u'.'));
     QLocale::setDefault(saved);
 }
+
+// The table the single-byte pages decode through gives the system decoder's text for every byte,
+// the undefined ones included, alone and in one run.
+TEST(CodePage, TheByteTablesDecodeLikeTheSystem) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    for (CodePage cp : {CodePage::Ansi, CodePage::Windows1251}) {
+        EXPECT_EQ(ToUnicode(all, cp), DecodeWithSystem(all, cp));
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray one(1, char(b));
+            EXPECT_EQ(ToUnicode(one, cp), DecodeWithSystem(one, cp)) << b;
+        }
+    }
+    EXPECT_EQ(ToUnicode(QByteArray("\xaf\xf3\xb3w")), QString::fromUtf8("Żółw"));
+}

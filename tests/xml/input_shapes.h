@@ -1,5 +1,5 @@
 #pragma once
-// Input shapes whose cost must grow linearly with n: deep nesting, many siblings, many attributes,
+// Input shapes whose cost must grow linearly with n: nesting as deep as allowed, many siblings, many attributes,
 // one long text, and the two shapes where lenient mode walks up over elements without end tags.
 // Shared by the parser test (which counts the work) and the XML benchmark (which times it).
 #include <QByteArray>
@@ -15,7 +15,11 @@ struct InputShape {
 };
 
 inline const InputShape kInputShapes[] = {
-    {"nested", false, [](int n) { return QByteArray("<a>").repeated(n) + QByteArray("</a>").repeated(n); },
+    // n elements (n a multiple of 1,000) in nests of the deepest depth a document may have.
+    {"nested", false,
+     [](int n) {
+         return (QByteArray("<a>").repeated(1000) + QByteArray("</a>").repeated(1000)).repeated(n / 1000);
+     },
      [](qsizetype n) { return n; }},
     {"siblings", false, [](int n) { return "<r>" + QByteArray("<a>1</a>").repeated(n) + "</r>"; },
      [](qsizetype n) { return 1 + 2 * n; }},

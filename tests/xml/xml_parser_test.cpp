@@ -329,31 +329,42 @@ TEST(XmlParser, LoadInfoAndSmallInputs) {
     EXPECT_EQ(Dump(f.MainNode()), "0a=1 /;");
 }
 
-// Input shapes that must not overflow the stack nor grow faster than linearly.
-TEST(XmlParser, DeepNestingIsIterative) {
-    const int depth = 1000000;
-    QByteArray in;
-    in.reserve(depth * 7 + 1);
-    for (int i = 0; i < depth; ++i)
-        in += "<a>";
-    in += "x";
-    for (int i = 0; i < depth; ++i)
-        in += "</a>";
+// Nesting: as deep as the limit loads; one level deeper fails at the tag that passes the limit,
+// however deep the rest goes, and says so.
+TEST(XmlParser, NestingDeeperThanTheLimitFailsAtTheTagThatPassesIt) {
+    auto nest = [](int depth) {
+        return QByteArray("<a>").repeated(depth) + "x" + QByteArray("</a>").repeated(depth);
+    };
     TqxXML doc;
-    EXPECT_TRUE(doc.LoadFromBuf(in));
+    ASSERT_TRUE(doc.LoadFromBuf(nest(kMaxXMLDepth)));
     const TqxXMLNode* n = doc.MainNode();
     int levels = 0;
     while (n->Count() == 1) {
         n = n->NodeByIndex(0);
         ++levels;
     }
-    EXPECT_EQ(levels, depth);
+    EXPECT_EQ(levels, kMaxXMLDepth);
     EXPECT_EQ(n->ValueRAW(), "x");
+    EXPECT_FALSE(doc.LastErrorTooDeep());
 
-    // Unclosed, and lenient: the fix-up is iterative too.
+    for (const QByteArray& in : {nest(kMaxXMLDepth + 1), "<r>\n" + QByteArray("<a>").repeated(1000000)}) {
+        TqxXML deep;
+        EXPECT_FALSE(deep.LoadFromBuf(in));
+        EXPECT_TRUE(deep.LastErrorTooDeep());
+        const qsizetype at = in.startsWith("<r>") ? 4 + 3 * (kMaxXMLDepth - 1) : 3 * kMaxXMLDepth;
+        EXPECT_EQ(deep.LastErrorOffset(), at);
+        EXPECT_EQ(deep.LastErrorLine(), in.startsWith("<r>") ? 2 : 1);
+    }
+    // A malformed document that is not too deep says no such thing.
+    TqxXML bad;
+    EXPECT_FALSE(bad.LoadFromBuf("<a><b></a>"));
+    EXPECT_FALSE(bad.LastErrorTooDeep());
+
+    // Unclosed, and lenient: not limited, and the fix-up is iterative.
     TqxXML open;
     open.SetAllowNoEndTag(true);
-    EXPECT_TRUE(open.LoadFromBuf(in.left(depth * 3)));
+    EXPECT_TRUE(open.LoadFromBuf(QByteArray("<a>").repeated(1000000)));
+    EXPECT_FALSE(open.LastErrorTooDeep());
     EXPECT_EQ(open.Count(), 2);
 }
 

@@ -222,20 +222,33 @@ TEST(XmlWriter, StreamWriteErrorIsRaised) {
     EXPECT_EQ(dev.written.size(), 1000);
 }
 
-TEST(XmlWriter, DeepTreeIsWrittenAndFreedWithoutRecursion) {
-    TqxXML doc(true);
-    doc.SetUnicode(false);
-    TqxXMLNode* n = doc.MainNode();
-    const int depth = 1000000;
-    for (int i = 0; i < depth; ++i)
-        n = n->Append("a");
-    n->SetValue("x");
-    const QByteArray out = doc.SaveToBytes();
-    EXPECT_EQ(out.size(), qsizetype(depth) * 7 + 1);
-    EXPECT_TRUE(out.startsWith("<a><a>"));
-    EXPECT_EQ(out.indexOf("<a>x</a></a>"), qsizetype(depth - 1) * 3);
-    EXPECT_TRUE(out.endsWith("</a></a>"));
-    TqxXMLNode copy;
-    copy.Assign(*doc.MainNode()); // deep copy without recursion too
-    EXPECT_EQ(copy.Count(), 1);
+// A tree as deep as a document may be is written; a deeper one, built in memory, is refused before
+// a byte is written (its indentation alone would grow with the square of the depth). Copying and
+// freeing any depth uses no recursion.
+TEST(XmlWriter, TreesDeeperThanTheLimitAreNotWritten) {
+    auto build = [](TqxXML& doc, int depth) {
+        TqxXMLNode* n = doc.MainNode();
+        for (int i = 0; i < depth; ++i)
+            n = n->Append("a");
+        n->SetValue("x");
+    };
+    TqxXML ok(true);
+    ok.SetUnicode(false);
+    build(ok, kMaxXMLDepth);
+    const QByteArray out = ok.SaveToBytes();
+    EXPECT_EQ(out.size(), qsizetype(kMaxXMLDepth) * 7 + 1);
+    EXPECT_EQ(out.indexOf("<a>x</a></a>"), qsizetype(kMaxXMLDepth - 1) * 3);
+
+    for (int depth : {kMaxXMLDepth + 1, 1000000}) {
+        TqxXML deep(true);
+        build(deep, depth);
+        FailingDevice dev(1 << 30);
+        EXPECT_THROW(deep.SaveToStream(&dev), EqxXMLError) << depth;
+        EXPECT_EQ(dev.written.size(), 0) << depth;
+        if (depth > kMaxXMLDepth + 1) {
+            TqxXMLNode copy;
+            copy.Assign(*deep.MainNode());
+            EXPECT_EQ(copy.Count(), 1);
+        }
+    }
 }
