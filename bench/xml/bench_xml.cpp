@@ -13,6 +13,8 @@
 
 #include <QByteArray>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -136,6 +138,52 @@ struct StringWriter : pugi::xml_writer {
     std::string out;
     void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
+
+// Heap bytes in use (small blocks and mapped ones).
+double HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks) + double(m.hblkhd);
+}
+
+int CountNodes(const TqxXMLNode* root) {
+    int n = 0;
+    std::vector<const TqxXMLNode*> work{root};
+    while (!work.empty()) {
+        const TqxXMLNode* x = work.back();
+        work.pop_back();
+        n += x->Count();
+        for (const auto& c : x->Children())
+            work.push_back(c.get());
+    }
+    return n;
+}
+
+int CountNodes(const pugi::xml_node& root) {
+    int n = 0;
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
+        n += 1 + CountNodes(c);
+    return n;
+}
+
+// The heap a parsed 10 MB document holds per node (elements and comments; their names, values and
+// attributes included), ours and pugixml's, measured while the document is alive.
+void BM_TreeMemory(benchmark::State& state, bool ours) {
+    const Input& in = Cached(kCommands10MB, false);
+    double perNode = 0;
+    for (auto _ : state) {
+        const double before = HeapInUse();
+        if (ours) {
+            TqxXML doc;
+            doc.LoadFromBuf(in.zk);
+            perNode = (HeapInUse() - before) / CountNodes(doc.MainNode());
+        } else {
+            pugi::xml_document doc;
+            doc.load_buffer(in.pugi.constData(), size_t(in.pugi.size()), pugi::parse_default | pugi::parse_comments);
+            perNode = (HeapInUse() - before) / CountNodes(doc);
+        }
+    }
+    state.counters["bytes_per_node"] = perNode;
+}
 
 double Seconds(const std::function<void()>& f, int reps) {
     double best = 1e100;
@@ -272,6 +320,8 @@ BENCHMARK_CAPTURE(BM_Write, zk_ansi_10MB, true, false, kCommands10MB)->Unit(benc
 BENCHMARK_CAPTURE(BM_Write, pugi_ansi_10MB, false, false, kCommands10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Write, zk_utf16_10MB, true, true, kCommands10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Write, pugi_utf16_10MB, false, true, kCommands10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TreeMemory, zk, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_TreeMemory, pugi, false)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Parse, zk_ansi_1MB, true, false, kCommands10MB / 10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -150,6 +150,8 @@ public:
     int LastErrorLine() const { return FLastErrorLine; }
     // The last load stopped because elements nested deeper than kMaxXMLDepth.
     bool LastErrorTooDeep() const { return FLastErrorTooDeep; }
+    // Bytes the parsed nodes and attributes take in their blocks.
+    std::size_t ArenaBytes() const { return FArena.Capacity(); }
     TqxXMLNode* LoadInfoFromFile(const QString& FileName);
     TqxXMLNode* LoadInfoFromStream(QIODevice* AStream);
     TqxXMLNode* LoadInfoFromString(const QString& AString);
@@ -160,7 +162,10 @@ private:
                              const TqxXMLOnSaveNodeData& AOnSaveNodeData);
     TqxXMLNode* FirstInfoNode() const;
 
-    std::unique_ptr<TqxXMLNode> FXML;
+    friend class TqxXMLParser;
+    // Declared before the tree: it outlives every node it holds.
+    TqxXMLArena FArena;
+    TqxXMLNodePtr FXML;
     TqxXMLBuildConfig FBuildConfig;
     bool FAllowNoEndTag = false;
     qint64 FLastErrorOffset = -1;

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -295,9 +296,9 @@ void TqxXMLAttrs::Assign(const TqxXMLAttrs& src) {
     if (n > 1)
         FRest.reserve(size_t(n - 1));
     for (int i = 0; i < n; ++i) {
-        auto c = std::make_unique<TqxXMLAttr>();
+        auto* c = new TqxXMLAttr();
+        Push(c);
         c->Assign(*src.At(size_t(i)));
-        Push(c.release());
     }
 }
 
@@ -430,28 +431,28 @@ QByteArray TqxXMLByteStream::Read(qint64 n) {
 // ---------------------------------------------------------------------------------------------
 // TqxXMLNode
 
-void DestroyNodes(std::vector<std::unique_ptr<TqxXMLNode>>&& nodes) {
+void DestroyNodes(std::vector<TqxXMLNodePtr>&& nodes) {
     // Frees the nodes in document order, which is mostly the order they were allocated in (cheaper
     // for the allocator than the reverse). A node is freed only after its children, so no
     // destructor recurses; the extra memory is one entry per level.
-    std::vector<std::unique_ptr<TqxXMLNode>> top = std::move(nodes);
+    std::vector<TqxXMLNodePtr> top = std::move(nodes);
     nodes.clear();
     struct Level {
-        std::vector<std::unique_ptr<TqxXMLNode>>* list;
+        std::vector<TqxXMLNodePtr>* list;
         size_t next;
     };
     std::vector<Level> path{{&top, 0}};
     while (!path.empty()) {
         Level& level = path.back();
         if (level.next == level.list->size()) {
-            std::vector<std::unique_ptr<TqxXMLNode>>().swap(*level.list);
+            std::vector<TqxXMLNodePtr>().swap(*level.list);
             path.pop_back();
             if (!path.empty())
                 (*path.back().list)[path.back().next++].reset(); // the node whose children these were
             continue;
         }
-        std::unique_ptr<TqxXMLNode>& n = (*level.list)[level.next];
-        auto& kids = const_cast<std::vector<std::unique_ptr<TqxXMLNode>>&>(n->Children());
+        TqxXMLNodePtr& n = (*level.list)[level.next];
+        auto& kids = const_cast<std::vector<TqxXMLNodePtr>&>(n->Children());
         if (kids.empty()) {
             n.reset();
             ++level.next;
@@ -470,6 +471,56 @@ const TqxXMLNode::RareData& TqxXMLNode::EmptyRare() {
 
 TqxXMLNode::TqxXMLNode(const QString& AName, TqxXMLNodeType ANodeType)
     : TqxXMLNamedValue(AName), FNodeType(ANodeType) {}
+
+void TqxXMLDeleter::operator()(TqxXMLNode* p) const noexcept {
+    if (p->FInArena)
+        p->~TqxXMLNode();
+    else
+        delete p;
+}
+
+void TqxXMLDeleter::operator()(TqxXMLAttr* p) const noexcept {
+    if (p->FInArena)
+        p->~TqxXMLAttr();
+    else
+        delete p;
+}
+
+void* TqxXMLArena::Allocate(std::size_t size) {
+    constexpr std::size_t kAlign = alignof(std::max_align_t);
+    size = (size + kAlign - 1) / kAlign * kAlign;
+    if (FLeft < size) {
+        // Blocks grow with the document, from 4 KB to 1 MB.
+        const std::size_t block = std::clamp<std::size_t>(FCapacity / 2, 4096, 1 << 20);
+        FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(block));
+        FNext = FBlocks.back().get();
+        FLeft = block;
+        FCapacity += block;
+    }
+    void* p = FNext;
+    FNext += size;
+    FLeft -= size;
+    return p;
+}
+
+TqxXMLNode* TqxXMLArena::NewNode() {
+    auto* n = new (Allocate(sizeof(TqxXMLNode))) TqxXMLNode();
+    n->FInArena = true;
+    return n;
+}
+
+TqxXMLAttr* TqxXMLArena::NewAttr() {
+    auto* a = new (Allocate(sizeof(TqxXMLAttr))) TqxXMLAttr();
+    a->FInArena = true;
+    return a;
+}
+
+void TqxXMLArena::Reset() {
+    FBlocks.clear();
+    FNext = nullptr;
+    FLeft = 0;
+    FCapacity = 0;
+}
 
 TqxXMLNode::~TqxXMLNode() {
     if (!FChildNodeList.empty())
@@ -495,7 +546,7 @@ void TqxXMLNode::Assign(const TqxXMLNode& src) {
         dst.FNodeType = s.FNodeType;
         dst.FHasEndTag = s.FHasEndTag;
     };
-    auto root = std::make_unique<TqxXMLNode>();
+    auto root = TqxXMLNodePtr(new TqxXMLNode());
     copyOwn(*root, src);
     std::vector<std::pair<const TqxXMLNode*, TqxXMLNode*>> work{{&src, root.get()}};
     while (!work.empty()) {
@@ -503,7 +554,7 @@ void TqxXMLNode::Assign(const TqxXMLNode& src) {
         work.pop_back();
         d->FChildNodeList.reserve(s->FChildNodeList.size());
         for (const auto& c : s->FChildNodeList) {
-            auto n = std::make_unique<TqxXMLNode>();
+            auto n = TqxXMLNodePtr(new TqxXMLNode());
             copyOwn(*n, *c);
             work.emplace_back(c.get(), n.get());
             d->FChildNodeList.push_back(std::move(n));
@@ -522,7 +573,7 @@ void TqxXMLNode::Add(TqxXMLNode* node) {
 void TqxXMLNode::Delete(int index) {
     if (index < 0 || index >= Count())
         return;
-    std::unique_ptr<TqxXMLNode> n = std::move(FChildNodeList[size_t(index)]);
+    TqxXMLNodePtr n = std::move(FChildNodeList[size_t(index)]);
     FChildNodeList.erase(FChildNodeList.begin() + index);
 }
 

@@ -97,12 +97,31 @@ protected:
     QString FValueRAW;
 };
 
+class TqxXMLArena;
+class TqxXMLAttr;
+class TqxXMLNode;
+
+// Owners of nodes and attributes: one made with new is deleted, one of an arena (a parsed
+// document's) only destroyed.
+struct TqxXMLDeleter {
+    void operator()(TqxXMLNode* p) const noexcept;
+    void operator()(TqxXMLAttr* p) const noexcept;
+};
+using TqxXMLNodePtr = std::unique_ptr<TqxXMLNode, TqxXMLDeleter>;
+using TqxXMLAttrPtr = std::unique_ptr<TqxXMLAttr, TqxXMLDeleter>;
+
 class TqxXMLAttr : public TqxXMLNamedValue {
 public:
     TqxXMLAttr() = default;
     TqxXMLAttr(const QString& AName, const QString& AValue);
 
     void Assign(const TqxXMLAttr& src);
+
+
+private:
+    friend class TqxXMLArena;
+    friend struct TqxXMLDeleter;
+    bool FInArena = false;
 };
 
 class TqxXMLAttrs : public TqxXMLObject {
@@ -156,8 +175,8 @@ private:
 
     // Most elements have at most one attribute: it is held here, the others (if any) in FRest.
     // FRest is empty while FFirst is null.
-    std::unique_ptr<TqxXMLAttr> FFirst;
-    std::vector<std::unique_ptr<TqxXMLAttr>> FRest;
+    TqxXMLAttrPtr FFirst;
+    std::vector<TqxXMLAttrPtr> FRest;
 };
 
 // In-memory byte stream with a position: content of nByteData and nOutputXMLRawData nodes.
@@ -302,11 +321,13 @@ public:
     void ReadStrings(QStringList& ss);
 
     // Direct access for fast iteration; the list owns the children.
-    const std::vector<std::unique_ptr<TqxXMLNode>>& Children() const { return FChildNodeList; }
+    const std::vector<TqxXMLNodePtr>& Children() const { return FChildNodeList; }
 
 private:
     friend class TqxXMLParser;
     friend class TqxXMLWriter;
+    friend class TqxXMLArena;
+    friend struct TqxXMLDeleter;
 
     // Content few nodes have, kept apart so that every node stays small; created on first write.
     struct RareData {
@@ -321,13 +342,40 @@ private:
     static const RareData& EmptyRare();
 
     TqxXMLAttrs FqxXMLAttrs;
-    std::vector<std::unique_ptr<TqxXMLNode>> FChildNodeList;
+    std::vector<TqxXMLNodePtr> FChildNodeList;
     std::unique_ptr<RareData> FRare;
     TqxXMLNodeType FNodeType = nNormal;
     bool FHasEndTag = false;
+    bool FInArena = false;
+};
+
+// The nodes and attributes a parse creates, allocated from large blocks of one document instead
+// of one heap object each, and freed block by block. Owners hold them in the usual unique_ptrs:
+// deleting one only runs its destructor. The document resets its arena only when its tree is
+// empty, and keeps the arena alive longer than the tree.
+class TqxXMLArena {
+public:
+    TqxXMLArena() = default;
+    TqxXMLArena(const TqxXMLArena&) = delete;
+    TqxXMLArena& operator=(const TqxXMLArena&) = delete;
+
+    TqxXMLNode* NewNode();
+    TqxXMLAttr* NewAttr();
+    // Frees every block; none of their objects may be alive.
+    void Reset();
+    // Bytes held in blocks.
+    std::size_t Capacity() const { return FCapacity; }
+
+private:
+    void* Allocate(std::size_t size);
+
+    std::vector<std::unique_ptr<std::byte[]>> FBlocks;
+    std::byte* FNext = nullptr;
+    std::size_t FLeft = 0;
+    std::size_t FCapacity = 0;
 };
 
 // Frees a list of nodes and all their descendants without recursion.
-void DestroyNodes(std::vector<std::unique_ptr<TqxXMLNode>>&& nodes);
+void DestroyNodes(std::vector<TqxXMLNodePtr>&& nodes);
 
 } // namespace zk::xml

@@ -106,7 +106,7 @@ public:
                  const TqxXMLOnParseNode& cb, bool onlyInfo)
         : FData(reinterpret_cast<const uchar*>(buf.constData())), FStart(start), FPos(start), FEnd(end),
           FWidth(width), FTrim(doc.TrimData()), FLenient(doc.AllowNoEndTag()), FCallback(cb),
-          FOnlyInfo(onlyInfo), FLineFrom(start) {}
+          FOnlyInfo(onlyInfo), FLineFrom(start), FArena(doc.FArena) {}
 
     // ParseNodeList(MainNode) of the document; false on malformed input or a requested stop.
     bool ParseMain(TqxXMLNode* root);
@@ -295,6 +295,7 @@ private:
     qsizetype FErrorPos = -1;
     qsizetype FLineFrom; // lines are counted up to here
     int FLine = 1;
+    TqxXMLArena& FArena;
 };
 
 bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, bool& noNode) {
@@ -393,7 +394,7 @@ bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, 
                     name.clear();
                 }
             }
-            auto* a = new TqxXMLAttr();
+            TqxXMLAttr* a = FArena.NewAttr();
             a->SetName(name.isEmpty() || (name.front().unicode() > 0x20 && name.back().unicode() > 0x20)
                            ? name
                            : TrimLow(name));
@@ -440,9 +441,9 @@ bool TqxXMLParser::Deliver(TqxXMLNode* parent) {
     bool skip = false, abort = false;
     FCallback(child, skip, abort);
     if (skip && !kids.empty() && kids.back().get() == child) {
-        std::unique_ptr<TqxXMLNode> gone = std::move(kids.back());
+        TqxXMLNodePtr gone = std::move(kids.back());
         kids.pop_back();
-        std::vector<std::unique_ptr<TqxXMLNode>> v;
+        std::vector<TqxXMLNodePtr> v;
         v.push_back(std::move(gone));
         DestroyNodes(std::move(v));
     }
@@ -512,7 +513,7 @@ bool TqxXMLParser::ParseMain(TqxXMLNode* root) {
             }
             // 4. a child
             PushBack();
-            auto child = std::make_unique<TqxXMLNode>();
+            TqxXMLNodePtr child(FArena.NewNode());
             bool closed = false, noNode = false;
             if (!ParseTag(child.get(), node, closed, noNode)) {
                 result = false;
@@ -568,7 +569,7 @@ void FixNoEndTag(TqxXMLNode* root) {
     while (!work.empty()) {
         TqxXMLNode* n = work.back();
         work.pop_back();
-        auto& kids = const_cast<std::vector<std::unique_ptr<TqxXMLNode>>&>(n->Children());
+        auto& kids = const_cast<std::vector<TqxXMLNodePtr>&>(n->Children());
         bool any = false;
         for (const auto& k : kids)
             if (!k->HasEndTag() && k->Count() > 0) {
@@ -576,13 +577,13 @@ void FixNoEndTag(TqxXMLNode* root) {
                 break;
             }
         if (any) {
-            std::vector<std::unique_ptr<TqxXMLNode>> out;
+            std::vector<TqxXMLNodePtr> out;
             out.reserve(kids.size());
             for (auto& k : kids) {
                 TqxXMLNode* kp = k.get();
                 out.push_back(std::move(k));
                 if (!kp->HasEndTag()) {
-                    auto& moved = const_cast<std::vector<std::unique_ptr<TqxXMLNode>>&>(kp->Children());
+                    auto& moved = const_cast<std::vector<TqxXMLNodePtr>&>(kp->Children());
                     for (auto& m : moved)
                         out.push_back(std::move(m));
                     moved.clear();
@@ -624,6 +625,7 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& ABuf, bool ForceUnicodeWithoutID,
     FLastErrorTooDeep = false;
     FLastErrorTooDeep = false;
     FXML->Clear();
+    FArena.Reset(); // the tree is empty
     if (Buf.size() < 2)
         return false;
     qsizetype start = 0;

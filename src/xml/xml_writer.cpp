@@ -284,7 +284,7 @@ void TqxXMLNode::SaveToStream(QIODevice* AStream, const TqxXMLBuildConfig& Build
 // ---------------------------------------------------------------------------------------------
 // TqxXML: construction and saving
 
-TqxXML::TqxXML(bool SettingsForSmallOutput) : FXML(std::make_unique<TqxXMLNode>()) {
+TqxXML::TqxXML(bool SettingsForSmallOutput) : FXML(TqxXMLNodePtr(new TqxXMLNode())) {
     FBuildConfig.Init();
     if (SettingsForSmallOutput) {
         FBuildConfig.FIndentStr.clear();
