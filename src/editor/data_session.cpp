@@ -50,7 +50,12 @@ OnDisk ReadOnDisk(const QString& path) {
 DataSession::DataSession(EditorOperations& ops, Questions& questions, const zk::daemon::TZorvID& zorv)
     : FOps(ops), FQuestions(questions), FZorv(zorv) {}
 
-DataSession::~DataSession() = default;
+DataSession::~DataSession() {
+    // The worker ends after its read; what it posted goes with the receiver.
+    if (FReader.joinable())
+        FReader.join();
+    FReceiver.reset();
+}
 
 void DataSession::WatchForChanges() {
     if (!DataFileKnown() || FWatcher)
@@ -114,31 +119,68 @@ bool DataSession::DataFileKnown() const {
     return FZorv.exePath.isEmpty() || zk::daemon::ZorvIdPathTrusted(FZorv);
 }
 
+DataSession::ReadResult DataSession::Read(const QString& file) {
+    ReadResult r;
+    try {
+        r.known = Hash(zk::datafile::ReadDataFile(r.data, file));
+    } catch (const std::exception& e) {
+        r.known = ReadOnDisk(file).Fingerprint();
+        r.data = TWszystkieDane{};
+        r.error = QString::fromUtf8(e.what());
+    }
+    return r;
+}
+
+void DataSession::Apply(ReadResult result) {
+    FKnown = result.known;
+    // A file that exists but cannot be read: an empty editor that will not replace it unasked.
+    if (result.error)
+        FProtectFile = true;
+    FOps.Load(std::move(result.data));
+    if (result.error)
+        FQuestions.Error(QStringLiteral("%1\n\nEdytor zaczyna z pustą listą "
+                                        "poleceń; ten plik nie zostanie nadpisany bez pytania.")
+                             .arg(*result.error),
+                         kCaptionError);
+}
+
 void DataSession::Load() {
-    TWszystkieDane data;
-    std::optional<QString> error;
     if (!DataFileKnown()) {
         // The record's path was mangled (characters outside the code page, or cut): another folder
         // could be edited in its place.
-        FOps.Load(std::move(data));
+        FOps.Load(TWszystkieDane{});
         FQuestions.Error(QString::fromUtf8(kDataFileUnknownText).arg(FZorv.exePath), kCaptionError);
         return;
     }
-    try {
-        FKnown = Hash(zk::datafile::ReadDataFile(data, DataFile()));
-    } catch (const std::exception& e) {
-        FKnown = ReadOnDisk(DataFile()).Fingerprint();
-        // The file exists but cannot be read: an empty editor that will not replace it unasked.
-        data = TWszystkieDane{};
-        FProtectFile = true;
-        error = QString::fromUtf8(e.what());
+    Apply(Read(DataFile()));
+}
+
+void DataSession::LoadInBackground(std::function<void()> done) {
+    if (FReading)
+        return;
+    if (!DataFileKnown()) {
+        Load();
+        if (done)
+            done();
+        return;
     }
-    FOps.Load(std::move(data));
-    if (error)
-        FQuestions.Error(QStringLiteral("%1\n\nEdytor zaczyna z pustą listą "
-                                        "poleceń; ten plik nie zostanie nadpisany bez pytania.")
-                             .arg(*error),
-                         kCaptionError);
+    FReading = true;
+    FReceiver = std::make_unique<QObject>();
+    // The receiver lives until the worker has been joined (see the destructor).
+    FReader = std::thread([this, receiver = FReceiver.get(), file = DataFile(), done = std::move(done)]() mutable {
+        auto result = std::make_shared<ReadResult>(Read(file));
+        QMetaObject::invokeMethod(
+            receiver,
+            [this, result, done = std::move(done)] {
+                if (FReader.joinable())
+                    FReader.join(); // it has posted this and ends now
+                FReading = false;
+                Apply(std::move(*result));
+                if (done)
+                    done();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool DataSession::Save() {

@@ -5,13 +5,17 @@
 
 #include "daemon/zorv_id.h"
 #include "editor/questions.h"
+#include "model/model.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace zk::editor {
 
@@ -46,6 +50,11 @@ public:
     // exists but cannot be read gives an empty editor, an error box, and protection: that file is
     // not replaced without asking.
     void Load();
+    // The same, with the file read and parsed on a worker thread, so the window answers meanwhile;
+    // the result is taken on the GUI thread, then `done` runs. Reading() is true until then. A
+    // session destroyed meanwhile waits for the worker and takes nothing.
+    void LoadInBackground(std::function<void()> done);
+    bool Reading() const { return FReading; }
     // True while a zorv.dat that could not be read at start is protected from being overwritten.
     bool Protected() const { return FProtectFile; }
     // Lets the user choose a backup of the data file and loads it as unsaved changes (asking first
@@ -62,6 +71,15 @@ public:
     bool CloseQuery();
 
 private:
+    // What reading the file gave: data, fingerprint, and the error of a file that exists but could
+    // not be read. Made without touching the session, so on any thread.
+    struct ReadResult {
+        TWszystkieDane data;
+        std::optional<QByteArray> known;
+        std::optional<QString> error;
+    };
+    static ReadResult Read(const QString& file);
+    void Apply(ReadResult result);
     bool ReloadOverUnsavedChanges(const QString& path);
 
     EditorOperations& FOps;
@@ -74,6 +92,11 @@ private:
     std::unique_ptr<DataFileWatcher> FWatcher;
     bool FAsking = false;
     ChangeNotice* FChangeNotice = nullptr;
+    bool FReading = false;
+    std::thread FReader;
+    // Receives the worker's result on the GUI thread; deleted (with any result still queued)
+    // before the session goes.
+    std::unique_ptr<QObject> FReceiver;
 };
 
 // The caption of the question before closing.

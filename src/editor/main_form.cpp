@@ -21,6 +21,9 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -140,6 +143,22 @@ void TMainForm::FormCreate(Loading loading) {
 void TMainForm::LoadData() {
     FSession->Load();
     FSession->WatchForChanges();
+}
+
+void TMainForm::LoadDataInBackground() {
+    FSplitter->setEnabled(false);
+    FKonf->setEnabled(false);
+    // A file read in a moment shows nothing; a longer read shows that it is going on.
+    QTimer::singleShot(300, PanelLoading, [this] {
+        if (FSession->Reading())
+            PanelLoading->show();
+    });
+    FSession->LoadInBackground([this] {
+        PanelLoading->hide();
+        FSplitter->setEnabled(true);
+        FKonf->setEnabled(true);
+        FSession->WatchForChanges();
+    });
 }
 
 void TMainForm::BuildStorage() {
@@ -285,6 +304,18 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     });
     addAction(find);
 
+    // Shown while a large data file is read.
+    PanelLoading = new QWidget(tab);
+    PanelLoading->setObjectName(QStringLiteral("PanelLoading"));
+    auto* loadingLayout = new QHBoxLayout(PanelLoading);
+    auto* loadingText = new QLabel(QStringLiteral("Wczytywanie pliku danych…"), PanelLoading);
+    auto* loadingBar = new QProgressBar(PanelLoading);
+    loadingBar->setRange(0, 0); // busy: the read's length is not known
+    loadingBar->setTextVisible(false);
+    loadingLayout->addWidget(loadingText);
+    loadingLayout->addWidget(loadingBar, 1);
+    PanelLoading->hide();
+
     auto* leftLayout = new QVBoxLayout(panelTree);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(0);
@@ -325,8 +356,9 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     FSplitter->addWidget(FPanel);
     FSplitter->setStretchFactor(0, 1);
     FSplitter->setStretchFactor(1, 0);
-    auto* layout = new QHBoxLayout(tab);
+    auto* layout = new QVBoxLayout(tab);
     layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(PanelLoading);
     layout->addWidget(FSplitter);
 }
 

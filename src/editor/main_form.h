@@ -62,6 +62,9 @@ public:
 
     // Reads the data file and starts watching it for changes by other programs.
     void LoadData();
+    // The same, reading on a worker thread: the window answers meanwhile, its tabs that edit wait,
+    // and after a moment it shows that the file is being read.
+    void LoadDataInBackground();
     // Writes zorv.dat and asks Zorv to reload (DataSession::Save).
     bool SaveData() { return FSession->Save(); }
 
@@ -147,6 +150,7 @@ private:
     TOpenDialog* odPict = nullptr;
     ZorvKeyCapture* FKeys = nullptr; // the real key capture, unless the caller answers it
     QSplitter* FSplitter = nullptr;
+    QWidget* PanelLoading = nullptr; // "Wczytywanie…" with a busy bar, while a large file is read
     zk::formstate::TQXStorageXml* QXStorageXml1 = nullptr;
 };
 

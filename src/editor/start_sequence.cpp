@@ -21,8 +21,9 @@ std::unique_ptr<TMainForm> StartEditor(Questions& startQuestions, const Prompts&
     auto form = std::make_unique<TMainForm>(formPrompts, zk::daemon::ZorvIdRecord(), nullptr,
                                             TMainForm::Loading::Later);
     form->show();
-    // The file is read once the window is up: whatever it holds, the user sees the program.
-    QTimer::singleShot(0, form.get(), &TMainForm::LoadData);
+    // The file is read beside the window: whatever it holds and however large, the user sees the
+    // program, and it answers while the file is read.
+    form->LoadDataInBackground();
     return form;
 }
 

@@ -78,6 +78,13 @@ const ByteTable& TableOf(CodePage cp) {
 
 } // namespace
 
+const char16_t* SingleByteTable(CodePage cp) {
+    if (cp == CodePage::Utf8)
+        return nullptr;
+    const ByteTable& table = TableOf(cp);
+    return table.exact ? table.chars.data() : nullptr;
+}
+
 QString DecodeWithSystem(QByteArrayView bytes, CodePage cp) {
     if (cp == CodePage::Utf8)
         return QString::fromUtf8(bytes);

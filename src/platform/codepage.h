@@ -15,6 +15,9 @@ QByteArray FromUnicode(const QString& text, CodePage cp = CodePage::Ansi);
 // system's decoder (DecodeWithSystem), which gives the same text.
 QString ToUnicode(QByteArrayView bytes, CodePage cp = CodePage::Ansi);
 QString DecodeWithSystem(QByteArrayView bytes, CodePage cp);
+// The 256 characters of a single-byte code page, or null (UTF-8, or a page whose bytes do not
+// each decode to one character).
+const char16_t* SingleByteTable(CodePage cp);
 
 // True when every character of `text` is in the ANSI code page (nothing would become "?").
 bool FitsAnsi(const QString& text);

@@ -102,9 +102,10 @@ private:
 // 2, little-endian, in the main pass). Positions are byte offsets into the buffer.
 class TqxXMLParser {
 public:
+    // `table`: the characters of the bytes when `width` is 1 (null: each byte is its own code).
     TqxXMLParser(const QByteArray& buf, qsizetype start, qsizetype end, int width, TqxXML& doc,
-                 const TqxXMLOnParseNode& cb, bool onlyInfo)
-        : FData(reinterpret_cast<const uchar*>(buf.constData())), FStart(start), FPos(start), FEnd(end),
+                 const TqxXMLOnParseNode& cb, bool onlyInfo, const char16_t* table = nullptr)
+        : FData(reinterpret_cast<const uchar*>(buf.constData())), FTable(table), FStart(start), FPos(start), FEnd(end),
           FWidth(width), FTrim(doc.TrimData()), FLenient(doc.AllowNoEndTag()), FCallback(cb),
           FOnlyInfo(onlyInfo), FLineFrom(start), FArena(doc.FArena) {}
 
@@ -125,7 +126,9 @@ public:
 private:
     // --- reading primitives -------------------------------------------------------------------
     char16_t At(qsizetype p) const {
-        return FWidth == 1 ? char16_t(FData[p]) : char16_t(FData[p] | (FData[p + 1] << 8));
+        if (FWidth == 1)
+            return FTable ? FTable[FData[p]] : char16_t(FData[p]);
+        return char16_t(FData[p] | (FData[p + 1] << 8));
     }
     bool ReadChar(char16_t& c) {
         if (FEnd - FPos < FWidth) {
@@ -165,6 +168,7 @@ private:
             while (FEnd - p >= 2 && !stop(char16_t(FData[p] | (FData[p + 1] << 8))))
                 p += 2;
         } else {
+            // Every stop character is ASCII, which the single-byte code pages keep as it is.
             while (p < FEnd && !stop(char16_t(FData[p])))
                 ++p;
         }
@@ -190,6 +194,9 @@ private:
             if constexpr (Q_BYTE_ORDER == Q_BIG_ENDIAN)
                 for (qsizetype i = 0; i < len; ++i)
                     out[i] = char16_t(FData[from + 2 * i] | (FData[from + 2 * i + 1] << 8));
+        } else if (FTable) {
+            for (qsizetype i = 0; i < len; ++i)
+                out[i] = FTable[FData[from + i]];
         } else {
             for (qsizetype i = 0; i < len; ++i)
                 out[i] = char16_t(FData[from + i]);
@@ -278,6 +285,7 @@ private:
     bool Deliver(TqxXMLNode* parent); // step 5 for the last child of parent; false when aborted
 
     const uchar* FData;
+    const char16_t* FTable;
     qsizetype FStart;
     qsizetype FPos;
     qsizetype FEnd;
@@ -634,6 +642,7 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& ABuf, bool ForceUnicodeWithoutID,
     QByteArray converted;
     const QByteArray* buf = &Buf;
     zk::platform::CodePage cp = zk::platform::CodePage::Ansi;
+    const char16_t* table = nullptr;
     if (ForceUnicodeWithoutID) {
         // The end is not rounded down to an even count: a read needs two bytes anyway, and binary
         // content of odd length shifts the text after it to odd offsets.
@@ -659,14 +668,20 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& ABuf, bool ForceUnicodeWithoutID,
             cp = zk::platform::CodePage::Utf8;
         else if (enc == QLatin1String("WINDOWS-1251"))
             cp = zk::platform::CodePage::Windows1251;
-        text = zk::platform::ToUnicode(QByteArrayView(Buf), cp);
-        converted = Utf16LeBytes(text);
-        buf = &converted;
-        end = converted.size();
+        table = zk::platform::SingleByteTable(cp);
+        if (!table) {
+            // UTF-8: decoded as a whole, then read in UTF-16.
+            text = zk::platform::ToUnicode(QByteArrayView(Buf), cp);
+            converted = Utf16LeBytes(text);
+            buf = &converted;
+            end = converted.size();
+        }
         FBuildConfig.FUnicode = true;
         FXML->Clear();
+        FArena.Reset();
     }
-    TqxXMLParser main(*buf, start, end, 2, *this, AOnParseNode, ParseOnlyInfoNode);
+    // A single-byte page is read in place, each byte through the page's table.
+    TqxXMLParser main(*buf, start, end, table ? 1 : 2, *this, AOnParseNode, ParseOnlyInfoNode, table);
     bool result = main.ParseMain(FXML.get());
     if (main.Aborted())
         return false;
@@ -676,10 +691,8 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& ABuf, bool ForceUnicodeWithoutID,
         const qsizetype pos = main.ErrorPos();
         if (buf == &Buf)
             FLastErrorOffset = pos;
-        else if (cp == zk::platform::CodePage::Utf8) // exact where the input is valid UTF-8
+        else // UTF-8: exact where the input is valid
             FLastErrorOffset = qMin(QStringView(text).left(pos / 2).toUtf8().size(), Buf.size());
-        else
-            FLastErrorOffset = pos / 2; // one byte per character
     }
     if (ParseOnlyInfoNode && result)
         result = FirstInfoNode() != nullptr;

@@ -847,4 +847,49 @@ TEST_F(MainFormTest, TheSearchFieldFiltersTheTreeAndEscapeKeepsTheCurrentItem) {
     EXPECT_TRUE(form.Tree()->hasFocus());
 }
 
+// ---------------------------------------------------------------- reading at start
+
+// The start reads the file beside the window: the window answers, the editing tabs wait, and a
+// damaged file is reported once it has been read.
+TEST_F(MainFormTest, TheFileIsReadBesideTheWindowWhichAnswersMeanwhile) {
+    TWszystkieDane d;
+    for (int i = 0; i < 3000; ++i)
+        d.Pol.append(zk::model::NewCommand(i % 2 ? tkKey : tkEvent));
+    zk::datafile::WriteDataFile(d, Dat());
+    ScriptedQuestions q;
+    {
+        TMainForm form({&q}, NoZorv(), nullptr, TMainForm::Loading::Later);
+        Show(form);
+        form.LoadDataInBackground();
+        EXPECT_TRUE(form.Session().Reading());
+        EXPECT_FALSE(form.findChild<QSplitter*>("SplitterPol")->isEnabled());
+        form.resize(700, 480); // the window takes events while the file is read
+        QApplication::processEvents();
+        ASSERT_TRUE(WaitFor([&] { return !form.Session().Reading(); }));
+        EXPECT_EQ(form.Dane().Pol.size(), 3000);
+        EXPECT_EQ(form.Model()->rowCount(), 3000);
+        EXPECT_FALSE(form.Zmod());
+        EXPECT_TRUE(form.findChild<QSplitter*>("SplitterPol")->isEnabled());
+        EXPECT_FALSE(form.findChild<QWidget*>("PanelLoading")->isVisible());
+    }
+    // Closed while reading: the read ends, nothing is taken.
+    {
+        TMainForm form({&q}, NoZorv(), nullptr, TMainForm::Loading::Later);
+        form.LoadDataInBackground();
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(q.errors.isEmpty());
+    // A damaged file: the same message as ever, after the read, with the file protected.
+    QFile f(Dat());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("<ver>0</ver>\r\n<Polecenia>\r\n<0></zly>\r\n");
+    f.close();
+    TMainForm form({&q}, NoZorv(), nullptr, TMainForm::Loading::Later);
+    form.LoadDataInBackground();
+    ASSERT_TRUE(WaitFor([&] { return !form.Session().Reading(); }));
+    ASSERT_EQ(q.errors.size(), 1);
+    EXPECT_TRUE(q.errors[0].contains("jest uszkodzony")) << q.errors[0].toStdString();
+    EXPECT_TRUE(form.DataFileProtected());
+}
+
 } // namespace
