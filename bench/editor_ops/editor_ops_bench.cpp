@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QTabWidget>
+#include <QTreeView>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -310,8 +313,59 @@ void BM_SearchKeystroke(benchmark::State& state) {
     state.counters["rows"] = double(form.Model()->rowCount());
 }
 
+// The anchor of the start: a bare main window with a tab widget and a tree view, shown and painted.
+void BM_BareWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        QMainWindow w;
+        auto* tabs = new QTabWidget(&w);
+        tabs->addTab(new QTreeView, QStringLiteral("Polecenia"));
+        w.setCentralWidget(tabs);
+        w.resize(760, 520);
+        w.show();
+        QPixmap pm = w.grab();
+        benchmark::DoNotOptimize(pm);
+        state.PauseTiming();
+        w.hide();
+        state.ResumeTiming();
+    }
+}
+
+// The program's start over a zorv.dat of n commands: the window shown and painted while the file
+// is read beside it (arg 1 = 0), and on until the commands are in the tree and painted (1).
+void BM_StartWindow(benchmark::State& state) {
+    DataFolder folder(int(state.range(0)));
+    FixedAnswers answers;
+    const bool whole = state.range(1) == 1;
+    for (auto _ : state) {
+        TMainForm form({&answers, &answers}, folder.zorv, nullptr, TMainForm::Loading::Later);
+        form.resize(760, 520);
+        form.show();
+        form.LoadDataInBackground();
+        Paint(form);
+        if (whole) {
+            while (form.Session().Reading())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            Paint(form);
+        }
+        state.PauseTiming();
+        if (form.Dane().Pol.size() != (whole ? state.range(0) : form.Dane().Pol.size()))
+            state.SkipWithError("not read");
+        form.hide();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartWindow)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRedoStep)->Args({100, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteCommand)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystroke)->Args({100, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);

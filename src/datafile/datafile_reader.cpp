@@ -33,10 +33,40 @@ qint64 ParseInt(const TqxXMLNode* node, bool& ok) {
     return a;
 }
 
+// Finds the elements of the fields of one node. A file the editor wrote holds them in the order of
+// the field table, so the child after the last one found is tried first, by its exact name and
+// without building a string; anything else falls back to the lookup by name in any letter case.
+// The cursor moves only on such exact hits: every child before it then holds another field's
+// name, so the first child that matches a field is still the one found.
+class FieldCursor {
+public:
+    explicit FieldCursor(const TqxXMLNode* node) : FNode(node) {}
+    const TqxXMLNode* Find(const char* name) {
+        if (!FNode)
+            return nullptr;
+        const auto& kids = FNode->Children();
+        while (FNext < kids.size() && kids[FNext]->Name().isEmpty())
+            ++FNext; // comments (the type's name) have no name: no field is theirs
+        if (FNext < kids.size()) {
+            const TqxXMLNode* c = kids[FNext].get();
+            if (c->Name() == QLatin1StringView(name)) {
+                ++FNext;
+                return c;
+            }
+        }
+        return Child(FNode, name);
+    }
+
+private:
+    const TqxXMLNode* FNode;
+    std::size_t FNext = 0;
+};
+
+template <typename R> void ReadFields(FieldCursor& at, std::span<const TField<R>> fields, R& r);
 template <typename R> void ReadFields(const TqxXMLNode* node, std::span<const TField<R>> fields, R& r);
 
-template <typename R> void ReadField(const TqxXMLNode* node, const TField<R>& f, R& r) {
-    const TqxXMLNode* n = Child(node, f.name);
+template <typename R> void ReadField(FieldCursor& at, const TField<R>& f, R& r) {
+    const TqxXMLNode* n = at.Find(f.name);
     // An alternative form counts only where a file holds it; it comes after the field it decides.
     if (f.IsAlternative() && !n)
         return;
@@ -68,15 +98,21 @@ template <typename R> void ReadField(const TqxXMLNode* node, const TField<R>& f,
 }
 
 // A missing node reads every field as if its element were there and empty.
-template <typename R> void ReadFields(const TqxXMLNode* node, std::span<const TField<R>> fields, R& r) {
+template <typename R> void ReadFields(FieldCursor& at, std::span<const TField<R>> fields, R& r) {
     for (const TField<R>& f : fields)
-        ReadField(node, f, r);
+        ReadField(at, f, r);
+}
+
+template <typename R> void ReadFields(const TqxXMLNode* node, std::span<const TField<R>> fields, R& r) {
+    FieldCursor at(node);
+    ReadFields(at, fields, r);
 }
 
 void ReadTrigger(const TqxXMLNode* node, TKlawisz& kl) {
     kl.typ = node ? TTypKlawisza(Typ(node)) : tkKey;
-    ReadFields(node, TriggerCommonFields(), kl);
-    ReadFields(node, TriggerFields(kl.typ), kl);
+    FieldCursor at(node);
+    ReadFields(at, TriggerCommonFields(), kl);
+    ReadFields(at, TriggerFields(kl.typ), kl);
 }
 
 void ReadCondition(const TqxXMLNode* node, TWarunek& w) {
