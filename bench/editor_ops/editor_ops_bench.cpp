@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 using namespace zk::editor;
 
 namespace {
@@ -337,20 +339,23 @@ void BM_StartWindow(benchmark::State& state) {
     FixedAnswers answers;
     const bool whole = state.range(1) == 1;
     for (auto _ : state) {
-        TMainForm form({&answers, &answers}, folder.zorv, nullptr, TMainForm::Loading::Later);
-        form.resize(760, 520);
-        form.show();
-        form.LoadDataInBackground();
-        Paint(form);
+        auto form = std::make_unique<TMainForm>(Prompts{&answers, &answers}, folder.zorv, nullptr,
+                                                TMainForm::Loading::Later);
+        form->resize(760, 520);
+        form->show();
+        form->LoadDataInBackground();
+        Paint(*form);
         if (whole) {
-            while (form.Session().Reading())
+            while (form->Session().Reading())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            Paint(form);
+            Paint(*form);
         }
         state.PauseTiming();
-        if (form.Dane().Pol.size() != (whole ? state.range(0) : form.Dane().Pol.size()))
+        while (form->Session().Reading()) // the first paint is timed, not the rest of the read
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (form->Dane().Pol.size() != state.range(0))
             state.SkipWithError("not read");
-        form.hide();
+        form.reset();
         state.ResumeTiming();
     }
 }
