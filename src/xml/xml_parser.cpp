@@ -105,7 +105,7 @@ public:
     // `table`: the characters of the bytes when `width` is 1 (null: each byte is its own code).
     TqxXMLParser(const QByteArray& buf, qsizetype start, qsizetype end, int width, TqxXML& doc,
                  const TqxXMLOnParseNode& cb, bool onlyInfo, const char16_t* table = nullptr)
-        : FData(reinterpret_cast<const uchar*>(buf.constData())), FTable(table), FStart(start), FPos(start), FEnd(end),
+        : FData(reinterpret_cast<const uchar*>(buf.constData())), FTable(table), FPos(start), FEnd(end),
           FWidth(width), FTrim(doc.TrimData()), FLenient(doc.AllowNoEndTag()), FCallback(cb),
           FOnlyInfo(onlyInfo), FLineFrom(start), FArena(doc.FArena) {}
 
@@ -286,7 +286,6 @@ private:
 
     const uchar* FData;
     const char16_t* FTable;
-    qsizetype FStart;
     qsizetype FPos;
     qsizetype FEnd;
     qsizetype FWidth;
