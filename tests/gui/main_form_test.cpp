@@ -17,6 +17,7 @@
 #include "model/rules.h"
 #include "widgets/qx_label.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -776,6 +777,29 @@ TEST_F(MainFormTest, UndoAndRedoFromTheKeyboardAndTheToolBarRestoreTheDataAndThe
     QTest::mouseClick(Button(form, "aCofnij"), Qt::LeftButton);
     EXPECT_EQ(bytes(), typed);
     EXPECT_TRUE(q.errors.isEmpty());
+}
+
+// A change of the configuration is a step too: undone from another tab, the configuration tab
+// shows the value again and comes to the front.
+TEST_F(MainFormTest, UndoOfAConfigurationChangeShowsTheConfigurationTab) {
+    WriteData({tkKey});
+    ScriptedQuestions q;
+    TMainForm form({&q}, NoZorv());
+    Show(form);
+    auto* tabs = form.findChild<QTabWidget*>("pcMain");
+    tabs->setCurrentIndex(0);
+    auto* show = form.findChild<QCheckBox*>("cb_konfOk_Pok");
+    ASSERT_NE(show, nullptr);
+    const bool before = show->isChecked();
+    QTest::mouseClick(show, Qt::LeftButton, {}, QPoint(8, show->height() / 2)); // on the box
+    EXPECT_EQ(form.Dane().konf.ok_Pokazuj, !before);
+    EXPECT_TRUE(form.Zmod());
+    tabs->setCurrentIndex(1);
+    QTest::keyClick(form.Tree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.Dane().konf.ok_Pokazuj, before);
+    EXPECT_EQ(show->isChecked(), before);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_FALSE(form.Zmod());
 }
 
 TEST_F(MainFormTest, CopyAndPasteInTheTreeGoThroughTheClipboard) {
