@@ -359,7 +359,7 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     auto* layout = new QVBoxLayout(tab);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(PanelLoading);
-    layout->addWidget(FSplitter);
+    layout->addWidget(FSplitter, 1); // the bar takes only its own height
 }
 
 // ---------------------------------------------------------------- tree host
