@@ -294,7 +294,7 @@ void TqxXMLAttrs::Assign(const TqxXMLAttrs& src) {
     Clear();
     const int n = src.Count();
     if (n > 1)
-        FRest.reserve(size_t(n - 1));
+        Rest().reserve(size_t(n - 1));
     for (int i = 0; i < n; ++i) {
         auto* c = new TqxXMLAttr();
         Push(c);
@@ -306,7 +306,7 @@ void TqxXMLAttrs::Push(TqxXMLAttr* a) {
     if (!FFirst)
         FFirst.reset(a);
     else
-        FRest.emplace_back(a);
+        Rest().emplace_back(a);
 }
 
 void TqxXMLAttrs::Add(TqxXMLAttr* attr) {
@@ -318,11 +318,11 @@ void TqxXMLAttrs::Delete(int index) {
     if (index < 0 || index >= Count())
         return;
     if (index == 0) {
-        FFirst.reset(FRest.empty() ? nullptr : FRest.front().release());
-        if (!FRest.empty())
-            FRest.erase(FRest.begin());
+        FFirst.reset(RestSize() == 0 ? nullptr : FRest->front().release());
+        if (RestSize() > 0)
+            FRest->erase(FRest->begin());
     } else {
-        FRest.erase(FRest.begin() + (index - 1));
+        FRest->erase(FRest->begin() + (index - 1));
     }
 }
 
@@ -487,7 +487,10 @@ void TqxXMLDeleter::operator()(TqxXMLAttr* p) const noexcept {
 }
 
 void* TqxXMLArena::Allocate(std::size_t size) {
-    constexpr std::size_t kAlign = alignof(std::max_align_t);
+    // Nodes and attributes need no more than pointer alignment (checked below); sizes are rounded
+    // to it, so every object of a block stays aligned.
+    constexpr std::size_t kAlign = alignof(void*);
+    static_assert(alignof(TqxXMLNode) <= kAlign && alignof(TqxXMLAttr) <= kAlign);
     size = (size + kAlign - 1) / kAlign * kAlign;
     if (FLeft < size) {
         // Blocks grow with the document, from 4 KB to 1 MB.

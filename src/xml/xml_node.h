@@ -131,7 +131,7 @@ public:
     TqxXMLAttrs& operator=(const TqxXMLAttrs&) = delete;
 
     void Clear() {
-        FRest.clear();
+        FRest.reset();
         FFirst.reset();
     }
     void Assign(const TqxXMLAttrs& src);
@@ -148,7 +148,7 @@ public:
     TqxXMLAttr* Append(const QString& AttrName, qint64 Value);
     TqxXMLAttr* Append(const QString& AttrName, int Value) { return Append(AttrName, qint64(Value)); }
     int FindIndex(const QString& AttrName, quint32 AttrNumber = 0) const;
-    int Count() const { return FFirst ? int(FRest.size()) + 1 : 0; }
+    int Count() const { return FFirst ? int(RestSize()) + 1 : 0; }
     TqxXMLAttr* AttrByName(const QString& AttrName, quint32 AttrNumber, bool CreateIfNotExists);
     TqxXMLAttr* AttrByName(const QString& AttrName, bool CreateIfNotExists) {
         return AttrByName(AttrName, 0u, CreateIfNotExists);
@@ -170,13 +170,20 @@ public:
     TqxXMLAttr* operator[](const QString& AAttrName) { return GetByName(AAttrName); }
 
 private:
-    TqxXMLAttr* At(size_t i) const { return i == 0 ? FFirst.get() : FRest[i - 1].get(); }
+    TqxXMLAttr* At(size_t i) const { return i == 0 ? FFirst.get() : (*FRest)[i - 1].get(); }
+    std::size_t RestSize() const { return FRest ? FRest->size() : 0; }
+    std::vector<TqxXMLAttrPtr>& Rest() {
+        if (!FRest)
+            FRest = std::make_unique<std::vector<TqxXMLAttrPtr>>();
+        return *FRest;
+    }
     void Push(TqxXMLAttr* a);
 
-    // Most elements have at most one attribute: it is held here, the others (if any) in FRest.
-    // FRest is empty while FFirst is null.
+    // Most elements have at most one attribute: it is held here, the others (if any) in FRest,
+    // which exists only for them (so an element pays one pointer for it). FRest is empty or null
+    // while FFirst is null.
     TqxXMLAttrPtr FFirst;
-    std::vector<TqxXMLAttrPtr> FRest;
+    std::unique_ptr<std::vector<TqxXMLAttrPtr>> FRest;
 };
 
 // In-memory byte stream with a position: content of nByteData and nOutputXMLRawData nodes.
