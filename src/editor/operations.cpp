@@ -140,6 +140,12 @@ void EditorOperations::SetCommand(int i, TPolecenie pol) {
     Record(std::move(e));
 }
 
+template <class Fn> void EditorOperations::ChangeCommand(int i, Fn&& change) {
+    TPolecenie pol = Dane().Pol[i];
+    change(pol);
+    SetCommand(i, std::move(pol));
+}
+
 void EditorOperations::InsertCommand(int i, TPolecenie pol) {
     UndoEdit e{UndoEdit::Insert, i};
     e.after = pol;
@@ -171,6 +177,10 @@ void EditorOperations::SetConfig(TKonfiguracja konf) {
 }
 
 void EditorOperations::EndStep(std::optional<TNodeData> after, std::optional<MergeKey> merge) {
+    // A completed edit that changed nothing (clearing an empty list, an empty recording, a page
+    // change leaving the values as they were) still counts as a change, as it always has; it is
+    // no step.
+    FUnsaved = FUnsaved || !FHistory.Recording();
     FHistory.Commit(FStepBefore, after, merge, FSaved);
     UpdateModified();
 }
@@ -300,12 +310,7 @@ template <class Fn> bool EditorOperations::EditValue(bool fits, int control, Fn&
     // Checked before the data is touched: a refused edit is no step.
     if (FBiezNode.ReadOnly || !fits)
         return false;
-    const int i = FCurrent->iPol;
-    TPolecenie pol = Dane().Pol[i];
-    edit(pol);
-    SetCommand(i, std::move(pol));
-    // A change of the page that leaves the values as they were still counts as a change.
-    FUnsaved = FUnsaved || !FHistory.Recording();
+    ChangeCommand(FCurrent->iPol, edit);
     EndStep(FCurrent, control >= 0 ? std::optional(MergeKey{FCurrent, FPageIndex, control}) : std::nullopt);
     if (FTree)
         FTree->RepaintTree();
@@ -331,7 +336,6 @@ bool EditorOperations::EditConfig(const std::function<void(TKonfiguracja&)>& edi
     TKonfiguracja konf = Dane().konf;
     edit(konf);
     SetConfig(std::move(konf));
-    FUnsaved = FUnsaved || !FHistory.Recording();
     // The current item stays what it is: the step names no item.
     FStepBefore = std::nullopt;
     EndStep(std::nullopt, control >= 0 ? std::optional(MergeKey{std::nullopt, -1, control}) : std::nullopt);
@@ -415,9 +419,6 @@ bool EditorOperations::CheckProcedureRule(const TPolecenie& pol, TTypRozkazu typ
 // ---------------------------------------------------------------- operations
 
 void EditorOperations::Finish(std::optional<TNodeData> item) {
-    // A completed operation that changed nothing (clearing an empty list, an empty recording)
-    // still counts as a change, as it always has; it is no step.
-    FUnsaved = FUnsaved || !FHistory.Recording();
     EndStep(item);
     RebuildTree();
     SelectNode(item);
@@ -454,9 +455,7 @@ void EditorOperations::RetypeCommand(int i) {
     TTypKlawisza typ = Dane().Pol[i].kl.typ;
     if (!AskCommandType(typ) || !ValidCommandIndex(i))
         return;
-    TPolecenie pol = Dane().Pol[i];
-    zk::model::ResetTrigger(pol.kl, typ);
-    SetCommand(i, std::move(pol));
+    ChangeCommand(i, [&](TPolecenie& p) { zk::model::ResetTrigger(p.kl, typ); });
     Finish(CommandItem(i));
 }
 
@@ -466,20 +465,15 @@ void EditorOperations::AddCondition(int i) {
     TTypWarunku typ = twSysKeyDown;
     if (!AskConditionType(typ) || !ValidCommandIndex(i))
         return;
-    TPolecenie pol = Dane().Pol[i];
-    pol.war.append(zk::model::NewCondition(typ));
-    const int j = pol.war.size() - 1;
-    SetCommand(i, std::move(pol));
-    Finish(ConditionItem(i, j));
+    ChangeCommand(i, [&](TPolecenie& p) { p.war.append(zk::model::NewCondition(typ)); });
+    Finish(ConditionItem(i, Dane().Pol[i].war.size() - 1));
 }
 
 void EditorOperations::DeleteCondition(int i, int j) {
     if (!ValidConditionIndex(i, j))
         return;
-    TPolecenie pol = Dane().Pol[i];
-    pol.war.removeAt(j);
-    const int n = pol.war.size();
-    SetCommand(i, std::move(pol));
+    ChangeCommand(i, [&](TPolecenie& p) { p.war.removeAt(j); });
+    const int n = Dane().Pol[i].war.size();
     Finish(n > 0 ? std::optional(ConditionItem(i, std::min(j, n - 1))) : std::nullopt);
 }
 
@@ -489,18 +483,14 @@ void EditorOperations::RetypeCondition(int i, int j) {
     TTypWarunku typ = Dane().Pol[i].war[j].typ;
     if (!AskConditionType(typ) || !ValidConditionIndex(i, j))
         return;
-    TPolecenie pol = Dane().Pol[i];
-    zk::model::RetypeCondition(pol.war[j], typ);
-    SetCommand(i, std::move(pol));
+    ChangeCommand(i, [&](TPolecenie& p) { zk::model::RetypeCondition(p.war[j], typ); });
     Finish(ConditionItem(i, j));
 }
 
 void EditorOperations::ClearConditions(int i) {
     if (!ValidCommandIndex(i))
         return;
-    TPolecenie pol = Dane().Pol[i];
-    pol.war.clear();
-    SetCommand(i, std::move(pol));
+    ChangeCommand(i, [](TPolecenie& p) { p.war.clear(); });
     Finish(CommandItem(i));
 }
 
@@ -510,20 +500,15 @@ void EditorOperations::AddAction(int i) {
     TTypRozkazu typ = trMapKey;
     if (!AskActionType(typ) || !ValidCommandIndex(i) || !CheckProcedureRule(Dane().Pol[i], typ))
         return;
-    TPolecenie pol = Dane().Pol[i];
-    pol.rozk.append(zk::model::NewAction(typ));
-    const int j = pol.rozk.size() - 1;
-    SetCommand(i, std::move(pol));
-    Finish(ActionItem(i, j));
+    ChangeCommand(i, [&](TPolecenie& p) { p.rozk.append(zk::model::NewAction(typ)); });
+    Finish(ActionItem(i, Dane().Pol[i].rozk.size() - 1));
 }
 
 void EditorOperations::DeleteAction(int i, int j) {
     if (!ValidActionIndex(i, j))
         return;
-    TPolecenie pol = Dane().Pol[i];
-    pol.rozk.removeAt(j);
-    const int n = pol.rozk.size();
-    SetCommand(i, std::move(pol));
+    ChangeCommand(i, [&](TPolecenie& p) { p.rozk.removeAt(j); });
+    const int n = Dane().Pol[i].rozk.size();
     Finish(n > 0 ? std::optional(ActionItem(i, std::min(j, n - 1))) : std::nullopt);
 }
 
@@ -531,9 +516,7 @@ void EditorOperations::MoveAction(int i, int j, bool up) {
     const int k = up ? j - 1 : j + 1;
     if (!ValidActionIndex(i, j) || !ValidActionIndex(i, k))
         return;
-    TPolecenie pol = Dane().Pol[i];
-    pol.rozk.swapItemsAt(j, k);
-    SetCommand(i, std::move(pol));
+    ChangeCommand(i, [&](TPolecenie& p) { p.rozk.swapItemsAt(j, k); });
     Finish(ActionItem(i, k));
 }
 
@@ -543,18 +526,14 @@ void EditorOperations::RetypeAction(int i, int j) {
     TTypRozkazu typ = Dane().Pol[i].rozk[j].typ;
     if (!AskActionType(typ) || !ValidActionIndex(i, j) || !CheckProcedureRule(Dane().Pol[i], typ))
         return;
-    TPolecenie pol = Dane().Pol[i];
-    zk::model::RetypeAction(pol.rozk[j], typ);
-    SetCommand(i, std::move(pol));
+    ChangeCommand(i, [&](TPolecenie& p) { zk::model::RetypeAction(p.rozk[j], typ); });
     Finish(ActionItem(i, j));
 }
 
 void EditorOperations::ClearActions(int i) {
     if (!ValidCommandIndex(i))
         return;
-    TPolecenie pol = Dane().Pol[i];
-    pol.rozk.clear();
-    SetCommand(i, std::move(pol));
+    ChangeCommand(i, [](TPolecenie& p) { p.rozk.clear(); });
     Finish(CommandItem(i));
 }
 
@@ -741,9 +720,8 @@ template <class T>
 int EditorOperations::DropInCommands(QVector<T> TPolecenie::*list, int si, int a, int ti, int p, bool ontoElement,
                                      bool copy) {
     if (si == ti) {
-        TPolecenie pol = Dane().Pol[si];
-        const int at = DropListItem(pol.*list, a, pol.*list, p, ontoElement, copy);
-        SetCommand(si, std::move(pol));
+        int at = 0;
+        ChangeCommand(si, [&](TPolecenie& pol) { at = DropListItem(pol.*list, a, pol.*list, p, ontoElement, copy); });
         return at;
     }
     TPolecenie from = Dane().Pol[si];
@@ -907,15 +885,19 @@ void EditorOperations::aWytnijExecute() {
     if (!s || !ValidData(*s) || FOdswiezamTV)
         return;
     aKopiujExecute();
-    switch (s->typ) {
+    DeleteItem(*s);
+}
+
+void EditorOperations::DeleteItem(const TNodeData& item) {
+    switch (item.typ) {
     case tnPol:
-        DeleteCommand(s->iPol);
+        DeleteCommand(item.iPol);
         break;
     case tnWar:
-        DeleteCondition(s->iPol, s->iWar);
+        DeleteCondition(item.iPol, item.iWar);
         break;
     case tnRozk:
-        DeleteAction(s->iPol, s->iRozk);
+        DeleteAction(item.iPol, item.iRozk);
         break;
     }
 }
@@ -979,12 +961,7 @@ bool EditorOperations::TreeKeyDown(int key, Qt::KeyboardModifiers modifiers) {
                                                    : kAskDeleteAction;
         if (!FQuestions.Ask(question, kCaptionConfirm))
             return true;
-        if (c.typ == tnPol)
-            DeleteCommand(c.iPol);
-        else if (c.typ == tnWar)
-            DeleteCondition(c.iPol, c.iWar);
-        else
-            DeleteAction(c.iPol, c.iRozk);
+        DeleteItem(c);
         return true;
     }
     return false;

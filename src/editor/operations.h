@@ -145,6 +145,8 @@ public:
     void MoveAction(int i, int j, bool up);
     void RetypeAction(int i, int j);
     void ClearActions(int i);
+    // DeleteCommand, DeleteCondition or DeleteAction by the item's kind (without the question).
+    void DeleteItem(const TNodeData& item);
 
     // --- handlers of the UI actions: they act on the tree's selected item
     void aDodajPolExecute();
@@ -224,12 +226,15 @@ private:
     TWszystkieDane& Change() { return FDane; }
     // --- the edit primitives: each changes the data and records the change in the open step
     void SetCommand(int i, TPolecenie pol);
+    // SetCommand(i, command i after `change`) on a copy of it.
+    template <class Fn> void ChangeCommand(int i, Fn&& change);
     void InsertCommand(int i, TPolecenie pol);
     void RemoveCommand(int i);
     void MoveCommandTo(int from, int to);
     void SetConfig(TKonfiguracja konf);
     void Record(UndoEdit edit);
-    // Ends the open step (none when nothing changed); `after` is the item current after it.
+    // Ends the open step (none when nothing changed; the data then still count as changed);
+    // `after` is the item current after it.
     void EndStep(std::optional<TNodeData> after, std::optional<MergeKey> merge = std::nullopt);
     void UpdateModified();
     // After undo or redo: the tree and the current item follow the data.
