@@ -162,7 +162,7 @@ private:
                              const TqxXMLOnSaveNodeData& AOnSaveNodeData);
     TqxXMLNode* FirstInfoNode() const;
 
-    friend class TqxXMLParser;
+    template <int> friend class TqxXMLParser;
     // Declared before the tree: it outlives every node it holds.
     TqxXMLArena FArena;
     TqxXMLNodePtr FXML;

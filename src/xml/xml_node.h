@@ -98,6 +98,7 @@ protected:
 };
 
 class TqxXMLArena;
+template <int W> class TqxXMLParser;
 class TqxXMLAttr;
 class TqxXMLNode;
 
@@ -331,7 +332,7 @@ public:
     const std::vector<TqxXMLNodePtr>& Children() const { return FChildNodeList; }
 
 private:
-    friend class TqxXMLParser;
+    template <int> friend class TqxXMLParser;
     friend class TqxXMLWriter;
     friend class TqxXMLArena;
     friend struct TqxXMLDeleter;

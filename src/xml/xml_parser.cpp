@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <array>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -39,7 +42,96 @@ inline char16_t AsciiUpper(char16_t c) {
     return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
 }
 
+// Each byte as its own code: the table of the first pass, before the code page is known.
+const char16_t* Latin1Table() {
+    static const auto table = [] {
+        std::array<char16_t, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = char16_t(i);
+        return t;
+    }();
+    return table.data();
+}
+
 } // namespace
+
+// Short texts kept for the life of the process: the names and small values that documents repeat.
+// Strings made of them point into this storage (QString::fromRawData), so copying or dropping one
+// touches no reference count. The pool is bounded: once full it keeps nothing more, and callers
+// make ordinary strings. Its storage is never freed, so such a string stays valid to the end.
+class TokenPool {
+public:
+    static TokenPool& Instance() {
+        static TokenPool* pool = new TokenPool; // never destroyed: kept strings may outlive statics
+        return *pool;
+    }
+
+    // The kept string equal to s[0, len), kept now when new; a null string when the pool is full.
+    QString Intern(const char16_t* s, qsizetype len, quint32 hash) {
+        std::lock_guard<std::mutex> lock(FMutex);
+        if (FEntries.empty())
+            FEntries.resize(1024);
+        size_t mask = FEntries.size() - 1;
+        size_t i = hash & mask;
+        for (;; i = (i + 1) & mask) {
+            const Entry& e = FEntries[i];
+            if (!e.text)
+                break;
+            if (e.hash == hash && e.len == len && std::memcmp(e.text, s, size_t(len) * 2) == 0)
+                return Make(e);
+        }
+        if (FChars + size_t(len) > kMaxChars)
+            return QString();
+        if (FChunkLeft < size_t(len)) {
+            FChunks.push_back(std::make_unique<char16_t[]>(kChunkChars));
+            FChunkNext = FChunks.back().get();
+            FChunkLeft = kChunkChars;
+        }
+        std::memcpy(FChunkNext, s, size_t(len) * 2);
+        Entry e{FChunkNext, len, hash};
+        FChunkNext += len;
+        FChunkLeft -= size_t(len);
+        FChars += size_t(len);
+        FEntries[i] = e;
+        if (++FUsed * 2 > FEntries.size())
+            Grow();
+        return Make(e);
+    }
+
+private:
+    struct Entry {
+        const char16_t* text = nullptr;
+        qsizetype len = 0;
+        quint32 hash = 0;
+    };
+    static constexpr size_t kMaxChars = size_t(1) << 20; // 2 MB of text at most
+    static constexpr size_t kChunkChars = size_t(1) << 15;
+
+    static QString Make(const Entry& e) {
+        return QString::fromRawData(reinterpret_cast<const QChar*>(e.text), e.len);
+    }
+    void Grow() {
+        std::vector<Entry> old(FEntries.size() * 2);
+        old.swap(FEntries);
+        const size_t mask = FEntries.size() - 1;
+        for (const Entry& o : old) {
+            if (!o.text)
+                continue;
+            size_t i = o.hash & mask;
+            while (FEntries[i].text)
+                i = (i + 1) & mask;
+            FEntries[i] = o;
+        }
+    }
+
+    std::mutex FMutex;
+    std::vector<Entry> FEntries;
+    size_t FUsed = 0;
+    std::vector<std::unique_ptr<char16_t[]>> FChunks;
+    char16_t* FChunkNext = nullptr;
+    size_t FChunkLeft = 0;
+    size_t FChars = 0;
+};
 
 // Shares the short tokens of one parse (names, small values): equal texts get one QString, so the
 // many repeated names and values of a document cost no allocation each. Open addressing over a
@@ -55,7 +147,9 @@ public:
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = FSlots[i];
             if (slot.text.isNull()) {
-                QString t(reinterpret_cast<const QChar*>(s), len);
+                QString t = TokenPool::Instance().Intern(s, len, hash);
+                if (t.isNull())
+                    t = QString(reinterpret_cast<const QChar*>(s), len);
                 if (FUsed >= kMaxEntries)
                     return t;
                 slot.hash = hash;
@@ -64,13 +158,20 @@ public:
                     Grow();
                 return t;
             }
-            if (slot.hash == hash && slot.text.size() == len &&
-                std::memcmp(slot.text.utf16(), s, size_t(len) * 2) == 0)
+            if (slot.hash == hash && slot.text.size() == len && Same(slot.text.constData(), s, len))
                 return slot.text;
         }
     }
 
 private:
+    // Short texts: a plain loop beats a call to memcmp.
+    static bool Same(const QChar* a, const char16_t* b, qsizetype len) {
+        for (qsizetype i = 0; i < len; ++i)
+            if (a[i].unicode() != b[i])
+                return false;
+        return true;
+    }
+
     struct Slot {
         quint32 hash = 0;
         QString text;
@@ -98,15 +199,16 @@ private:
     size_t FUsed = 0;
 };
 
-// Reads the input in units of FWidth bytes (1 in the first pass that finds the declared code page,
-// 2, little-endian, in the main pass). Positions are byte offsets into the buffer.
-class TqxXMLParser {
+// Reads the input in units of W bytes: 1 for a single-byte code page (each byte through its
+// table), 2 for little-endian UTF-16. Positions are byte offsets into the buffer. The width is
+// a template argument so that the inner loops carry no branch on it.
+template <int W> class TqxXMLParser {
 public:
-    // `table`: the characters of the bytes when `width` is 1 (null: each byte is its own code).
-    TqxXMLParser(const QByteArray& buf, qsizetype start, qsizetype end, int width, TqxXML& doc,
+    // `table`: the characters of the bytes when W is 1 (null: each byte is its own code).
+    TqxXMLParser(const QByteArray& buf, qsizetype start, qsizetype end, TqxXML& doc,
                  const TqxXMLOnParseNode& cb, bool onlyInfo, const char16_t* table = nullptr)
-        : FData(reinterpret_cast<const uchar*>(buf.constData())), FTable(table), FPos(start), FEnd(end),
-          FWidth(width), FTrim(doc.TrimData()), FLenient(doc.AllowNoEndTag()), FCallback(cb),
+        : FData(reinterpret_cast<const uchar*>(buf.constData())), FTable(table ? table : Latin1Table()),
+          FPos(start), FEnd(end), FTrim(doc.TrimData()), FLenient(doc.AllowNoEndTag()), FCallback(cb),
           FOnlyInfo(onlyInfo), FLineFrom(start), FArena(doc.FArena) {}
 
     // ParseNodeList(MainNode) of the document; false on malformed input or a requested stop.
@@ -126,9 +228,10 @@ public:
 private:
     // --- reading primitives -------------------------------------------------------------------
     char16_t At(qsizetype p) const {
-        if (FWidth == 1)
-            return FTable ? FTable[FData[p]] : char16_t(FData[p]);
-        return char16_t(FData[p] | (FData[p + 1] << 8));
+        if constexpr (W == 1)
+            return FTable[FData[p]];
+        else
+            return char16_t(FData[p] | (FData[p + 1] << 8));
     }
     bool ReadChar(char16_t& c) {
         if (FEnd - FPos < FWidth) {
@@ -164,7 +267,7 @@ private:
     // Position of the first character at or after FPos for which stop(c) holds, or the end.
     template <class Stop> qsizetype ScanTo(Stop stop) const {
         qsizetype p = FPos;
-        if (FWidth == 2) {
+        if constexpr (W == 2) {
             while (FEnd - p >= 2 && !stop(char16_t(FData[p] | (FData[p + 1] << 8))))
                 p += 2;
         } else {
@@ -189,17 +292,14 @@ private:
         }
         QString s(len, Qt::Uninitialized);
         char16_t* out = reinterpret_cast<char16_t*>(s.data());
-        if (FWidth == 2) {
+        if constexpr (W == 2) {
             std::memcpy(out, FData + from, size_t(len) * 2);
             if constexpr (Q_BYTE_ORDER == Q_BIG_ENDIAN)
                 for (qsizetype i = 0; i < len; ++i)
                     out[i] = char16_t(FData[from + 2 * i] | (FData[from + 2 * i + 1] << 8));
-        } else if (FTable) {
-            for (qsizetype i = 0; i < len; ++i)
-                out[i] = FTable[FData[from + i]];
         } else {
             for (qsizetype i = 0; i < len; ++i)
-                out[i] = char16_t(FData[from + i]);
+                out[i] = FTable[FData[from + i]];
         }
         return s;
     }
@@ -220,6 +320,16 @@ private:
                 e -= FWidth;
         }
         return Text(b, (e - b) / FWidth);
+    }
+    // Are the characters from `from` up to FPos exactly `name`?
+    bool SameAsRead(qsizetype from, const QString& name) const {
+        if ((FPos - from) / FWidth != name.size())
+            return false;
+        const QChar* n = name.constData();
+        for (qsizetype i = 0; i < name.size(); ++i)
+            if (At(from + i * FWidth) != n[i].unicode())
+                return false;
+        return true;
     }
     // Text up to seq ("]]>" or "-->"); empty, with the input used up, when seq never comes.
     QString ReadUpToSeq(const char* seq) {
@@ -288,7 +398,7 @@ private:
     const char16_t* FTable;
     qsizetype FPos;
     qsizetype FEnd;
-    qsizetype FWidth;
+    static constexpr qsizetype FWidth = W;
     bool FEndFlag = false;
     bool FLastOk = false;
     bool FTrim;
@@ -305,7 +415,7 @@ private:
     TqxXMLArena& FArena;
 };
 
-bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, bool& noNode) {
+template <int W> bool TqxXMLParser<W>::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, bool& noNode) {
     closed = false;
     noNode = false;
     char16_t c = ReadOrNone();
@@ -440,7 +550,7 @@ bool TqxXMLParser::ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, 
     return true;
 }
 
-bool TqxXMLParser::Deliver(TqxXMLNode* parent) {
+template <int W> bool TqxXMLParser<W>::Deliver(TqxXMLNode* parent) {
     auto& kids = parent->FChildNodeList;
     TqxXMLNode* child = kids.back().get();
     if (!FCallback)
@@ -459,7 +569,7 @@ bool TqxXMLParser::Deliver(TqxXMLNode* parent) {
     return !abort;
 }
 
-bool TqxXMLParser::ParseMain(TqxXMLNode* root) {
+template <int W> bool TqxXMLParser<W>::ParseMain(TqxXMLNode* root) {
     // One frame per open element; the frame's node is the one whose content is being read. A child
     // is attached to its parent as soon as its tag was read, so a stop keeps everything read.
     std::vector<TqxXMLNode*> stack{root};
@@ -506,10 +616,18 @@ bool TqxXMLParser::ParseMain(TqxXMLNode* root) {
             // 2.-3. end tag
             char16_t c = ReadOrNone();
             if (c == '/') {
-                const QString name = ReadToken([](char16_t ch) { return IsWhite(ch) || ch == '>'; }, false);
+                // The end tag's name is compared where it stands; a text is made of it only when it
+                // is not the very name of the open element.
+                const qsizetype nameAt = FPos;
+                FPos = ScanTo([](char16_t ch) { return IsWhite(ch) || ch == '>'; });
+                FLastOk = false;
+                if (FEnd - FPos < FWidth)
+                    FEndFlag = true;
+                const bool same = SameAsRead(nameAt, node->FName);
+                const QString name = same ? node->FName : Text(nameAt, (FPos - nameAt) / FWidth);
                 SkipWhite();
                 c = ReadOrNone();
-                if (name.isEmpty() || (c == '>' && SameXMLName(name, node->FName))) {
+                if (name.isEmpty() || (c == '>' && (same || SameXMLName(name, node->FName)))) {
                     node->FHasEndTag = true;
                 } else {
                     Fail(tagAt);
@@ -652,7 +770,7 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& ABuf, bool ForceUnicodeWithoutID,
     } else {
         // First pass: the first top-level node, byte by byte, to learn the declared code page.
         {
-            TqxXMLParser first(Buf, 0, Buf.size(), 1, *this, AOnParseNode, true);
+            TqxXMLParser<1> first(Buf, 0, Buf.size(), *this, AOnParseNode, true);
             first.ParseMain(FXML.get());
             if (first.Aborted())
                 return false;
@@ -679,12 +797,13 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& ABuf, bool ForceUnicodeWithoutID,
         FXML->Clear();
         FArena.Reset();
     }
-    // A single-byte page is read in place, each byte through the page's table.
-    TqxXMLParser main(*buf, start, end, table ? 1 : 2, *this, AOnParseNode, ParseOnlyInfoNode, table);
-    bool result = main.ParseMain(FXML.get());
-    if (main.Aborted())
-        return false;
-    if (!result && main.ErrorPos() >= 0) {
+    bool result = false;
+    bool aborted = false;
+    auto run = [&](auto&& main) {
+        result = main.ParseMain(FXML.get());
+        aborted = main.Aborted();
+        if (aborted || result || main.ErrorPos() < 0)
+            return;
         FLastErrorTooDeep = main.TooDeep();
         FLastErrorLine = main.ErrorLine();
         const qsizetype pos = main.ErrorPos();
@@ -692,7 +811,14 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& ABuf, bool ForceUnicodeWithoutID,
             FLastErrorOffset = pos;
         else // UTF-8: exact where the input is valid
             FLastErrorOffset = qMin(QStringView(text).left(pos / 2).toUtf8().size(), Buf.size());
-    }
+    };
+    // A single-byte page is read in place, each byte through the page's table.
+    if (table)
+        run(TqxXMLParser<1>(*buf, start, end, *this, AOnParseNode, ParseOnlyInfoNode, table));
+    else
+        run(TqxXMLParser<2>(*buf, start, end, *this, AOnParseNode, ParseOnlyInfoNode));
+    if (aborted)
+        return false;
     if (ParseOnlyInfoNode && result)
         result = FirstInfoNode() != nullptr;
     if (FAllowNoEndTag)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input_shapes.h"
@@ -366,6 +367,52 @@ TEST(XmlParser, NestingDeeperThanTheLimitFailsAtTheTagThatPassesIt) {
     EXPECT_TRUE(open.LoadFromBuf(QByteArray("<a>").repeated(1000000)));
     EXPECT_FALSE(open.LastErrorTooDeep());
     EXPECT_EQ(open.Count(), 2);
+}
+
+// Short names and values are shared between documents and threads: a copy taken from a tree stays
+// valid after its document is gone, changing it leaves the tree alone, and documents read at the
+// same time in two threads come out whole (the sanitizer builds catch a dangling or racy text).
+TEST(XmlParser, SharedShortTextsOutliveTheirDocumentAndThreads) {
+    const QByteArray in = "<?xml version=\"1.0\" encoding=\"windows-1250\"?><Polecenia><k typ=\"3\">"
+                          "<vkCode>112</vkCode><nazwa>\xB9\xE6</nazwa></k></Polecenia>";
+    QString name, value, attr;
+    {
+        TqxXML doc;
+        ASSERT_TRUE(doc.LoadFromBuf(in));
+        const TqxXMLNode* k = doc.MainNode()->NodeByName(QStringLiteral("Polecenia"))->NodeByIndex(0);
+        name = k->NodeByIndex(1)->Name();
+        value = k->NodeByIndex(1)->ValueRAW();
+        attr = k->Attr().AttrByIndex(0)->Name();
+        QString changed = k->NodeByIndex(0)->Name();
+        changed[0] = 'V';
+        EXPECT_EQ(changed, "VkCode");
+        EXPECT_EQ(k->NodeByIndex(0)->Name(), "vkCode");
+    }
+    TqxXML other; // reuses what the first one freed
+    ASSERT_TRUE(other.LoadFromBuf("<a><b>xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx</b></a>"));
+    EXPECT_EQ(name, "nazwa");
+    EXPECT_EQ(value, QString::fromUtf8("ąć"));
+    EXPECT_EQ(attr, "typ");
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(name.utf16())), "nazwa");
+
+    QByteArray many = "<r>";
+    for (int i = 0; i < 20000; ++i)
+        many += "<n" + QByteArray::number(i % 5000) + " v=\"" + QByteArray::number(i) + "\">" +
+                QByteArray::number(i * 7) + "</n" + QByteArray::number(i % 5000) + ">";
+    many += "</r>";
+    QString dumps[2];
+    std::thread t([&] {
+        TqxXML d;
+        if (d.LoadFromBuf(many))
+            dumps[1] = Dump(d.MainNode()->NodeByIndex(0));
+    });
+    TqxXML d;
+    if (d.LoadFromBuf(many))
+        dumps[0] = Dump(d.MainNode()->NodeByIndex(0));
+    t.join();
+    EXPECT_TRUE(dumps[0].startsWith("0n0=0 @v=0 /;0n1=7 @v=1 /;"));
+    EXPECT_TRUE(dumps[0].endsWith("0n4999=139993 @v=19999 /;"));
+    EXPECT_EQ(dumps[0], dumps[1]);
 }
 
 namespace {
