@@ -1,0 +1,34 @@
+// ZorvKonf's icon in the program is the artwork the desktop gets: the same renderings of
+// data/icons/zorvkonf.svg at every size of the icon theme, on the window too.
+
+#include "gui_support.h"
+
+#include "editor/main_form.h"
+#include "editor/program_icons.h"
+
+#include <QTemporaryDir>
+
+using namespace zk::editor;
+using namespace zk::guitest;
+
+TEST(ProgramIcon, TheProgramShowsTheInstalledRenderingsAtEverySize) {
+    EnsureApp();
+    const QIcon icon = ProgramIcon(Program::ZorvKonf);
+    for (int size : kProgramIconSizes) {
+        SCOPED_TRACE(size);
+        const QImage installed(QStringLiteral(ZK_ICONS_DIR "/zorvkonf-%1.png").arg(size));
+        ASSERT_EQ(installed.size(), QSize(size, size));
+        const QImage shown = icon.pixmap(size).toImage();
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), installed.convertToFormat(QImage::Format_ARGB32));
+    }
+    // Sizes in between are scaled from the next larger rendering.
+    const QPixmap about = ProgramPixmap(Program::ZorvKonf, 40);
+    EXPECT_EQ(about.size(), QSize(40, 40));
+    EXPECT_EQ(about.toImage().pixelColor(20, 20).alpha(), 255);
+    EXPECT_EQ(about.toImage().pixelColor(0, 0).alpha(), 0) << "transparent outside the rounded square";
+
+    // A window on a data file of its own, in a folder of its own.
+    QTemporaryDir dir;
+    TMainForm form({}, {zk::daemon::ZorvIdMagic, 0, dir.filePath(QStringLiteral("zorv.exe"))});
+    EXPECT_EQ(form.windowIcon().availableSizes().size(), std::size(kProgramIconSizes));
+}
