@@ -6,13 +6,14 @@ set(CPACK_PACKAGE_VENDOR "ZorvKonf")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "Zespół ZorvKonf <zorvkonf@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration editor of Zorv")
+# Lines of at most 79 columns, as dpkg shows them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "ZorvKonf edits the commands that Zorv, a background automation program, runs and Zorv's
-global configuration, keeps them in the data file zorv.dat and asks the running Zorv
-to reload after every save. Keys and key macros are picked by pressing them while
-Zorv reports them. The package also holds zorvdat, the command-line companion
-(show, check, normalize, backups, reload), and zorv-stub, a stand-in Zorv for demos.
-The user interface is in Polish.")
+    "ZorvKonf edits the commands that Zorv, a background automation program, runs
+and Zorv's global configuration, keeps them in the data file zorv.dat and asks
+the running Zorv to reload after every save. Keys and key macros are picked by
+pressing them while Zorv reports them. The package also holds zorvdat, the
+command-line companion (show, check, normalize, backups, reload), and
+zorv-stub, a stand-in Zorv for demos. The user interface is in Polish.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 

@@ -18,8 +18,15 @@ TEST(ProgramIcon, TheProgramShowsTheInstalledRenderingsAtEverySize) {
         SCOPED_TRACE(size);
         const QImage installed(QStringLiteral(ZK_ICONS_DIR "/zorvkonf-%1.png").arg(size));
         ASSERT_EQ(installed.size(), QSize(size, size));
-        const QImage shown = icon.pixmap(size).toImage();
-        EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), installed.convertToFormat(QImage::Format_ARGB32));
+        // Pixmaps hold premultiplied pixels: both compare in that form.
+        const QImage shown = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage file = installed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(shown.size(), file.size());
+        int differ = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                differ += shown.pixel(x, y) != file.pixel(x, y);
+        EXPECT_EQ(differ, 0);
     }
     // Sizes in between are scaled from the next larger rendering.
     const QPixmap about = ProgramPixmap(Program::ZorvKonf, 40);

@@ -118,7 +118,7 @@ def check_programs(prefix, opts, tmp):
     if shutil.which("man"):
         for page in ("zorvkonf", "zorvdat"):
             path = os.path.join(prefix, "share/man/man1/%s.1.gz" % page)
-            r = run(["man", "--warnings", "-l", path], env=dict(env, MANWIDTH="100", MAN_KEEP_FORMATTING="0"))
+            r = run(["man", "--warnings", "-l", path], env=dict(env, MANWIDTH="100"))
             check(r.returncode == 0 and r.stderr == "", "man %s: %r" % (page, r.stderr))
             text = r.stdout.replace("\u2010", "-")
             for heading in ("NAME", "SYNOPSIS", "OPTIONS", "EXIT STATUS"):
@@ -286,6 +286,7 @@ def main():
     parser.add_argument("--icon-sizes", required=True)
     opts = parser.parse_args()
     opts.icon_sizes = [int(s) for s in opts.icon_sizes.split(";")]
+    opts.build = os.path.abspath(opts.build)
     code = {"tree": cmd_tree, "validators": cmd_validators, "package": cmd_package}[opts.what](opts)
     if code == SKIP:
         return SKIP
