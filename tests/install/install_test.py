@@ -151,6 +151,8 @@ def cmd_tree(opts):
         entry = desktop["Desktop Entry"]
         check(entry.get("Exec", "").split()[0] == "zorvkonf", "Exec names the installed program")
         check(entry.get("Icon") == opts.app_id, "Icon names the installed icon")
+        # On X11 the window's WM_CLASS is (program, application name): the entry claims the latter.
+        check(entry.get("StartupWMClass") == "ZorvKonf", "StartupWMClass is the application name")
         check(entry.get("Name[pl]") and entry.get("Comment[pl]"), "Polish name and comment")
         categories = entry.get("Categories", "").split(";")
         check("Settings" in categories and "Utility" in categories, "categories: %r" % categories)
