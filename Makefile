@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps display configure build run test asan tsan fuzz bench clean
+.PHONY: deps display configure build run test package install asan tsan fuzz bench clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -25,6 +25,15 @@ display:
 
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The Debian package, from the same build: build/zorvkonf_<version>_<arch>.deb.
+package: build
+	@cmake --build $(BUILD_DIR) --target package
+
+# Installs into PREFIX (default /usr/local), as any CMake project: make install PREFIX=$$HOME/.local
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 asan: deps
 	@cmake --preset asan >/dev/null

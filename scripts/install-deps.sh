@@ -7,7 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libxml2-dev
   clang libclang-rt-14-dev
-  xvfb openbox xdotool
+  xvfb openbox xdotool imagemagick librsvg2-bin
+  desktop-file-utils appstream dpkg-dev file fakeroot man-db groff-base python3
   libimage-exiftool-perl libz-mingw-w64 win32-loader
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
 )

@@ -1,6 +1,7 @@
 #pragma once
-// The icons of the two programs, drawn at any size: ZorvKonf's own (the window's icon) and Zorv's,
-// told apart by shape and colour.
+// The icons of the two programs: ZorvKonf's own (the window's and the desktop's icon, rendered from
+// data/icons/zorvkonf.svg into the program's resources at the icon theme's sizes) and Zorv's, drawn
+// at any size, told apart by shape and colour.
 
 #include <QIcon>
 #include <QPixmap>
@@ -14,5 +15,8 @@ QPixmap ProgramPixmap(Program program, int size);
 
 // The icon at the usual sizes of window decorations and launchers.
 QIcon ProgramIcon(Program program);
+
+// The sizes at which ZorvKonf's icon is stored (":/icons/zorvkonf-<size>.png"), smallest first.
+inline constexpr int kProgramIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 } // namespace zk::editor

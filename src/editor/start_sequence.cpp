@@ -5,11 +5,15 @@
 #include "editor/main_form.h"
 #include "editor/program_icons.h"
 #include "storage/storage_document.h"
+#include "support/ver_info.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
+
+#include <cstdio>
+#include <cstring>
 
 namespace zk::editor {
 
@@ -36,10 +40,81 @@ bool InstallPolishTranslations(QCoreApplication& app) {
     return QCoreApplication::installTranslator(translator);
 }
 
+QString CommandLineHelp() {
+    return QStringLiteral(
+        "usage: zorvkonf [OPTION]...\n"
+        "The configuration editor of Zorv: edits the commands Zorv runs and its configuration in\n"
+        "zorv.dat (beside the running Zorv's executable, else beside zorvkonf) and asks Zorv to reload\n"
+        "the file after every save.\n"
+        "\n"
+        "options:\n"
+        "  -h, --help     show this help and exit\n"
+        "  --version      show the version and exit\n"
+        "  Qt's own options are accepted too, e.g. -platform NAME, -style NAME, -reverse.\n"
+        "\n"
+        "environment:\n"
+        "  XDG_RUNTIME_DIR   its folder zorv/ holds Zorv's ID record and the message sockets\n"
+        "                    (without it: /tmp/zorv-<uid>/)\n"
+        "  ZORVKONF_STORAGE  the file that keeps the windows' placement, instead of zorvkonf.xml\n"
+        "                    beside the program or in ~/.config/Zorv/ZorvKonf/\n"
+        "\n"
+        "exit status:\n"
+        "  0  the window was closed, or --help or --version was given\n"
+        "  1  the program cannot start: there is no display\n"
+        "  2  an unknown option or argument\n");
+}
+
+namespace {
+
+void PrintTo(FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+// Whether Qt will find something to show the window on: a display, or a platform named by
+// QT_QPA_PLATFORM or -platform (offscreen, for instance).
+bool HasDisplay(int argc, char** argv) {
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(v))
+            return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 int RunZorvKonf(int argc, char** argv) {
+    // Help and version first, so they answer on a terminal without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            PrintTo(stdout, CommandLineHelp());
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            PrintTo(stdout, QStringLiteral("zorvkonf %1\n").arg(zk::support::OwnVersionText()));
+            return 0;
+        }
+    }
+    if (!HasDisplay(argc, argv)) {
+        PrintTo(stderr, QStringLiteral("zorvkonf: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n"));
+        return 1;
+    }
     QApplication app(argc, argv);
+    // Qt has taken its own options out; whatever is left is not for this program.
+    const QStringList rest = QCoreApplication::arguments().mid(1);
+    if (!rest.isEmpty()) {
+        PrintTo(stderr, QStringLiteral("zorvkonf: unknown argument: %1 (see zorvkonf --help)\n").arg(rest.first()));
+        return 2;
+    }
     InstallPolishTranslations(app);
+    // The names the desktop shows and files settings under; the desktop file name ties the window
+    // to the menu entry and its icon.
     QApplication::setApplicationName(QStringLiteral("ZorvKonf"));
+    QApplication::setOrganizationName(QStringLiteral("Zorv"));
+    QApplication::setApplicationVersion(zk::support::OwnVersionText());
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZK_APP_ID));
     QApplication::setWindowIcon(ProgramIcon(Program::ZorvKonf));
     // The library's application-wide storage document: nothing asks it for a node, so it never
     // touches a file, but it lives as long as the program like the window storages' documents.

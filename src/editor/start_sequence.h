@@ -3,6 +3,8 @@
 
 #include "editor/questions.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -26,7 +28,12 @@ std::unique_ptr<TMainForm> StartEditor(Questions& startQuestions, const Prompts&
 // then runs with Qt's English texts.
 bool InstallPolishTranslations(QCoreApplication& app);
 
-// The whole program: StartEditor with real boxes, then the event loop until the window closes.
+// The text of `zorvkonf --help`.
+QString CommandLineHelp();
+
+// The whole program: the command line (--help and --version answer without a display; anything
+// Qt does not take is refused with exit status 2), then StartEditor with real boxes and the event
+// loop until the window closes. Without a display it says so and returns 1.
 int RunZorvKonf(int argc, char** argv);
 
 } // namespace zk::editor

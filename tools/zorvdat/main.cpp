@@ -10,10 +10,22 @@ namespace {
 
 void printGeneralHelp() {
     QString text = QStringLiteral("usage: zorvdat <command> [arguments]\n"
-                                  "       zorvdat <command> --help\n\n"
+                                  "       zorvdat <command> --help\n"
+                                  "       zorvdat --help | --version\n"
+                                  "The command-line companion of ZorvKonf: reads, checks and rewrites zorv.dat, and\n"
+                                  "talks to the running Zorv.\n\n"
                                   "commands:\n");
     for (const zorvdat::Command* cmd : zorvdat::Commands())
         text += QStringLiteral("  %1  %2\n").arg(QString::fromUtf8(cmd->name).leftJustified(12), QString::fromUtf8(cmd->summary));
+    text += QStringLiteral("\noptions:\n"
+                           "  -h, --help    show this help, or a command's own after its name, and exit\n"
+                           "  --version     show the version and exit\n"
+                           "\nexit status:\n"
+                           "  0  success\n"
+                           "  1  failure: a file that cannot be written, a damaged file (normalize, xml),\n"
+                           "     problems found (check), a message that could not be delivered (reload)\n"
+                           "  2  unusable arguments, or an input file that cannot be read\n"
+                           "  3  Zorv is not running (status, reload)\n");
     zorvdat::Print(text);
 }
 
