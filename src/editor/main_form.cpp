@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QSplitter>
@@ -97,7 +98,8 @@ void TMainForm::FormCreate(Loading loading) {
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(kAppTitle);
     setMinimumSize(440, 250);
-    resize(760, 520);
+    // 760 by 520, or as much as a small (or strongly scaled) screen offers.
+    resize(screen() ? QSize(760, 520).boundedTo(screen()->availableGeometry().size()) : QSize(760, 520));
 
     pcMain = new QTabWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));

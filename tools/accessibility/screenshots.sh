@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the real editor under a virtual display (Xvfb with openbox): at the normal font,
-# at a 150 % font (QT_FONT_DPI=144) and with a high-contrast look (high-contrast.qss), each showing
+# with the font alone at 150 % (QT_FONT_DPI=144 without Qt's scaling of the whole window, as a larger
+# system font gives it), with everything at 150 % (QT_FONT_DPI=144, a 144-dpi screen) and with a
+# high-contrast look (high-contrast.qss), each showing
 # the command tab with a page in use, the configuration tab and three dialogs, all reached with
 # the keyboard alone. Not part of `make test`.
 #
@@ -26,7 +28,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
@@ -86,8 +88,8 @@ run_mode() {
     key Insert
     shot "$mode-typ"
     key Escape
-    # The configuration tab and its two dialogs, reached by their underlined letters.
-    key ctrl+Prior
+    # The configuration tab (Ctrl+Shift+Tab) and its two dialogs, reached by their underlined letters.
+    key ctrl+shift+Tab
     shot "$mode-konfiguracja"
     key alt+e
     shot "$mode-ustawienia-okna"
@@ -95,12 +97,13 @@ run_mode() {
     shot "$mode-haslo"
     key Escape
     # The About tab.
-    key ctrl+Next ctrl+Next
+    key ctrl+Tab ctrl+Tab
     shot "$mode-o-programie"
     kill "$app" "$stub" 2>/dev/null || true
     wait "$app" "$stub" 2>/dev/null || true
 }
 
 run_mode normalna env
-run_mode czcionka-150 env QT_FONT_DPI=144
+run_mode czcionka-150 env QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=144
+run_mode skala-150 env QT_FONT_DPI=144
 ZK_SHOT_ARGS="-stylesheet $root/tools/accessibility/high-contrast.qss" run_mode kontrast env

@@ -43,6 +43,16 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QFrame(parent) {
         pc->addWidget(page);
     }
     pc->setCurrentIndex(0);
+    // The stack is as wide as the shown page needs, not as the widest page: a hidden page's size
+    // is ignored, so a large font on one page does not push the others out of sight.
+    auto fitShown = [this](int shown) {
+        for (int i = 0; i < pc->count(); ++i)
+            pc->widget(i)->setSizePolicy(i == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                         i == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        pc->updateGeometry();
+    };
+    fitShown(0);
+    connect(pc, &QStackedWidget::currentChanged, this, fitShown);
     auto* panelInfo = new QFrame(this);
     panelInfo->setObjectName(QStringLiteral("PanelInfo"));
     // Black on silver whatever the palette; at least 49 pixels high, more when a larger font
@@ -70,7 +80,8 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QFrame(parent) {
     // Tab goes from the tree straight to the page's controls; the page follows the focus.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A page wider than the panel (a narrow panel, a large font) scrolls sideways.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidget(pc);
     layout->addWidget(scroll, 1);
     layout->addWidget(panelInfo);
