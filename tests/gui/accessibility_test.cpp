@@ -21,18 +21,21 @@
 #include "formstate/skala_formy_edit_form.h"
 #include "model/catalogs.h"
 #include "model/rules.h"
+#include "widgets/qx_label.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -324,6 +327,36 @@ TEST_F(AccessibilityTest, TheTreeTellsEachRowsWholeLineAndKind) {
     form.Ops().SelectNode(ConditionItem(0, 0));
     ASSERT_TRUE(form.Ops().EditCurrentCondition([](TWarunek& c) { c.iv_Wart = 7; }));
     EXPECT_EQ(rows().at(1), Row("IfVar ['licznik' <= 7]", "Warunek"));
+}
+
+// With a larger system font the panel's strips (header, title, info) grow instead of cutting
+// their text; at the usual font they keep their fixed heights as the least.
+TEST_F(AccessibilityTest, ThePanelsStripsGrowWithALargerFont) {
+    const QFont usual = QApplication::font();
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{usual};
+    QFont large = usual;
+    large.setPointSizeF(usual.pointSizeF() * 2);
+    for (const QFont& font : {usual, large}) {
+        SCOPED_TRACE(font.pointSizeF());
+        QApplication::setFont(font);
+        PropertyPanel panel;
+        panel.resize(PropertyPanel::kWidth, 600);
+        panel.ShowItem(19, QStringLiteral("Event"), Qt::black, zk::model::OpisyTypRozkazu[trProc]);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        auto* header = panel.findChild<QLabel*>(QStringLiteral("Label8"));
+        ASSERT_NE(header, nullptr);
+        QFont bold = font;
+        bold.setBold(true);
+        EXPECT_GE(header->height(), std::max(26, QFontMetrics(bold).height()));
+        EXPECT_GE(panel.Title()->height(), std::max(18, QFontMetrics(panel.Title()->font()).height()));
+        QLabel* info = panel.Info();
+        EXPECT_GE(info->height(), info->heightForWidth(info->width()));
+        EXPECT_GE(info->parentWidget()->height(), 49);
+    }
 }
 
 class KeyboardTest : public AccessibilityTest {
