@@ -79,7 +79,7 @@ QString Describe(const QWidget* w) {
     return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + name;
 }
 
-// A part of a compound control (the edit of a combo or spin box): the compound speaks for it.
+// A piece of a compound control (the edit of a combo or spin box): the compound speaks for it.
 bool InsideCompound(const QWidget* w, const QWidget* root) {
     for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
         if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p))

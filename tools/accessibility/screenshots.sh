@@ -4,7 +4,7 @@
 # system font gives it), with everything at 150 % (QT_FONT_DPI=144, a 144-dpi screen) and with a
 # high-contrast look (high-contrast.qss), each showing
 # the command tab with a page in use, the configuration tab and three dialogs, all reached with
-# the keyboard alone. Not part of `make test`.
+# the keyboard alone. `make test` does not run it.
 #
 #   tools/accessibility/screenshots.sh [build folder] [output folder]
 #

@@ -103,7 +103,7 @@ QWidget* PropertyPanel::FirstControl() const {
     QWidget* page = pc->currentWidget();
     if (!page)
         return nullptr;
-    // The focus chain runs through the whole window; the page's part of it is in Tab's order.
+    // The focus chain runs through the whole window; the page's controls come in it in Tab's order.
     for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
         if (!page->isAncestorOf(w))
             continue;
