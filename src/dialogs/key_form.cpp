@@ -19,11 +19,17 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 constexpr int kLineHeight = 16;
+
+// 16 pixels a line, or the height of a larger font's text.
+int LineHeight(const QFont& font) {
+    return std::max(kLineHeight, QFontMetrics(font).height());
+}
 constexpr int kTextIndent = 2;
 
 // The line of one report: the long key text, in macro mode followed by the press state.
@@ -98,7 +104,7 @@ public:
         painter->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), kLineHeight};
+        return {QStyledItemDelegate::sizeHint(option, index).width(), LineHeight(option.font)};
     }
 };
 
@@ -139,16 +145,17 @@ TKeyForm::TKeyForm(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     // Navy bold on the gray-to-button-face gradient.
     QXLNtbTit = new zk::widgets::TQXLabel(QStringLiteral("Kody wciskanych klawiszy:"), panel);
     QXLNtbTit->setObjectName(QStringLiteral("QXLNtbTit"));
-    QXLNtbTit->setFixedHeight(19);
+    QXLNtbTit->setFixedHeight(std::max(19, QFontMetrics(QXLNtbTit->font()).height() + 2));
 
     auto* list = new KeyList([this] { UpdateOK(); }, panel);
     lbKeys = list;
     lbKeys->setObjectName(QStringLiteral("lbKeys"));
+    lbKeys->setAccessibleName(QStringLiteral("Kody wciskanych klawiszy"));
     lbKeys->setFrameShape(QFrame::NoFrame);
     lbKeys->setSelectionMode(QAbstractItemView::SingleSelection);
     lbKeys->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lbKeys->setUniformItemSizes(true);
-    lbKeys->setFixedSize(300, 10 * kLineHeight);
+    lbKeys->setFixedSize(300, 10 * LineHeight(lbKeys->font()));
     FLines = new KeyLines(this, this);
     lbKeys->setModel(FLines);
     lbKeys->setItemDelegate(new KeyLineDelegate(lbKeys));

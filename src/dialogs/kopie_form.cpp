@@ -23,6 +23,7 @@ TKopieForm::TKopieForm(const QString& dataFile, QWidget* parent) : QDialog(paren
 
     lvKopie = new QTreeWidget(this);
     lvKopie->setObjectName(QStringLiteral("lvKopie"));
+    lvKopie->setAccessibleName(QStringLiteral("Kopie zapasowe"));
     lvKopie->setHeaderLabels({QStringLiteral("Czas"), QStringLiteral("Rozmiar"), QStringLiteral("Polecenia")});
     lvKopie->setRootIsDecorated(false);
     lvKopie->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -37,13 +38,14 @@ TKopieForm::TKopieForm(const QString& dataFile, QWidget* parent) : QDialog(paren
     }
     mPodglad = new QPlainTextEdit(this);
     mPodglad->setObjectName(QStringLiteral("mPodglad"));
+    mPodglad->setAccessibleName(QStringLiteral("Podgląd kopii"));
     mPodglad->setReadOnly(true);
     mPodglad->setLineWrapMode(QPlainTextEdit::NoWrap);
     mPodglad->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
-    bbPrzywroc = new QPushButton(QStringLiteral("Przywróć"), this);
+    bbPrzywroc = new QPushButton(QStringLiteral("&Przywróć"), this);
     bbPrzywroc->setObjectName(QStringLiteral("bbPrzywroc"));
-    bbZamknij = new QPushButton(QStringLiteral("Zamknij"), this);
+    bbZamknij = new QPushButton(QStringLiteral("&Zamknij"), this);
     bbZamknij->setObjectName(QStringLiteral("bbZamknij"));
     auto* empty = new QLabel(QStringLiteral("Nie ma jeszcze kopii zapasowych: powstają przy każdym zapisie."), this);
     empty->setObjectName(QStringLiteral("lBrakKopii"));

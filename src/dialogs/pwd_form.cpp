@@ -43,11 +43,11 @@ TPwdForm::TPwdForm(QWidget* parent) : TKeyedDialog(parent, kFixedDialogFlags) {
     zk::formstate::AttachDialogStorage(this, QStringLiteral("PwdForm"));
     setWindowTitle(QStringLiteral("Hasło"));
 
-    auto* label1 = new QLabel(QStringLiteral("Hasło:"), this);
+    auto* label1 = new QLabel(QStringLiteral("&Hasło:"), this);
     label1->setObjectName(QStringLiteral("Label1"));
     ePwd = PasswordEdit(QStringLiteral("ePwd"), this);
     label1->setBuddy(ePwd);
-    auto* label2 = new QLabel(QStringLiteral("Powtórz hasło:"), this);
+    auto* label2 = new QLabel(QStringLiteral("&Powtórz hasło:"), this);
     label2->setObjectName(QStringLiteral("Label2"));
     ePwd2 = PasswordEdit(QStringLiteral("ePwd2"), this);
     label2->setBuddy(ePwd2);

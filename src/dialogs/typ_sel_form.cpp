@@ -16,6 +16,7 @@
 
 namespace {
 constexpr int kInfoMinHeight = 57;
+constexpr int kListWidth = 193; // wider only when a larger font needs it for the longest name
 } // namespace
 
 TTypSelForm::TTypSelForm(QWidget* parent) : TKeyedDialog(parent, kFixedDialogFlags) {
@@ -26,19 +27,19 @@ TTypSelForm::TTypSelForm(QWidget* parent) : TKeyedDialog(parent, kFixedDialogFla
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameShape(QFrame::StyledPanel);
-    auto* label1 = new QLabel(QStringLiteral("Wybierz:"), panel);
+    auto* label1 = new QLabel(QStringLiteral("&Wybierz:"), panel);
     label1->setObjectName(QStringLiteral("Label1"));
     cbTKlaw = new QComboBox(panel);
     cbTKlaw->setObjectName(QStringLiteral("cbTKlaw"));
     cbTKlaw->setEditable(false);
-    cbTKlaw->setFixedWidth(193);
+    cbTKlaw->setFixedWidth(kListWidth);
     auto* label2 = new QLabel(QStringLiteral("Info:"), panel);
     label2->setObjectName(QStringLiteral("Label2"));
     l_Info = new QLabel(panel);
     l_Info->setObjectName(QStringLiteral("l_Info"));
     l_Info->setWordWrap(true);
     l_Info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l_Info->setFixedSize(193, kInfoMinHeight);
+    l_Info->setFixedSize(kListWidth, kInfoMinHeight);
     label1->setBuddy(cbTKlaw);
 
     auto* grid = new QGridLayout(panel);
@@ -69,6 +70,15 @@ TTypSelForm::TTypSelForm(QWidget* parent) : TKeyedDialog(parent, kFixedDialogFla
 
 void TTypSelForm::Ustaw(const QStringList& dane, const QStringList& daneInfo, int wybr) {
     FInfoTab = daneInfo;
+    {
+        const QSignalBlocker block(cbTKlaw);
+        cbTKlaw->clear();
+        cbTKlaw->addItems(dane);
+        cbTKlaw->setCurrentIndex(wybr >= 0 && wybr < dane.size() ? wybr : -1);
+    }
+    const int width = std::max(kListWidth, cbTKlaw->minimumSizeHint().width());
+    cbTKlaw->setFixedWidth(width);
+    l_Info->setFixedWidth(width);
     // The description box is as tall as the longest description needs, never cutting one off.
     int height = kInfoMinHeight;
     const QFontMetrics fm(l_Info->font());
@@ -77,12 +87,6 @@ void TTypSelForm::Ustaw(const QStringList& dane, const QStringList& daneInfo, in
                                                   Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, info)
                                       .height());
     l_Info->setFixedHeight(height);
-    {
-        const QSignalBlocker block(cbTKlaw);
-        cbTKlaw->clear();
-        cbTKlaw->addItems(dane);
-        cbTKlaw->setCurrentIndex(wybr >= 0 && wybr < dane.size() ? wybr : -1);
-    }
     cbTKlawChange();
     cbTKlaw->setFocus();
 }

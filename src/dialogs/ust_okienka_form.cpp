@@ -1,6 +1,7 @@
 #include "dialogs/ust_okienka_form.h"
 
 #include "formstate/qx_storage_xml.h"
+#include "model/catalogs.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -44,23 +45,26 @@ TUstOkienkaForm::TUstOkienkaForm(QWidget* parent) : TKeyedDialog(parent, kFixedD
     zk::formstate::AttachDialogStorage(this, QStringLiteral("UstOkienkaForm"));
     setWindowTitle(QStringLiteral("Ustawienia okna"));
 
-    gbPoz = new QGroupBox(QStringLiteral("Pozycja na ekranie"), this);
+    gbPoz = new QGroupBox(QStringLiteral("&Pozycja na ekranie"), this);
     gbPoz->setObjectName(QStringLiteral("gbPoz"));
     auto* grid = new QGridLayout(gbPoz);
     for (int n = 0; n < int(rb.size()); ++n) {
         // All nine share one parent, so checking one unchecks the others.
         rb[n] = new QRadioButton(gbPoz);
         rb[n]->setObjectName(QStringLiteral("rb_%1").arg(n));
+        // Without a text of its own, a button is named for the place it stands for.
+        rb[n]->setAccessibleName(zk::model::NazwyUstOkienkaH[n / 3] + QStringLiteral(", ") +
+                                 zk::model::NazwyUstOkienkaV[n % 3]);
         grid->addWidget(rb[n], n % 3, n / 3, Qt::AlignCenter);
         connect(rb[n], &QRadioButton::toggled, this, &TUstOkienkaForm::rb_0Click);
     }
 
     gbMargines = new QGroupBox(QStringLiteral("Margines od krawędzi"), this);
     gbMargines->setObjectName(QStringLiteral("gbMargines"));
-    lX = NamedLabel(QStringLiteral("lX"), QStringLiteral("X:"), gbMargines);
+    lX = NamedLabel(QStringLiteral("lX"), QStringLiteral("&X:"), gbMargines);
     eX = NumberEdit(QStringLiteral("eX"), gbMargines);
     lX->setBuddy(eX);
-    lY = NamedLabel(QStringLiteral("lY"), QStringLiteral("Y:"), gbMargines);
+    lY = NamedLabel(QStringLiteral("lY"), QStringLiteral("&Y:"), gbMargines);
     eY = NumberEdit(QStringLiteral("eY"), gbMargines);
     lY->setBuddy(eY);
     auto* margins = new QGridLayout(gbMargines);
@@ -70,12 +74,12 @@ TUstOkienkaForm::TUstOkienkaForm(QWidget* parent) : TKeyedDialog(parent, kFixedD
     margins->addWidget(eY, 1, 1);
     margins->setRowStretch(2, 1);
 
-    cbTransparent = new QCheckBox(QStringLiteral("Przeźroczystość włączona"), this);
+    cbTransparent = new QCheckBox(QStringLiteral("Przeźroczystość &włączona"), this);
     cbTransparent->setObjectName(QStringLiteral("cbTransparent"));
     Label1 = NamedLabel(
         QStringLiteral("Label1"),
         QStringLiteral("(kolor \"przeźroczysty\" jest brany z dolnego-lewego piksela obrazka)"), this);
-    Label2 = NamedLabel(QStringLiteral("Label2"), QStringLiteral("Czas wyświetlania: [s]"), this);
+    Label2 = NamedLabel(QStringLiteral("Label2"), QStringLiteral("&Czas wyświetlania: [s]"), this);
     eCzasWysw = NumberEdit(QStringLiteral("eCzasWysw"), this);
     Label2->setBuddy(eCzasWysw);
     Label3 = NamedLabel(QStringLiteral("Label3"),

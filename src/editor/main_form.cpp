@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QSplitter>
@@ -97,7 +98,8 @@ void TMainForm::FormCreate(Loading loading) {
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(kAppTitle);
     setMinimumSize(440, 250);
-    resize(760, 520);
+    // 760 by 520, or as much as a small (or strongly scaled) screen offers.
+    resize(screen() ? QSize(760, 520).boundedTo(screen()->availableGeometry().size()) : QSize(760, 520));
 
     pcMain = new QTabWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
@@ -264,6 +266,9 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     AddActions(ToolBarTV, kHistoryActions);
     ToolBarTV->addSeparator();
     ToolBarTV->addAction(Action(aZapisz));
+    // The button of a narrow bar that shows the buttons without room, named for a screen reader.
+    if (auto* more = ToolBarTV->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("Pozostałe przyciski"));
     // Give every tool button an object name after its action, so it can be found and clicked.
     for (QAction* a : ToolBarTV->actions())
         if (QWidget* w = ToolBarTV->widgetForAction(a); w && w != tbMakra)
@@ -286,12 +291,22 @@ void TMainForm::BuildPolTab(QWidget* tab) {
             [this](int key, Qt::KeyboardModifiers mods) { FOps->TreeKeyDown(key, mods); });
     AddActions(tv, kClipboardActions);
 
+    // F6 (and Shift+F6) moves the focus between the tree and the current item's page, as between
+    // the panes of other programs; the tree's own keys stay as they are.
+    auto* pane = new QAction(QStringLiteral("Przełącz między drzewem a ustawieniami"), tab);
+    pane->setObjectName(QStringLiteral("aPrzelaczPanel"));
+    pane->setShortcuts({QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)});
+    pane->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(pane, &QAction::triggered, this, &TMainForm::SwitchPane);
+    tab->addAction(pane);
+
     // The search field filters the tree as the user types; Ctrl+F goes to it, Escape clears it,
     // the Down key goes on to the tree.
     eSzukaj = new QLineEdit(panelTree);
     eSzukaj->setObjectName(QStringLiteral("eSzukaj"));
     eSzukaj->setPlaceholderText(QStringLiteral("Szukaj (Ctrl+F)"));
     eSzukaj->setClearButtonEnabled(true);
+    eSzukaj->setAccessibleName(QStringLiteral("Szukaj"));
     eSzukaj->installEventFilter(this);
     connect(eSzukaj, &QLineEdit::textChanged, this, &TMainForm::ApplySearch);
     auto* find = new QAction(QStringLiteral("Szukaj"), this);
@@ -322,6 +337,8 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     leftLayout->addWidget(ToolBarTV);
     leftLayout->addWidget(eSzukaj);
     leftLayout->addWidget(tv);
+    // Tab goes as the eye does: the search field above the tree first.
+    QWidget::setTabOrder(eSzukaj, tv);
 
     // The pop-up menu of the tree.
     pmTree = new QMenu(this);
@@ -488,6 +505,17 @@ void TMainForm::pmTreePopup(const QPoint& pos) {
     const auto cur = FOps->Current();
     pmNazwa->setText(cur ? FModel->ItemTypeName(*cur) : QString());
     pmTree->popup(tv->viewport()->mapToGlobal(pos));
+}
+
+void TMainForm::SwitchPane() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == tv) {
+        // Into the page; a page without controls keeps the focus in the tree.
+        if (QWidget* first = FPanel->FirstControl())
+            FPanel->FocusControl(first);
+        return;
+    }
+    tv->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TMainForm::aMakroKeyExecute() {

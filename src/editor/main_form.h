@@ -118,6 +118,8 @@ private:
     void tvCollapsed(const QModelIndex& index);
     void pmTreePopup(const QPoint& pos);
     void tbMakraClick();
+    // F6: from the tree to the first control of the current page, from anywhere else to the tree.
+    void SwitchPane();
     void aMakroKeyExecute();
     void CurrentChanged();
     void ApplyActions(const ActionStates& states);

@@ -25,8 +25,14 @@ constexpr int kCommentIndent = 2;
 const QColor kKeyL(128, 0, 0);
 const QColor kKeyT(0, 128, 0);
 
-QFont withPointSize(QFont f, int pt, bool bold) {
-    f.setPointSize(pt);
+// The name box and the summary are drawn 8 and 7 points high beside the tree's font at the
+// standard desktop size of 9 points; a larger tree font (a larger system font) makes them larger
+// in proportion, so they stay readable and the rows grow with them.
+constexpr qreal kStandardPointSize = 9;
+
+QFont withPointSize(QFont f, qreal pt, bool bold) {
+    const qreal size = f.pointSizeF() > 0 ? f.pointSizeF() : QFontInfo(f).pointSizeF();
+    f.setPointSizeF(pt * std::max<qreal>(1, size / kStandardPointSize));
     f.setBold(bold);
     return f;
 }

@@ -200,6 +200,22 @@ bool TreeModel::IsCommentNode(const QModelIndex& index) const {
     return nd && nd->typ == tnPol && ValidCommandIndex(nd->iPol) && FDane->Pol[nd->iPol].kl.typ == tkKoment;
 }
 
+QString TreeModel::KindName(TTypNode kind) {
+    switch (kind) {
+    case tnPol:
+        return QStringLiteral("Polecenie");
+    case tnWar:
+        return QStringLiteral("Warunek");
+    case tnRozk:
+        return QStringLiteral("Rozkaz");
+    }
+    return {};
+}
+
+QString TreeModel::AccessibleText(const TNodeData& data) const {
+    return ItemTypeName(data) + QStringLiteral(" [") + ItemSummary(data) + QLatin1Char(']');
+}
+
 void TreeModel::applyExpanded(QTreeView* view) const {
     if (!view || view->model() != this || !FDane)
         return;
@@ -290,6 +306,10 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
         return icon(nd->typ);
     case Qt::ForegroundRole:
         return KindColor(nd->typ);
+    case Qt::AccessibleTextRole:
+        return AccessibleText(*nd);
+    case Qt::AccessibleDescriptionRole:
+        return KindName(nd->typ);
     case NodeKindRole:
         return int(nd->typ);
     case KindColorRole:

@@ -81,6 +81,12 @@ public:
     // True for a command item whose trigger type is tkKoment.
     bool IsCommentNode(const QModelIndex& index) const;
 
+    // What a screen reader says of an item: its whole line as painted, the type name followed by
+    // the summary in brackets (Qt::AccessibleTextRole), and its kind, "Polecenie", "Warunek" or
+    // "Rozkaz" (Qt::AccessibleDescriptionRole).
+    QString AccessibleText(const TNodeData& data) const;
+    static QString KindName(TTypNode kind);
+
     // Expands in the view exactly the commands whose `expanded` is set (and collapses the rest).
     // Call it right after rebuild(), with the window's rebuild guard (FOdswiezamTV) set, because
     // the view reports each expansion through its expanded() signal. Linear in the item count.

@@ -1,6 +1,8 @@
 #include "editor/tree_view.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -28,6 +30,7 @@ public:
 
 CommandTreeView::CommandTreeView(QWidget* parent) : QTreeView(parent), FDelegate(new TreeDelegate(this)) {
     setObjectName(QStringLiteral("tv"));
+    setAccessibleName(QStringLiteral("Polecenia"));
     auto* style = new TreeStyle;
     style->setParent(this);
     setStyle(style);
@@ -160,6 +163,14 @@ void CommandTreeView::dropEvent(QDropEvent* event) {
 }
 
 void CommandTreeView::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 is the other key of the pop-up menu; the platform turns only the Menu key into a
+    // context menu request, so it is made one here.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos(), event->modifiers());
+        QCoreApplication::sendEvent(this, &menu);
+        event->accept();
+        return;
+    }
     emit keyDown(event->key(), event->modifiers());
     // Ctrl+arrows only scroll in the platform's tree control; Qt's would move the current item
     // away from the one just moved.

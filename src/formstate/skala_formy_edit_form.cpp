@@ -36,13 +36,14 @@ TSkalaFormyEditForm::TSkalaFormyEditForm(QWidget* parent)
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(0, 0, 273, 161);
-    auto* label3 = new QLabel(QStringLiteral("Ustaw skalę powiększenia okien programu:"), panel);
+    auto* label3 = new QLabel(QStringLiteral("Ustaw &skalę powiększenia okien programu:"), panel);
     label3->setObjectName(QStringLiteral("Label3"));
     label3->setGeometry(8, 8, 257, 21);
     tbSkala = new QSlider(Qt::Horizontal, panel);
     tbSkala->setObjectName(QStringLiteral("tbSkala"));
     tbSkala->setGeometry(8, 32, 201, 33);
     tbSkala->setTickPosition(QSlider::TicksBelow);
+    label3->setBuddy(tbSkala);
     connect(tbSkala, &QSlider::valueChanged, this, &TSkalaFormyEditForm::tbSkalaChange);
     lSkala = new QLabel(QStringLiteral("1000%"), panel);
     lSkala->setObjectName(QStringLiteral("lSkala"));

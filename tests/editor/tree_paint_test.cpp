@@ -91,6 +91,33 @@ protected:
     TreeDelegate delegate;
 };
 
+// A larger tree font (a larger system font) draws the name and the summary larger in proportion,
+// twice the 8 and 7 points at twice the standard 9 points, and the row grows with them.
+TEST_F(TreePaintTest, TextSizesFollowALargerTreeFont) {
+    const QModelIndex idx = model.FindCommandNode(0);
+    QStyleOptionViewItem standard = optionFor(QRect(0, 0, 600, 40), true);
+    standard.font.setPointSizeF(9);
+    QStyleOptionViewItem large = standard;
+    large.font.setPointSizeF(18);
+    const QSize s = delegate.sizeHint(standard, idx), l = delegate.sizeHint(large, idx);
+    QFont name = large.font;
+    name.setPointSizeF(16);
+    name.setBold(true);
+    EXPECT_GE(l.width() - 22, 2 * (s.width() - 22) - 4);
+    EXPECT_GE(l.height(), QFontMetrics(name).height()); // the row holds the larger name
+
+    // The navy name box of the selected item is as wide as the name at 16 points, bold.
+    const int boxW = QFontMetrics(name).horizontalAdvance(QStringLiteral("Key")) + 6;
+    QImage img(600, 40, QImage::Format_RGB32);
+    img.fill(kMarker);
+    QPainter p(&img);
+    delegate.paint(&p, large, idx);
+    p.end();
+    const int left = delegate.textRect(large, idx).left();
+    EXPECT_EQ(img.pixel(left + boxW - 1, 0), kNavy);
+    EXPECT_EQ(img.pixel(left + boxW, 0), kWhite);
+}
+
 TEST_F(TreePaintTest, NameBoxColoursByStateAndKind) {
     struct Case {
         QModelIndex idx;

@@ -50,6 +50,18 @@ inline QApplication* EnsureApp() {
     return new QApplication(argc, argv);
 }
 
+// A caption as the user reads it: the "&" that marks its underlined letter is not shown ("&&" shows
+// one "&").
+inline QString VisibleText(const QString& caption) {
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
+
 // Waits (polling the event loop) until `cond` holds or `ms` pass.
 inline bool WaitFor(const std::function<bool()>& cond, int ms = 5000) {
     QDeadlineTimer deadline(ms);

@@ -51,7 +51,7 @@ TEST_F(PwdFormTest, StartsEmptyWithMaskedFieldsAndTheNotes) {
         SCOPED_TRACE(n.name);
         auto* label = form.findChild<QLabel*>(n.name);
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), n.text);
+        EXPECT_EQ(VisibleText(label->text()), n.text);
         if (n.color.isValid()) {
             EXPECT_EQ(label->palette().color(QPalette::WindowText), n.color);
         }

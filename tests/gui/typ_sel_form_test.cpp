@@ -38,7 +38,7 @@ TEST_F(TypSelFormTest, ConditionListWithIfVarPreselected) {
     EXPECT_EQ(form.cbTKlaw->count(), 7);
     EXPECT_EQ(form.cbTKlaw->currentText(), "IfVar");
     EXPECT_EQ(form.l_Info->text(), "warunek: porównanie wartości zmiennej z zadaną daje logiczną prawde");
-    EXPECT_EQ(form.findChild<QLabel*>("Label1")->text(), "Wybierz:");
+    EXPECT_EQ(VisibleText(form.findChild<QLabel*>("Label1")->text()), "Wybierz:");
     EXPECT_EQ(form.findChild<QLabel*>("Label2")->text(), "Info:");
     EXPECT_EQ(form.bbOK->text(), "OK");
     EXPECT_EQ(form.bbAnuluj->text(), "Anuluj");

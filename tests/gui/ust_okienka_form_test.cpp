@@ -65,11 +65,11 @@ TEST_F(UstOkienkaFormTest, CaptionsAndAFixedSize) {
         SCOPED_TRACE(t.name);
         auto* label = form.findChild<QLabel*>(t.name);
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), t.text);
+        EXPECT_EQ(VisibleText(label->text()), t.text);
     }
-    EXPECT_EQ(form.findChild<QGroupBox*>("gbPoz")->title(), "Pozycja na ekranie");
+    EXPECT_EQ(VisibleText(form.findChild<QGroupBox*>("gbPoz")->title()), "Pozycja na ekranie");
     EXPECT_EQ(form.findChild<QGroupBox*>("gbMargines")->title(), "Margines od krawędzi");
-    EXPECT_EQ(form.findChild<QCheckBox*>("cbTransparent")->text(), "Przeźroczystość włączona");
+    EXPECT_EQ(VisibleText(form.findChild<QCheckBox*>("cbTransparent")->text()), "Przeźroczystość włączona");
     EXPECT_EQ(form.findChild<QPushButton*>("bbOK")->text(), "OK");
     EXPECT_EQ(form.findChild<QPushButton*>("bbAnuluj")->text(), "Anuluj");
     for (const char* edit : {"eX", "eY", "eCzasWysw"})

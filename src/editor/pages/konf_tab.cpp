@@ -23,7 +23,7 @@ KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoi
     auto* note = Named(new QLabel(QStringLiteral("(dotyczy tylko okna z ikonami np. Winampa)"), okno),
                        QStringLiteral("Label33"));
     cb_konfOk_Pok =
-        Named(new QCheckBox(QStringLiteral("Wyświetlaj okno"), okno), QStringLiteral("cb_konfOk_Pok"));
+        Named(new QCheckBox(QStringLiteral("&Wyświetlaj okno"), okno), QStringLiteral("cb_konfOk_Pok"));
     l_KonfOk_Poz_Opis =
         Named(new QLabel(QStringLiteral("Ustawienia:"), okno), QStringLiteral("l_KonfOk_Poz_Opis"));
     l_KonfOk_Poz = Named(new QLabel(okno), QStringLiteral("l_KonfOk_Poz"));
@@ -31,7 +31,7 @@ KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoi
     bold.setBold(true);
     l_KonfOk_Poz->setFont(bold);
     bb_KonfOk_Zmien =
-        Named(new QPushButton(QStringLiteral("Edytuj"), okno), QStringLiteral("bb_KonfOk_Zmien"));
+        Named(new QPushButton(QStringLiteral("&Edytuj"), okno), QStringLiteral("bb_KonfOk_Zmien"));
     auto* okLayout = new QVBoxLayout(okno);
     okLayout->addWidget(note);
     okLayout->addWidget(cb_konfOk_Pok);
@@ -44,7 +44,7 @@ KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoi
     auto* haslo = Named(new QGroupBox(QStringLiteral("Hasło - blokada komputera"), this),
                         QStringLiteral("PanelKonf_Haslo"));
     bbKonf_Haslo =
-        Named(new QPushButton(QStringLiteral("Ustaw hasło"), haslo), QStringLiteral("bbKonf_Haslo"));
+        Named(new QPushButton(QStringLiteral("Ustaw &hasło"), haslo), QStringLiteral("bbKonf_Haslo"));
     bbKonf_Haslo->setEnabled(FPassword != nullptr);
     auto* hasloLayout = new QHBoxLayout(haslo);
     hasloLayout->addWidget(bbKonf_Haslo);
@@ -52,9 +52,10 @@ KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoi
 
     auto* zm = Named(new QWidget(this), QStringLiteral("PanelKonf_Zm"));
     const UiActionInfo& save = ActionInfo(UiAction::bbKonf_Zapisz);
-    bbKonf_Zapisz =
-        Named(new QPushButton(QString::fromUtf8(save.caption), zm), QString::fromLatin1(save.name));
-    auto* kopie = Named(new QPushButton(QStringLiteral("Kopie zapasowe"), zm), QStringLiteral("bbKonf_Kopie"));
+    // Alt+Z saves, Alt+K opens the backups; Tab reaches them left to right, as they stand.
+    auto* kopie = Named(new QPushButton(QStringLiteral("&Kopie zapasowe"), zm), QStringLiteral("bbKonf_Kopie"));
+    bbKonf_Zapisz = Named(new QPushButton(QStringLiteral("&") + QString::fromUtf8(save.caption), zm),
+                          QString::fromLatin1(save.name));
     connect(kopie, &QPushButton::clicked, this, &KonfTab::backupsRequested);
     auto* zmLayout = new QHBoxLayout(zm);
     zmLayout->setContentsMargins(0, 0, 0, 0);

@@ -13,7 +13,7 @@ using zk::model::TCatalog;
 constexpr qint64 kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr qint64 kInt32Max = std::numeric_limits<int32_t>::max();
 
-constexpr char kDzKompBl[] = "Działaj gdy komputer jest zablokowany";
+constexpr char kDzKompBl[] = "&Działaj gdy komputer jest zablokowany";
 constexpr char kNoteKey[] =
     "(gdy komputer jest zablokowany, ewentualne odblokowanie klawisza zależy jeszcze od "
     "wszystkich warunków w tym poleceniu!)";
@@ -21,7 +21,7 @@ constexpr char kNoteButton[] =
     "(gdy komputer jest zablokowany, ewentualne odblokowanie przycisku zależy jeszcze od "
     "wszystkich warunków w tym poleceniu!)";
 constexpr char kNoteWinamp[] =
-    "Ścieżka do pliku który ma zostać uruchomiony gdy Winamp będzie zamknięty (działa "
+    "Ś&cieżka do pliku który ma zostać uruchomiony gdy Winamp będzie zamknięty (działa "
     "dla Play i PlayPause):";
 constexpr char kNoteWheel[] = "Standardowo jedno \"kliknięcie\" kółka to ruch o 120 jednostek.";
 constexpr char kNotePriority[] = "UWAGA! To okno ma wyższy priorytet niż okna programu (np ikony Winampa)";
@@ -39,7 +39,7 @@ constexpr CtlDef kPage1[] = {
      .caption = "Klawisz:",
      .field = "vkCode",
      .key = KeyTextKind::LongKey},
-    {.name = "I_Key_Zmien", .kind = Ctl::Button, .caption = "Zmień", .field = "vkCode", .click = Click::Key},
+    {.name = "I_Key_Zmien", .kind = Ctl::Button, .caption = "&Zmień", .field = "vkCode", .click = Click::Key},
     {.name = "cb_k_DzKompBl", .kind = Ctl::Check, .caption = kDzKompBl, .field = "DzialajGdyKompBl"},
     {.name = "Label44", .kind = Ctl::Note, .caption = kNoteKey},
 };
@@ -52,12 +52,12 @@ constexpr CtlDef kPage2[] = {
      .key = KeyTextKind::VkCode},
     {.name = "R_MapKey_Zmien",
      .kind = Ctl::Button,
-     .caption = "Zmień",
+     .caption = "&Zmień",
      .field = "k_vkCode",
      .click = Click::Key},
     {.name = "cb_mk_Akcja",
      .kind = Ctl::List,
-     .caption = "Akcja:",
+     .caption = "&Akcja:",
      .field = "k_OperMapKey",
      .items = [] { return zk::model::NazwyOperMapKey.toList(); },
      .then = Then::WinampRule},
@@ -66,13 +66,13 @@ constexpr CtlDef kPage2[] = {
 constexpr CtlDef kPage3[] = {
     {.name = "cb_MapSpecKey",
      .kind = Ctl::List,
-     .caption = "Klawisz:",
+     .caption = "&Klawisz:",
      .field = "sk_TypKeySpec",
      .items = [] { return zk::model::NazwyTypKeySpec.toList(); },
      .then = Then::WinampRule},
     {.name = "cb_msk_Akcja",
      .kind = Ctl::List,
-     .caption = "Akcja:",
+     .caption = "&Akcja:",
      .field = "sk_OperMapKey",
      .items = [] { return zk::model::NazwyOperMapKey.toList(); },
      .then = Then::WinampRule},
@@ -81,14 +81,14 @@ constexpr CtlDef kPage3[] = {
 constexpr CtlDef kPage4[] = {
     {.name = "cb_skd_SysKey",
      .kind = Ctl::List,
-     .caption = "Klawisz:",
+     .caption = "&Klawisz:",
      .field = "skd_KeyDown",
      .items = [] { return zk::model::NazwyTypKeyDown.toList(); }},
-    {.name = "rg_skd_StanOn", .kind = Ctl::Radio, .caption = "Żądany stan", .field = "skd_StanOn"},
+    {.name = "rg_skd_StanOn", .kind = Ctl::Radio, .caption = "Żądany &stan", .field = "skd_StanOn"},
 };
 
 constexpr CtlDef kPage5[] = {
-    {.name = "e_r_Run", .kind = Ctl::Edit, .caption = "Polecenie:", .field = "r_Path"},
+    {.name = "e_r_Run", .kind = Ctl::Edit, .caption = "&Polecenie:", .field = "r_Path"},
     {.name = "bb_r_Przegl",
      .kind = Ctl::Button,
      .caption = "...",
@@ -99,7 +99,7 @@ constexpr CtlDef kPage5[] = {
 constexpr CtlDef kPage6[] = {
     {.name = "cb_r_Winamp2",
      .kind = Ctl::List,
-     .caption = "Polecenie:",
+     .caption = "&Polecenie:",
      .field = "w2_Rozk",
      .items = [] { return zk::model::NazwyRozk_Winamp2.toList(); },
      .then = Then::WinampRule},
@@ -115,7 +115,7 @@ constexpr CtlDef kPage6[] = {
 constexpr CtlDef kPage7[] = {
     {.name = "se_dm_Msg",
      .kind = Ctl::Spin,
-     .caption = "Identyfikator:",
+     .caption = "&Identyfikator:",
      .field = "dm_Msg",
      .lo = kInt32Min,
      .hi = kInt32Max},
@@ -123,26 +123,26 @@ constexpr CtlDef kPage7[] = {
 };
 
 constexpr CtlDef kPage8[] = {
-    {.name = "e_p_Nazwa", .kind = Ctl::Edit, .caption = "Nazwa:", .field = "p_Nazwa"},
+    {.name = "e_p_Nazwa", .kind = Ctl::Edit, .caption = "&Nazwa:", .field = "p_Nazwa"},
     {.name = "cb_p_DzKompBl", .kind = Ctl::Check, .caption = kDzKompBl, .field = "DzialajGdyKompBl"},
 };
 
 constexpr CtlDef kPage9[] = {
     {.name = "cb_p_Nazwa",
      .kind = Ctl::NameCombo,
-     .caption = "Wykonaj procedure:",
+     .caption = "&Wykonaj procedure:",
      .field = "p_Nazwa",
      .fill = Fill::Procedures},
 };
 
 constexpr CtlDef kPage10[] = {
-    {.name = "e_koment_Tekst", .kind = Ctl::Edit, .caption = "Komentarz:", .field = "kom_Tekst"},
+    {.name = "e_koment_Tekst", .kind = Ctl::Edit, .caption = "&Komentarz:", .field = "kom_Tekst"},
 };
 
 constexpr CtlDef kPage11[] = {
     {.name = "e_ip_Path",
      .kind = Ctl::Edit,
-     .caption = "Ścieżka do programu bądź nazwa pliku EXE:",
+     .caption = "Ś&cieżka do programu bądź nazwa pliku EXE:",
      .field = "ip_Path"},
     {.name = "bb_ip_Przegl",
      .kind = Ctl::Button,
@@ -152,10 +152,10 @@ constexpr CtlDef kPage11[] = {
 };
 
 constexpr CtlDef kPage12[] = {
-    {.name = "cb_cd_Dysk", .kind = Ctl::Drive, .caption = "Stacja CD:", .field = "cd_Dysk"},
+    {.name = "cb_cd_Dysk", .kind = Ctl::Drive, .caption = "&Stacja CD:", .field = "cd_Dysk"},
     {.name = "cb_cd_Open",
      .kind = Ctl::List,
-     .caption = "Operacja:",
+     .caption = "&Operacja:",
      .field = "cd_Cmd",
      .items = [] { return zk::model::NazwyCDCommand.toList(); }},
 };
@@ -163,7 +163,7 @@ constexpr CtlDef kPage12[] = {
 constexpr CtlDef kPage13[] = {
     {.name = "cb_k_Myszka",
      .kind = Ctl::List,
-     .caption = "Reaguj na:",
+     .caption = "&Reaguj na:",
      .field = "m_Mouse",
      .items = [] { return zk::model::NazwyKeyMouse.toList(); }},
     {.name = "cb_km_DzKompBl", .kind = Ctl::Check, .caption = kDzKompBl, .field = "DzialajGdyKompBl"},
@@ -173,23 +173,23 @@ constexpr CtlDef kPage13[] = {
 constexpr CtlDef kPage14[] = {
     {.name = "cb_rMouse_Rozk",
      .kind = Ctl::List,
-     .caption = "Emuluj:",
+     .caption = "&Emuluj:",
      .field = "m_Mouse",
      .items = [] { return zk::model::NazwyMouseRozk.toList(); },
      .then = Then::MouseRule},
     {.name = "cb_rMouse_Akcja",
      .kind = Ctl::List,
-     .caption = "Akcja:",
+     .caption = "&Akcja:",
      .field = "m_OperMapKey",
      .items = [] { return zk::model::NazwyOperMapKey.toList(); }},
-    {.name = "e_rMouse_X", .kind = Ctl::NumEdit, .caption = "X:", .field = "m_pt.x"},
-    {.name = "e_rMouse_Y", .kind = Ctl::NumEdit, .caption = "Y:", .field = "m_pt.y"},
-    {.name = "e_rMouse_Wheel", .kind = Ctl::NumEdit, .caption = "Ruch kółka:", .field = "m_wheel"},
+    {.name = "e_rMouse_X", .kind = Ctl::NumEdit, .caption = "&X:", .field = "m_pt.x"},
+    {.name = "e_rMouse_Y", .kind = Ctl::NumEdit, .caption = "&Y:", .field = "m_pt.y"},
+    {.name = "e_rMouse_Wheel", .kind = Ctl::NumEdit, .caption = "&Ruch kółka:", .field = "m_wheel"},
     {.name = "Label51", .kind = Ctl::Note, .caption = kNoteWheel},
 };
 
 constexpr CtlDef kPage15[] = {
-    {.name = "e_sw_Path", .kind = Ctl::Edit, .caption = "Ścieżka do obrazka (BMP):", .field = "sw_Path"},
+    {.name = "e_sw_Path", .kind = Ctl::Edit, .caption = "Ś&cieżka do obrazka (BMP):", .field = "sw_Path"},
     {.name = "bb_sw_Przegl",
      .kind = Ctl::Button,
      .caption = "...",
@@ -198,7 +198,7 @@ constexpr CtlDef kPage15[] = {
     {.name = "l_sw_ObrUst", .kind = Ctl::PlaceText, .caption = "Ustawienia:", .field = "sw_Ust"},
     {.name = "bb_sw_ZmienUst",
      .kind = Ctl::Button,
-     .caption = "Edytuj",
+     .caption = "&Edytuj",
      .field = "sw_Ust",
      .click = Click::Placement},
     {.name = "Label36", .kind = Ctl::Note, .caption = kNotePriority, .style = NoteStyle::Red},
@@ -214,30 +214,30 @@ constexpr CtlDef kPage16[] = {
 constexpr CtlDef kPage17[] = {
     {.name = "cb_sv_Nazwa",
      .kind = Ctl::NameCombo,
-     .caption = "Nazwa zmiennej:",
+     .caption = "&Nazwa zmiennej:",
      .field = "sv_Nazwa",
      .fill = Fill::Variables},
-    {.name = "e_sv_Wart", .kind = Ctl::NumEdit, .caption = "Nowa wartość:", .field = "sv_Wart"},
+    {.name = "e_sv_Wart", .kind = Ctl::NumEdit, .caption = "Nowa &wartość:", .field = "sv_Wart"},
 };
 
 constexpr CtlDef kPage18[] = {
     {.name = "cb_iv_Nazwa",
      .kind = Ctl::NameCombo,
-     .caption = "Zmienna:",
+     .caption = "&Zmienna:",
      .field = "iv_Nazwa",
      .fill = Fill::Variables},
     {.name = "cb_iv_Oper",
      .kind = Ctl::List,
-     .caption = "Operacja porównania:",
+     .caption = "&Operacja porównania:",
      .field = "iv_Por",
      .items = [] { return zk::model::NazwyTypPorownania.toList(); }},
-    {.name = "e_iv_Wart", .kind = Ctl::NumEdit, .caption = "Wartość:", .field = "iv_Wart"},
+    {.name = "e_iv_Wart", .kind = Ctl::NumEdit, .caption = "&Wartość:", .field = "iv_Wart"},
 };
 
 constexpr CtlDef kPage19[] = {
     {.name = "cb_e_Zdarzenie",
      .kind = Ctl::List,
-     .caption = "Zdarzenie:",
+     .caption = "&Zdarzenie:",
      .field = "e_TypEventu",
      .items = [] { return zk::model::NazwyTypEventu.toList(); },
      .then = Then::ShowAgain},
@@ -251,7 +251,8 @@ constexpr CtlDef kPage20[] = {
     {.name = "cb_icb_Blocked",
      .kind = Ctl::List,
      .field = "icb_Blocked",
-     .items = [] { return zk::model::NazwyStanuBlokady.toList(); }},
+     .items = [] { return zk::model::NazwyStanuBlokady.toList(); },
+     .speech = "Stan blokady komputera"},
 };
 
 constexpr CtlDef kPage21[] = {
@@ -260,43 +261,43 @@ constexpr CtlDef kPage21[] = {
      .caption = "Klawisz:",
      .field = "vkCode",
      .key = KeyTextKind::ShortKey},
-    {.name = "bb_ikd_Zmien", .kind = Ctl::Button, .caption = "Zmień", .field = "vkCode", .click = Click::Key},
-    {.name = "rg_ikd_StanOn", .kind = Ctl::Radio, .caption = "Żądany stan", .field = "ikd_StanOn"},
+    {.name = "bb_ikd_Zmien", .kind = Ctl::Button, .caption = "&Zmień", .field = "vkCode", .click = Click::Key},
+    {.name = "rg_ikd_StanOn", .kind = Ctl::Radio, .caption = "Żądany &stan", .field = "ikd_StanOn"},
 };
 
 constexpr CtlDef kPage22[] = {
     {.name = "e_r_sct_Tekst",
      .kind = Ctl::Edit,
-     .caption = "Tekst do ustawienia w schowku:",
+     .caption = "&Tekst do ustawienia w schowku:",
      .field = "sct_Tekst"},
 };
 
 constexpr CtlDef kPage23[] = {
     {.name = "e_kl_i_CzasS",
      .kind = Ctl::NumEdit,
-     .caption = "Czas nieaktywności systemu [s]:",
+     .caption = "&Czas nieaktywności systemu [s]:",
      .field = "i_CzasS"},
     {.name = "cb_k_ui_DzKompB", .kind = Ctl::Check, .caption = kDzKompBl, .field = "DzialajGdyKompBl"},
     {.name = "Label27", .kind = Ctl::Note, .caption = kNoteKey},
 };
 
 constexpr CtlDef kPage24[] = {
-    {.name = "e_wos_Tekst", .kind = Ctl::Edit, .caption = "Tekst do napisania:", .field = "wos_Tekst"},
+    {.name = "e_wos_Tekst", .kind = Ctl::Edit, .caption = "&Tekst do napisania:", .field = "wos_Tekst"},
     {.name = "l_wos_ObrUst", .kind = Ctl::PlaceText, .caption = "Ustawienia:", .field = "wos_Ust"},
     {.name = "bb_wos_EdytujUst",
      .kind = Ctl::Button,
-     .caption = "Edytuj",
+     .caption = "&Edytuj",
      .field = "wos_Ust",
      .click = Click::Placement},
-    {.name = "cb_wos_KolorTla", .kind = Ctl::Color, .caption = "Kolor tła:", .field = "wos_KolorTla"},
-    {.name = "cb_wos_KolorLiter", .kind = Ctl::Color, .caption = "Kolor liter:", .field = "wos_KolorLiter"},
+    {.name = "cb_wos_KolorTla", .kind = Ctl::Color, .caption = "&Kolor tła:", .field = "wos_KolorTla"},
+    {.name = "cb_wos_KolorLiter", .kind = Ctl::Color, .caption = "Kolor &liter:", .field = "wos_KolorLiter"},
     {.name = "Label49", .kind = Ctl::Note, .caption = kNotePriority, .style = NoteStyle::Red},
 };
 
 constexpr CtlDef kPage25[] = {
     {.name = "se_cz_CzasMS",
      .kind = Ctl::Spin,
-     .caption = "Czekaj: [ms]",
+     .caption = "&Czekaj: [ms]",
      .field = "cz_CzasMS",
      .lo = 0,
      .hi = 65535},
@@ -305,7 +306,7 @@ constexpr CtlDef kPage25[] = {
 constexpr CtlDef kPage26[] = {
     {.name = "cb_wtm_Typ",
      .kind = Ctl::List,
-     .caption = "Rozkaz:",
+     .caption = "&Rozkaz:",
      .field = "wtm_Mode",
      .items = [] { return zk::model::NazwyWindowToMonitor.toList(); },
      .then = Then::ShowAgain},
@@ -314,13 +315,13 @@ constexpr CtlDef kPage26[] = {
 constexpr CtlDef kPage27[] = {
     {.name = "se_sbr_Value",
      .kind = Ctl::Spin,
-     .caption = "Jasność [%]:",
+     .caption = "&Jasność [%]:",
      .field = "sbr_Value",
      .lo = -100,
      .hi = 100},
     {.name = "cb_sbr_ValueAbs",
      .kind = Ctl::List,
-     .caption = "Działanie:",
+     .caption = "&Działanie:",
      .field = "sbr_ValueAbs",
      .items = [] { return zk::model::NazwyJasnosci.toList(); }},
 };
@@ -328,7 +329,7 @@ constexpr CtlDef kPage27[] = {
 constexpr CtlDef kPage28[] = {
     {.name = "cb_spf_Ster",
      .kind = Ctl::List,
-     .caption = "Rozkaz:",
+     .caption = "&Rozkaz:",
      .field = "spf_Ster",
      .items = [] { return zk::model::NazwySpotifySter.toList(); },
      .then = Then::ShowAgain},
@@ -337,18 +338,18 @@ constexpr CtlDef kPage28[] = {
 constexpr CtlDef kPage29[] = {
     {.name = "e_ipm_Maska",
      .kind = Ctl::Edit,
-     .caption = "Maska IP:",
+     .caption = "&Maska IP:",
      .field = "ipm_Maska",
      .then = Then::ShowAgain},
     {.name = "e_ipm_Wart",
      .kind = Ctl::Edit,
-     .caption = "IP do porównania:",
+     .caption = "&IP do porównania:",
      .field = "ipm_Wart",
      .then = Then::ShowAgain},
     {.name = "l_ipm_Format", .kind = Ctl::Note, .caption = "format: 192.168.1.1", .style = NoteStyle::Blue},
     {.name = "cb_ipm_Neg",
      .kind = Ctl::Check,
-     .caption = "Negacja wyniku",
+     .caption = "&Negacja wyniku",
      .field = "ipm_Neg",
      .then = Then::ShowAgain},
 };
@@ -356,7 +357,7 @@ constexpr CtlDef kPage29[] = {
 constexpr CtlDef kPage30[] = {
     {.name = "cb_ssr_Running",
      .kind = Ctl::Check,
-     .caption = "Wygaszacz pracuje",
+     .caption = "&Wygaszacz pracuje",
      .field = "ssr_Running",
      .then = Then::ShowAgain},
 };
@@ -364,7 +365,7 @@ constexpr CtlDef kPage30[] = {
 constexpr CtlDef kPage31[] = {
     {.name = "se_k_int_Czas",
      .kind = Ctl::Spin,
-     .caption = "Interwał [s]:",
+     .caption = "&Interwał [s]:",
      .field = "int_CzasS",
      .lo = 1,
      .hi = 65535,

@@ -42,8 +42,9 @@ enum class NoteStyle : uint8_t { Plain, Red, Blue, Centred };
 struct CtlDef {
     const char* name; // objectName
     Ctl kind;
-    const char* caption =
-        nullptr; // UTF-8: the label above the control; a note's, check box's or button's own text
+    // UTF-8: the label above the control; a note's, check box's or button's own text. An "&" marks
+    // the letter that Alt takes to the control (shown underlined, not as "&").
+    const char* caption = nullptr;
     const char* field = nullptr; // element name of the edited field; for buttons, the field they change
     QStringList (*items)() = nullptr;
     qint64 lo = 0, hi = 0; // Spin
@@ -53,6 +54,8 @@ struct CtlDef {
     Fill fill = Fill::None;
     KeyTextKind key = KeyTextKind::LongKey;
     NoteStyle style = NoteStyle::Plain;
+    // UTF-8: what a screen reader calls a control that has no caption of its own.
+    const char* speech = nullptr;
 };
 
 struct PageDef {

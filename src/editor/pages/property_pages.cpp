@@ -108,10 +108,16 @@ void PropertyPages::Build(PropertyPanel& panel) {
         layout->setContentsMargins(6, 6, 6, 6);
         layout->setSpacing(4);
         bool centred = false;
+        auto& controls = FControls[std::size_t(page.index)];
         for (int i = 0; i < int(page.controls.size()); ++i) {
             const CtlDef& def = page.controls[std::size_t(i)];
             centred = centred || def.style == NoteStyle::Centred;
-            FControls[std::size_t(page.index)].push_back(BuildControl(def, w, page.index, i));
+            controls.push_back(BuildControl(def, w, page.index, i));
+            // A field without a caption of its own is described by the note just above it.
+            const bool input = def.kind == Ctl::Edit || def.kind == Ctl::NumEdit || def.kind == Ctl::List ||
+                               def.kind == Ctl::NameCombo || def.kind == Ctl::Spin;
+            if (i > 0 && input && !def.caption && page.controls[std::size_t(i) - 1].kind == Ctl::Note)
+                static_cast<QLabel*>(controls[std::size_t(i) - 1])->setBuddy(controls.back());
         }
         if (!centred)
             layout->addStretch(1);
@@ -162,7 +168,7 @@ QWidget* PropertyPages::BuildControl(const CtlDef& def, QWidget* page, int pageI
         auto* box = new QGroupBox(caption, page);
         auto* group = new QButtonGroup(box);
         auto* boxLayout = new QVBoxLayout(box);
-        const QString texts[2] = {QStringLiteral("Puszczony"), QStringLiteral("Wciśnięty")};
+        const QString texts[2] = {QStringLiteral("&Puszczony"), QStringLiteral("&Wciśnięty")};
         for (int i = 0; i < 2; ++i) {
             auto* rb = new QRadioButton(texts[i], box);
             rb->setObjectName(name + QStringLiteral("_%1").arg(i));
@@ -263,6 +269,7 @@ QWidget* PropertyPages::BuildControl(const CtlDef& def, QWidget* page, int pageI
                                                       : true);
         if (browse) {
             b->setToolTip(QStringLiteral("Przeglądaj"));
+            b->setAccessibleName(b->toolTip());
             b->setFixedWidth(32);
         }
         // A browse button sits beside its edit.
@@ -282,6 +289,8 @@ QWidget* PropertyPages::BuildControl(const CtlDef& def, QWidget* page, int pageI
     }
     }
     w->setObjectName(name);
+    if (def.speech)
+        w->setAccessibleName(QString::fromUtf8(def.speech));
     return w;
 }
 

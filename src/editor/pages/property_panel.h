@@ -7,6 +7,7 @@
 #include <QFrame>
 
 class QLabel;
+class QScrollArea;
 
 namespace zk::widgets {
 class TQXLabel;
@@ -33,11 +34,16 @@ public:
     QWidget* Page(int page) const;
     zk::widgets::TQXLabel* Title() const { return QXLNtbTit; }
     QLabel* Info() const { return l_Info; }
+    // The first control of the shown page that Tab can reach; null when it has none.
+    QWidget* FirstControl() const;
+    // Gives the control the focus and scrolls the page to it.
+    void FocusControl(QWidget* control);
 
     QSize sizeHint() const override;
 
 private:
     QStackedWidget* pc = nullptr;
+    QScrollArea* FScroll = nullptr;
     zk::widgets::TQXLabel* QXLNtbTit = nullptr;
     QLabel* l_Info = nullptr;
 };
