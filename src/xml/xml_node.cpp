@@ -470,7 +470,9 @@ const TqxXMLNode::RareData& TqxXMLNode::EmptyRare() {
 }
 
 TqxXMLNode::TqxXMLNode(const QString& AName, TqxXMLNodeType ANodeType)
-    : TqxXMLNamedValue(AName), FNodeType(ANodeType) {}
+    : TqxXMLNamedValue(AName) {
+    FNodeType = ANodeType;
+}
 
 void TqxXMLDeleter::operator()(TqxXMLNode* p) const noexcept {
     if (p->FInArena)

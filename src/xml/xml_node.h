@@ -93,6 +93,11 @@ protected:
     TqxXMLNamedValue() = default;
     explicit TqxXMLNamedValue(const QString& AName) : FName(AName) {}
 
+    // Fields of nodes and attributes kept here, beside the base's Tag, where they fill what would
+    // otherwise be padding.
+    bool FInArena = false;              // made by a TqxXMLArena: destroyed, never deleted
+    TqxXMLNodeType FNodeType = nNormal; // nodes only
+    bool FHasEndTag = false;            // nodes only
     QString FName;
     QString FValueRAW;
 };
@@ -122,7 +127,6 @@ public:
 private:
     friend class TqxXMLArena;
     friend struct TqxXMLDeleter;
-    bool FInArena = false;
 };
 
 class TqxXMLAttrs : public TqxXMLObject {
@@ -352,9 +356,6 @@ private:
     TqxXMLAttrs FqxXMLAttrs;
     std::vector<TqxXMLNodePtr> FChildNodeList;
     std::unique_ptr<RareData> FRare;
-    TqxXMLNodeType FNodeType = nNormal;
-    bool FHasEndTag = false;
-    bool FInArena = false;
 };
 
 // The nodes and attributes a parse creates, allocated from large blocks of one document instead
