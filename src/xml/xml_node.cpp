@@ -469,6 +469,20 @@ const TqxXMLNode::RareData& TqxXMLNode::EmptyRare() {
     return empty;
 }
 
+const TqxXMLNode::Branch& TqxXMLNode::EmptyBranch() {
+    static const Branch empty;
+    return empty;
+}
+
+void TqxXMLNode::FreeBranch() noexcept {
+    if (FBranchInArena)
+        FBranch->~Branch();
+    else
+        delete FBranch;
+    FBranch = nullptr;
+    FBranchInArena = false;
+}
+
 TqxXMLNode::TqxXMLNode(const QString& AName, TqxXMLNodeType ANodeType)
     : TqxXMLNamedValue(AName) {
     FNodeType = ANodeType;
@@ -492,7 +506,7 @@ void* TqxXMLArena::Allocate(std::size_t size) {
     // Nodes and attributes need no more than pointer alignment (checked below); sizes are rounded
     // to it, so every object of a block stays aligned.
     constexpr std::size_t kAlign = alignof(void*);
-    static_assert(alignof(TqxXMLNode) <= kAlign && alignof(TqxXMLAttr) <= kAlign);
+    static_assert(alignof(TqxXMLNode) <= kAlign && alignof(TqxXMLAttr) <= kAlign);  // and Branch
     size = (size + kAlign - 1) / kAlign * kAlign;
     if (FLeft < size) {
         // Blocks grow with the document, from 4 KB to 1 MB.
@@ -514,6 +528,18 @@ TqxXMLNode* TqxXMLArena::NewNode() {
     return n;
 }
 
+void TqxXMLArena::GiveBranch(TqxXMLNode* node) {
+    if (node->FBranch)
+        return;
+    if (!node->FInArena) { // a node of the heap (the root) lives on after the arena's reset
+        node->Br();
+        return;
+    }
+    static_assert(alignof(TqxXMLNode::Branch) <= alignof(void*));
+    node->FBranch = new (Allocate(sizeof(TqxXMLNode::Branch))) TqxXMLNode::Branch();
+    node->FBranchInArena = true;
+}
+
 TqxXMLAttr* TqxXMLArena::NewAttr() {
     auto* a = new (Allocate(sizeof(TqxXMLAttr))) TqxXMLAttr();
     a->FInArena = true;
@@ -528,15 +554,20 @@ void TqxXMLArena::Reset() {
 }
 
 TqxXMLNode::~TqxXMLNode() {
-    if (!FChildNodeList.empty())
-        DestroyNodes(std::move(FChildNodeList));
+    if (!FBranch)
+        return;
+    if (!FBranch->Kids.empty())
+        DestroyNodes(std::move(FBranch->Kids));
+    FreeBranch();
 }
 
 void TqxXMLNode::Clear() {
-    DestroyNodes(std::move(FChildNodeList));
-    FChildNodeList.clear();
     FValueRAW.clear();
-    FqxXMLAttrs.Clear();
+    if (!FBranch)
+        return;
+    DestroyNodes(std::move(FBranch->Kids));
+    FBranch->Kids.clear();
+    FBranch->Attrs.Clear();
 }
 
 void TqxXMLNode::Assign(const TqxXMLNode& src) {
@@ -544,10 +575,14 @@ void TqxXMLNode::Assign(const TqxXMLNode& src) {
         return;
     // Copy first (src may be a descendant of this node), then replace.
     auto copyOwn = [](TqxXMLNode& dst, const TqxXMLNode& s) {
-        dst.FqxXMLAttrs.Assign(s.FqxXMLAttrs);
+        if (s.Attr().Count() > 0 || dst.Attr().Count() > 0)
+            dst.Attr().Assign(s.Attr());
         dst.FName = s.FName;
         dst.FValueRAW = s.FValueRAW;
-        dst.FRare = s.FRare ? std::make_unique<RareData>(*s.FRare) : nullptr;
+        if (s.HasRare())
+            dst.Rare() = *s.FBranch->Rare;
+        else if (dst.FBranch)
+            dst.FBranch->Rare.reset();
         dst.FNodeType = s.FNodeType;
         dst.FHasEndTag = s.FHasEndTag;
     };
@@ -557,29 +592,32 @@ void TqxXMLNode::Assign(const TqxXMLNode& src) {
     while (!work.empty()) {
         auto [s, d] = work.back();
         work.pop_back();
-        d->FChildNodeList.reserve(s->FChildNodeList.size());
-        for (const auto& c : s->FChildNodeList) {
+        if (s->Count() == 0)
+            continue;
+        d->Kids().reserve(s->Children().size());
+        for (const auto& c : s->Children()) {
             auto n = TqxXMLNodePtr(new TqxXMLNode());
             copyOwn(*n, *c);
             work.emplace_back(c.get(), n.get());
-            d->FChildNodeList.push_back(std::move(n));
+            d->Kids().push_back(std::move(n));
         }
     }
     Clear();
     copyOwn(*this, *root);
-    FChildNodeList = std::move(root->FChildNodeList);
+    if (root->Count() > 0)
+        Kids() = std::move(root->Kids());
 }
 
 void TqxXMLNode::Add(TqxXMLNode* node) {
     if (node)
-        FChildNodeList.emplace_back(node);
+        Kids().emplace_back(node);
 }
 
 void TqxXMLNode::Delete(int index) {
     if (index < 0 || index >= Count())
         return;
-    TqxXMLNodePtr n = std::move(FChildNodeList[size_t(index)]);
-    FChildNodeList.erase(FChildNodeList.begin() + index);
+    TqxXMLNodePtr n = std::move(Kids()[size_t(index)]);
+    Kids().erase(Kids().begin() + index);
 }
 
 void TqxXMLNode::DeleteByName(const QString& NodeName) {
@@ -592,7 +630,7 @@ void TqxXMLNode::MoveToIndex(TqxXMLNode* nChild, int DestIndex) {
     const int from = FindIndex(nChild);
     if (from < 0 || from == DestIndex)
         return;
-    auto b = FChildNodeList.begin();
+    auto b = Kids().begin();
     if (from > DestIndex)
         std::rotate(b + DestIndex, b + from, b + from + 1);
     else
@@ -602,12 +640,12 @@ void TqxXMLNode::MoveToIndex(TqxXMLNode* nChild, int DestIndex) {
 void TqxXMLNode::Exchange(int Index1, int Index2) {
     if (Index1 < 0 || Index1 >= Count() || Index2 < 0 || Index2 >= Count())
         return;
-    std::swap(FChildNodeList[size_t(Index1)], FChildNodeList[size_t(Index2)]);
+    std::swap(Kids()[size_t(Index1)], Kids()[size_t(Index2)]);
 }
 
 TqxXMLNode* TqxXMLNode::Append(const QString& NodeName, TqxXMLNodeType NodeType) {
     auto* n = new TqxXMLNode(NodeName, NodeType);
-    FChildNodeList.emplace_back(n);
+    Kids().emplace_back(n);
     return n;
 }
 
@@ -638,8 +676,8 @@ TqxXMLNode* TqxXMLNode::Append(const QString& NodeName, qint64 Value, TqxXMLNode
 int TqxXMLNode::FindIndex(const QString& NodeName, quint32 NodeNumber, TqxXMLNodeType NodeType,
                           bool CheckNodeType) const {
     quint32 seen = 0;
-    for (size_t i = 0; i < FChildNodeList.size(); ++i) {
-        const TqxXMLNode* c = FChildNodeList[i].get();
+    for (size_t i = 0; i < Children().size(); ++i) {
+        const TqxXMLNode* c = Children()[i].get();
         if (CheckNodeType && c->FNodeType != NodeType)
             continue;
         if (SameXMLName(c->FName, NodeName) && seen++ == NodeNumber)
@@ -649,8 +687,8 @@ int TqxXMLNode::FindIndex(const QString& NodeName, quint32 NodeNumber, TqxXMLNod
 }
 
 int TqxXMLNode::FindIndex(const TqxXMLNode* Node) const {
-    for (size_t i = 0; i < FChildNodeList.size(); ++i)
-        if (FChildNodeList[i].get() == Node)
+    for (size_t i = 0; i < Children().size(); ++i)
+        if (Children()[i].get() == Node)
             return int(i);
     return -1;
 }
@@ -659,7 +697,7 @@ TqxXMLNode* TqxXMLNode::NodeByName(const QString& NodeName, quint32 NodeNumber, 
                                    TqxXMLNodeType NodeType, bool CheckNodeType) {
     const int i = FindIndex(NodeName, NodeNumber, NodeType, CheckNodeType);
     if (i >= 0)
-        return FChildNodeList[size_t(i)].get();
+        return FBranch->Kids[size_t(i)].get();
     return CreateIfNotExists ? Append(NodeName, NodeType) : nullptr;
 }
 
@@ -698,7 +736,7 @@ TqxXMLNode* TqxXMLNode::NodeByAttr(const QString& NodeName, const QStringList& t
     upper.reserve(tblAttrValue.size());
     for (const QString& v : tblAttrValue)
         upper.append(v.toUpper());
-    for (const auto& c : FChildNodeList)
+    for (const auto& c : Children())
         if (NodeMatchesAttrs(c.get(), NodeName, tblAttrName, upper))
             return c.get();
     if (!CreateIfNotExists)
@@ -719,7 +757,7 @@ TqxXMLNode* TqxXMLNode::FindNode(const QString& NodeName, const QStringList& tbl
     for (const QString& v : tblAttrValue)
         upper.append(v.toUpper());
     auto checkChildren = [&](const TqxXMLNode* n) -> TqxXMLNode* {
-        for (const auto& c : n->FChildNodeList)
+        for (const auto& c : n->Children())
             if (NodeMatchesAttrs(c.get(), NodeName, tblAttrName, upper))
                 return c.get();
         return nullptr;
@@ -731,11 +769,11 @@ TqxXMLNode* TqxXMLNode::FindNode(const QString& NodeName, const QStringList& tbl
     std::vector<std::pair<const TqxXMLNode*, size_t>> stack{{this, 0}};
     while (!stack.empty()) {
         auto& [n, next] = stack.back();
-        if (next >= n->FChildNodeList.size()) {
+        if (next >= n->Children().size()) {
             stack.pop_back();
             continue;
         }
-        const TqxXMLNode* c = n->FChildNodeList[next++].get();
+        const TqxXMLNode* c = n->Children()[next++].get();
         if (TqxXMLNode* r = checkChildren(c))
             return r;
         stack.emplace_back(c, 0);

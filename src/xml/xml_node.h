@@ -98,6 +98,7 @@ protected:
     bool FInArena = false;              // made by a TqxXMLArena: destroyed, never deleted
     TqxXMLNodeType FNodeType = nNormal; // nodes only
     bool FHasEndTag = false;            // nodes only
+    bool FBranchInArena = false;        // nodes only: the node's Branch was made by an arena
     QString FName;
     QString FValueRAW;
 };
@@ -255,17 +256,17 @@ public:
     TqxXMLNode(const TqxXMLNode&) = delete;
     TqxXMLNode& operator=(const TqxXMLNode&) = delete;
 
-    TqxXMLAttrs& Attr() { return FqxXMLAttrs; }
-    const TqxXMLAttrs& Attr() const { return FqxXMLAttrs; }
-    const QString& CData() const { return FRare ? FRare->CData : EmptyRare().CData; }
+    TqxXMLAttrs& Attr() { return Br().Attrs; }
+    const TqxXMLAttrs& Attr() const { return BrC().Attrs; }
+    const QString& CData() const { return HasRare() ? FBranch->Rare->CData : EmptyRare().CData; }
     void SetCData(const QString& v) {
-        if (FRare || !v.isEmpty())
+        if (HasRare() || !v.isEmpty())
             Rare().CData = v;
     }
     TqxXMLNodeType NodeType() const { return FNodeType; }
     void SetNodeType(TqxXMLNodeType t) { FNodeType = t; }
     TqxXMLByteStream& ByteStream() { return Rare().Bytes; }
-    const TqxXMLByteStream& ByteStream() const { return FRare ? FRare->Bytes : EmptyRare().Bytes; }
+    const TqxXMLByteStream& ByteStream() const { return HasRare() ? FBranch->Rare->Bytes : EmptyRare().Bytes; }
     bool HasEndTag() const { return FHasEndTag; }
     void SetHasEndTag(bool v) { FHasEndTag = v; }
 
@@ -293,7 +294,7 @@ public:
     int FindIndex(const TqxXMLNode* Node) const;
     TqxXMLNode* FindNode(const QString& NodeName, const QStringList& tblAttrName,
                          const QStringList& tblAttrValue, bool Recursive) const;
-    int Count() const { return int(FChildNodeList.size()); }
+    int Count() const { return FBranch ? int(FBranch->Kids.size()) : 0; }
     TqxXMLNode* NodeByName(const QString& NodeName, quint32 NodeNumber, bool CreateIfNotExists,
                            TqxXMLNodeType NodeType = nNormal, bool CheckNodeType = false);
     TqxXMLNode* NodeByName(const QString& NodeName, bool CreateIfNotExists, TqxXMLNodeType NodeType = nNormal,
@@ -303,7 +304,7 @@ public:
     // Read-only lookup (never creates).
     const TqxXMLNode* NodeByName(const QString& NodeName) const;
     TqxXMLNode* NodeByIndex(int index) const {
-        return index >= 0 && index < Count() ? FChildNodeList[size_t(index)].get() : nullptr;
+        return index >= 0 && index < Count() ? FBranch->Kids[size_t(index)].get() : nullptr;
     }
     TqxXMLNode* NodeByAttr(const QString& NodeName, const QStringList& tblAttrName,
                            const QStringList& tblAttrValue, bool CreateIfNotExists);
@@ -333,7 +334,7 @@ public:
     void ReadStrings(QStringList& ss);
 
     // Direct access for fast iteration; the list owns the children.
-    const std::vector<TqxXMLNodePtr>& Children() const { return FChildNodeList; }
+    const std::vector<TqxXMLNodePtr>& Children() const { return BrC().Kids; }
 
 private:
     template <int> friend class TqxXMLParser;
@@ -346,16 +347,32 @@ private:
         QString CData;
         TqxXMLByteStream Bytes;
     };
+    // What only some nodes have: attributes, children and rare content. Leaves without
+    // attributes, most of a document's nodes, have none and pay one pointer for it.
+    struct Branch {
+        TqxXMLAttrs Attrs;
+        std::vector<TqxXMLNodePtr> Kids;
+        std::unique_ptr<RareData> Rare;
+    };
+    Branch& Br() {
+        if (!FBranch)
+            FBranch = new Branch;
+        return *FBranch;
+    }
+    const Branch& BrC() const { return FBranch ? *FBranch : EmptyBranch(); }
+    static const Branch& EmptyBranch();
+    std::vector<TqxXMLNodePtr>& Kids() { return Br().Kids; }
+    bool HasRare() const { return FBranch && FBranch->Rare; }
     RareData& Rare() {
-        if (!FRare)
-            FRare = std::make_unique<RareData>();
-        return *FRare;
+        Branch& b = Br();
+        if (!b.Rare)
+            b.Rare = std::make_unique<RareData>();
+        return *b.Rare;
     }
     static const RareData& EmptyRare();
+    void FreeBranch() noexcept;
 
-    TqxXMLAttrs FqxXMLAttrs;
-    std::vector<TqxXMLNodePtr> FChildNodeList;
-    std::unique_ptr<RareData> FRare;
+    Branch* FBranch = nullptr; // owned: deleted, or only destroyed when FBranchInArena
 };
 
 // The nodes and attributes a parse creates, allocated from large blocks of one document instead
@@ -370,6 +387,9 @@ public:
 
     TqxXMLNode* NewNode();
     TqxXMLAttr* NewAttr();
+    // Gives `node` its attribute and child lists, unless it has them: from this arena when the
+    // node is from it.
+    void GiveBranch(TqxXMLNode* node);
     // Frees every block; none of their objects may be alive.
     void Reset();
     // Bytes held in blocks.

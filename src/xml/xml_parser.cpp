@@ -516,7 +516,8 @@ template <int W> bool TqxXMLParser<W>::ParseTag(TqxXMLNode* node, TqxXMLNode* pa
                            ? name
                            : TrimLow(name));
             a->SetValueRAW(value);
-            node->FqxXMLAttrs.Add(a);
+            FArena.GiveBranch(node);
+            node->FBranch->Attrs.Add(a);
         }
     }
 
@@ -524,8 +525,8 @@ template <int W> bool TqxXMLParser<W>::ParseTag(TqxXMLNode* node, TqxXMLNode* pa
     if (node->FNodeType == nByteData) {
         // Binary content is no text: lines are counted before it and resume after it.
         CountLinesUpTo(FPos);
-        if (node->FRare)
-            node->FRare->Bytes.Clear();
+        if (node->HasRare())
+            node->FBranch->Rare->Bytes.Clear();
         FLastOk = false;
         if (FEnd - FPos < 4) {
             FPos = FLineFrom = FEnd;
@@ -551,7 +552,7 @@ template <int W> bool TqxXMLParser<W>::ParseTag(TqxXMLNode* node, TqxXMLNode* pa
 }
 
 template <int W> bool TqxXMLParser<W>::Deliver(TqxXMLNode* parent) {
-    auto& kids = parent->FChildNodeList;
+    auto& kids = parent->FBranch->Kids;
     TqxXMLNode* child = kids.back().get();
     if (!FCallback)
         return true;
@@ -646,9 +647,11 @@ template <int W> bool TqxXMLParser<W>::ParseMain(TqxXMLNode* root) {
             }
             if (!noNode) {
                 TqxXMLNode* raw = child.get();
-                if (node->FChildNodeList.empty())
-                    node->FChildNodeList.reserve(4);
-                node->FChildNodeList.push_back(std::move(child));
+                FArena.GiveBranch(node);
+                auto& kids = node->FBranch->Kids;
+                if (kids.empty())
+                    kids.reserve(4);
+                kids.push_back(std::move(child));
                 if (!closed && !FOnlyInfo) {
                     // The root holds no element. Without end tags required, the nesting read is not
                     // the tree's (the fix-up flattens it), so the limit is for strict parsing.
@@ -707,7 +710,7 @@ void FixNoEndTag(TqxXMLNode* root) {
             for (auto& k : kids) {
                 TqxXMLNode* kp = k.get();
                 out.push_back(std::move(k));
-                if (!kp->HasEndTag()) {
+                if (!kp->HasEndTag() && kp->Count() > 0) {
                     auto& moved = const_cast<std::vector<TqxXMLNodePtr>&>(kp->Children());
                     for (auto& m : moved)
                         out.push_back(std::move(m));
