@@ -1,9 +1,10 @@
 // The real program's start as a process, beside a bare Qt window process: wall time from the start
-// of the process to its end and the process's peak resident memory, per start. zorvkonf ends itself
-// at the measured point (ZORVKONF_EXIT_AFTER): `paint`, its window's first paint while the file is
-// still being read; `load`, the read applied and the window painted with the commands. It runs
-// offscreen, with a zorv-stub standing in for Zorv in a runtime folder of its own (so no warning
-// box waits for the user), over a zorv.dat of 1,000, 10,000 or 100,000 commands.
+// of the process to its end and the process's peak resident memory, per start (both taken by
+// bench_measured_start). zorvkonf ends itself at the measured point (ZORVKONF_EXIT_AFTER):
+// `paint`, its window's first paint while the file is still being read; `load`, the read applied and the
+// window painted with the commands. It runs offscreen, with a zorv-stub standing in for Zorv in a runtime
+// folder of its own (so no warning box waits for the user), over a zorv.dat of 1,000, 10,000 or 100,000
+// commands.
 //
 // Counters: ms (per start), peak_MiB (the largest of the starts), x_bare (ms over the bare
 // window's ms of the same run), limit_MiB (25 MiB + 4 times the file). A table of the ratios and
@@ -19,15 +20,11 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -40,7 +37,7 @@ extern char** environ;
 namespace {
 
 constexpr int kSizes[] = {1000, 10000, 100000};
-constexpr int kChildTimeoutMs = 120000;
+constexpr int kChildTimeoutMs = 120000; // a start that hangs is ended after it
 
 // The environment of the started programs: this process's, with the given variables replaced.
 class Environment {
@@ -89,26 +86,38 @@ struct Finished {
     double peakMiB = 0;
 };
 
-// Waits for `pid` (killing it after kChildTimeoutMs) and reads its peak resident memory.
-Finished WaitFor(pid_t pid, std::chrono::steady_clock::time_point started) {
+// Starts `exe` in `env` through bench_measured_start (see there why), its output to `outFile`;
+// its exit status, wall time and peak resident memory.
+Finished StartMeasured(const std::string& exe, Environment& env, const std::string& outFile) {
     Finished f;
-    bool timedOut = false;
-    const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd >= 0) {
-        pollfd p{pidfd, POLLIN, 0};
-        if (poll(&p, 1, kChildTimeoutMs) == 0) {
-            timedOut = true;
-            kill(pid, SIGKILL);
-        }
-        close(pidfd);
-    }
-    int status = 0;
-    rusage usage{};
-    const pid_t got = wait4(pid, &status, 0, &usage);
-    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (got == pid && !timedOut && WIFEXITED(status))
-        f.status = WEXITSTATUS(status);
-    f.peakMiB = double(usage.ru_maxrss) / 1024; // KiB on Linux
+    int fds[2];
+    if (pipe(fds) != 0)
+        return f;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::string args[] = {MEASURED_START_EXE, outFile, std::to_string(kChildTimeoutMs), exe};
+    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, MEASURED_START_EXE, &actions, nullptr, argv, env.get());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string line;
+    char buf[256];
+    for (ssize_t got; rc == 0 && (got = read(fds[0], buf, sizeof buf)) > 0;)
+        line.append(buf, size_t(got));
+    close(fds[0]);
+    if (rc != 0)
+        return f;
+    waitpid(pid, nullptr, 0);
+    long peakKiB = 0;
+    long long ns = 0;
+    if (std::sscanf(line.c_str(), "%d %ld %lld", &f.status, &peakKiB, &ns) != 3)
+        f.status = -1;
+    f.seconds = double(ns) / 1e9;
+    f.peakMiB = double(peakKiB) / 1024;
     return f;
 }
 
@@ -172,20 +181,13 @@ std::string Key(const char* mode, int n) {
 void RunStarts(benchmark::State& state, const std::string& exe, Environment& env, const std::string& outFile,
                const std::string& key) {
     // One start first, untimed: the libraries and the data file are in the page cache from then on.
-    const pid_t warm = Spawn(exe, {}, env, outFile);
-    if (warm < 0 || WaitFor(warm, std::chrono::steady_clock::now()).status != 0) {
+    if (StartMeasured(exe, env, outFile).status != 0) {
         state.SkipWithError(("the program failed, see " + outFile).c_str());
         return;
     }
     double total = 0, peak = 0;
     for (auto _ : state) {
-        const auto started = std::chrono::steady_clock::now();
-        const pid_t pid = Spawn(exe, {}, env, outFile);
-        if (pid < 0) {
-            state.SkipWithError("cannot start the program");
-            return;
-        }
-        const Finished f = WaitFor(pid, started);
+        const Finished f = StartMeasured(exe, env, outFile);
         if (f.status != 0) {
             state.SkipWithError(("exit status " + std::to_string(f.status) + ", see " + outFile).c_str());
             return;
