@@ -2,6 +2,7 @@
 // zorv.dat and showing the window, and a structural edit through the editing operations (add an
 // action, rebuild, select it, update the actions, paint).
 
+#include "../common/command_data.h"
 #include "datafile/datafile.h"
 #include "editor/main_form.h"
 #include "editor/tree_view.h"
@@ -12,15 +13,17 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QTabWidget>
-#include <QTreeView>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 using namespace zk::editor;
+using zk::bench::DataFolder;
+using zk::bench::MakeData;
 
 namespace {
 
@@ -31,49 +34,6 @@ public:
     Answer AskYesNoCancel(const QString&, const QString&) override { return Answer::No; }
     std::optional<int> ChooseType(TypeKind, int) override { return int(trRun); }
     void Error(const QString&, const QString&) override {}
-};
-
-TWszystkieDane MakeData(int n) {
-    TWszystkieDane d;
-    for (int i = 0; i < n; ++i) {
-        TPolecenie p;
-        p.kl.typ = i % 10 == 9 ? tkKoment : i % 10 == 5 ? tkProc : tkKey;
-        p.kl.p_Nazwa = QStringLiteral("procedura%1").arg(i);
-        p.kl.k_Key = TKey{uint32_t(65 + i % 26), 30};
-        p.kl.kom_Tekst = QStringLiteral("komentarz %1").arg(i);
-        p.expanded = i % 2 == 0;
-        TWarunek w1;
-        w1.typ = twIfVar;
-        w1.iv_Nazwa = QStringLiteral("licznik%1").arg(i % 500);
-        TWarunek w2;
-        w2.typ = twIfProgram;
-        w2.ip_Path = QStringLiteral("notepad");
-        p.war = {w1, w2};
-        TRozkaz r1;
-        r1.typ = trRun;
-        r1.r_Path = QStringLiteral("C:\\prog%1.exe").arg(i);
-        TRozkaz r2;
-        r2.typ = trCzekaj;
-        TRozkaz r3;
-        r3.typ = trSetVar;
-        r3.sv_Nazwa = QStringLiteral("Licznik%1").arg(i % 700);
-        TRozkaz r4;
-        r4.typ = trProc;
-        r4.p_Nazwa = QStringLiteral("procedura5");
-        p.rozk = {r1, r2, r3, r4};
-        d.Pol.append(p);
-    }
-    return d;
-}
-
-// A folder holding a zorv.dat of n commands; Zorv's executable "lies" there.
-struct DataFolder {
-    QTemporaryDir dir;
-    zk::daemon::TZorvID zorv;
-    explicit DataFolder(int n) {
-        zk::datafile::WriteDataFile(MakeData(n), dir.path() + "/zorv.dat");
-        zorv = {zk::daemon::ZorvIdMagic, 0, dir.path() + "/zorv.exe"};
-    }
 };
 
 // The main window shown at its default size over a zorv.dat of n commands.
@@ -373,7 +333,11 @@ BENCHMARK(BM_StartWindow)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRedoStep)->Args({100, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteCommand)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchKeystroke)->Args({100, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)
+    ->Args({100, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DropCondition)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordedMacro)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchItem)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -8,14 +8,73 @@
 #include "support/ver_info.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace zk::editor {
+
+namespace {
+
+// A measuring aid for the benchmark of the start (bench/start), set from the environment only:
+// ZORVKONF_EXIT_AFTER=paint ends the program once its window's first paint has completed;
+// ZORVKONF_EXIT_AFTER=load once the data file's read has been applied and the window painted after
+// it, with status 0, or 3 when the file could not be read. Any other value, or none: no effect.
+// The program ends at once (std::_Exit): no closing, nothing written, no wait for a read still
+// going on, so what is timed is the start alone.
+class ExitAfterStart : public QObject {
+public:
+    static constexpr int kReadFailed = 3;
+
+    // Watches `form` (before it is shown) for the point named by ZORVKONF_EXIT_AFTER, if any.
+    static void FromEnvironment(TMainForm& form) {
+        const QByteArray point = qgetenv("ZORVKONF_EXIT_AFTER");
+        if (point == "paint" || point == "load")
+            new ExitAfterStart(form, point == "load");
+    }
+
+private:
+    ExitAfterStart(TMainForm& form, bool afterLoad) : QObject(&form), FForm(form), FAwaitLoad(afterLoad) {
+        if (afterLoad) {
+            // The read has been applied: the commands are in the tree, the next paint shows them.
+            FLoaded = connect(&form.Ops(), &EditorOperations::dataLoaded, this, [this] {
+                disconnect(FLoaded);
+                if (FForm.DataFileProtected() || !FForm.Session().DataFileKnown())
+                    Exit(kReadFailed); // before the error box, which would wait for the user
+                FAwaitLoad = false;
+            });
+        }
+        // Every widget of the window paints in one pass when the window is drawn: a zero timer
+        // started at the first paint event of a pass runs once the whole pass has been flushed.
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !FAwaitLoad && !FExiting && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == &FForm) {
+            FExiting = true;
+            QTimer::singleShot(0, this, [] { Exit(0); });
+        }
+        return false;
+    }
+
+    [[noreturn]] static void Exit(int status) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+
+    TMainForm& FForm;
+    bool FAwaitLoad;
+    bool FExiting = false;
+    QMetaObject::Connection FLoaded;
+};
+
+} // namespace
 
 std::unique_ptr<TMainForm> StartEditor(Questions& startQuestions, const Prompts& formPrompts,
                                        const std::function<bool()>& presenceCheck) {
@@ -24,6 +83,7 @@ std::unique_ptr<TMainForm> StartEditor(Questions& startQuestions, const Prompts&
         startQuestions.Error(QString::fromUtf8(kZorvAbsentText), QStringLiteral("ZorvKonf"));
     auto form = std::make_unique<TMainForm>(formPrompts, zk::daemon::ZorvIdRecord(), nullptr,
                                             TMainForm::Loading::Later);
+    ExitAfterStart::FromEnvironment(*form);
     form->show();
     // The file is read beside the window: whatever it holds and however large, the user sees the
     // program, and it answers while the file is read.
@@ -105,7 +165,8 @@ int RunZorvKonf(int argc, char** argv) {
     // Qt has taken its own options out; whatever is left is not for this program.
     const QStringList rest = QCoreApplication::arguments().mid(1);
     if (!rest.isEmpty()) {
-        PrintTo(stderr, QStringLiteral("zorvkonf: unknown argument: %1 (see zorvkonf --help)\n").arg(rest.first()));
+        PrintTo(stderr,
+                QStringLiteral("zorvkonf: unknown argument: %1 (see zorvkonf --help)\n").arg(rest.first()));
         return 2;
     }
     InstallPolishTranslations(app);
