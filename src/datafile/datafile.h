@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,6 +57,11 @@ QByteArray WriteDataFile(const TWszystkieDane& data, const QString& filePath);
 // exists but cannot be read throws EDataFileError; a damaged one throws EDataFileDamaged, with
 // data holding what was read before the damage. Returns the file's bytes (nullopt: no file).
 std::optional<QByteArray> ReadDataFile(TWszystkieDane& data, const QString& filePath);
+// The same read, for a large file: `seen` gets the file's bytes (it is not called when there is no
+// file), which are let go once parsed, before the commands are built from the tree, so the bytes,
+// the tree and the commands are never all held at once.
+void ReadDataFile(TWszystkieDane& data, const QString& filePath,
+                  const std::function<void(const QByteArray&)>& seen);
 
 // The texts a save would change: every text field holding a character the ANSI code page lacks
 // (written as "?"), one line each, e.g. "Polecenie 3, rozkaz 1 (Run): r_Path".

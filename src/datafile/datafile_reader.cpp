@@ -165,22 +165,44 @@ bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes) {
     return ok;
 }
 
-std::optional<QByteArray> ReadDataFile(TWszystkieDane& data, const QString& filePath) {
-    std::optional<QByteArray> bytes;
+namespace {
+
+std::optional<QByteArray> ReadFileBytes(const QString& filePath) {
     try {
-        bytes = zk::platform::ReadFileIfExists(filePath);
+        return zk::platform::ReadFileIfExists(filePath);
     } catch (const zk::platform::EFileError& e) {
         throw EDataFileError(QStringLiteral("Nie można odczytać pliku \"%1\": %2.")
                                  .arg(QDir::toNativeSeparators(filePath), e.Reason())
                                  .toStdString());
     }
+}
+
+// Parses the bytes (dropping them after the parse unless `keep`), then reads the tree into data.
+void ReadParsed(TWszystkieDane& data, const QString& filePath, std::optional<QByteArray>& bytes, bool keep) {
     zk::xml::TqxXML doc(false);
     const bool whole = !bytes || bytes->size() < 2 || doc.LoadFromBuf(*bytes);
+    if (!keep)
+        bytes.reset(); // the tree holds copies of everything it needs
     ReadDataDocument(data, *doc.MainNode());
     if (!whole)
         throw EDataFileDamaged(QDir::toNativeSeparators(filePath), qMax(doc.LastErrorLine(), 1),
                                int(data.Pol.size()), doc.LastErrorTooDeep());
+}
+
+} // namespace
+
+std::optional<QByteArray> ReadDataFile(TWszystkieDane& data, const QString& filePath) {
+    std::optional<QByteArray> bytes = ReadFileBytes(filePath);
+    ReadParsed(data, filePath, bytes, true);
     return bytes;
+}
+
+void ReadDataFile(TWszystkieDane& data, const QString& filePath,
+                  const std::function<void(const QByteArray&)>& seen) {
+    std::optional<QByteArray> bytes = ReadFileBytes(filePath);
+    if (bytes && seen)
+        seen(*bytes);
+    ReadParsed(data, filePath, bytes, false);
 }
 
 EDataFileDamaged::EDataFileDamaged(const QString& path, int line, int commands, bool tooDeep)

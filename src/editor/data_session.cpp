@@ -23,11 +23,16 @@ namespace {
 const QString kAskSaveOnClose = QStringLiteral("Dane zostały zmienione. Czy chcesz zapisać zmiany?");
 const QByteArray kUnreadable = QByteArrayLiteral("<unreadable>");
 
-// The hash of a file's content; nullopt when there is no file.
+// The hash of a file's content, to tell when it changed (kept only in memory): BLAKE2b, which
+// is cryptographic like SHA-256 and takes less than half its time over a large file.
+QByteArray Hash(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+}
+// The same, nullopt when there is no file.
 std::optional<QByteArray> Hash(const std::optional<QByteArray>& bytes) {
     if (!bytes)
         return std::nullopt;
-    return QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
+    return Hash(*bytes);
 }
 
 // What is at the path now: its bytes (nullopt: no file), or nothing readable as a file.
@@ -122,7 +127,9 @@ bool DataSession::DataFileKnown() const {
 DataSession::ReadResult DataSession::Read(const QString& file) {
     ReadResult r;
     try {
-        r.known = Hash(zk::datafile::ReadDataFile(r.data, file));
+        std::optional<QByteArray> known; // stays nullopt when there is no file
+        zk::datafile::ReadDataFile(r.data, file, [&known](const QByteArray& bytes) { known = Hash(bytes); });
+        r.known = known;
     } catch (const std::exception& e) {
         r.known = ReadOnDisk(file).Fingerprint();
         r.data = TWszystkieDane{};

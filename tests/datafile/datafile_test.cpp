@@ -596,6 +596,55 @@ TEST(DataFile, ADamagedFileRaisesWhereReadingStopped) {
     EXPECT_EQ(d, TWszystkieDane{});
 }
 
+// The read that lets the bytes go once parsed reads what the other read does, shows it the very
+// bytes the other returns, and fails the same way: for a whole, a missing and a damaged file.
+TEST(DataFile, TheReadThatLetsTheBytesGoAgreesWithTheOneThatKeepsThem) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray whole = DataFileBytes(FullData(false));
+    QByteArray damaged = whole;
+    damaged.insert(damaged.indexOf("\t<2>"), "</zly>\r\n");
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> content;
+    };
+    for (const Case& c : {Case{"whole", whole}, Case{"missing", std::nullopt}, Case{"damaged", damaged}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".dat");
+        if (c.content) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(*c.content);
+        }
+        TWszystkieDane kept = FullData(true), let = FullData(true);
+        std::optional<QByteArray> returned;
+        QString keptError, letError;
+        try {
+            returned = ReadDataFile(kept, path);
+        } catch (const zk::datafile::EDataFileError& e) {
+            keptError = e.Message();
+        }
+        std::optional<QByteArray> seen;
+        int calls = 0;
+        try {
+            ReadDataFile(let, path, [&](const QByteArray& b) {
+                seen = b;
+                ++calls;
+            });
+        } catch (const zk::datafile::EDataFileError& e) {
+            letError = e.Message();
+        }
+        EXPECT_EQ(let, kept);
+        EXPECT_EQ(letError, keptError);
+        EXPECT_EQ(letError.isEmpty(), c.content != damaged);
+        EXPECT_EQ(calls, c.content ? 1 : 0);
+        EXPECT_EQ(seen, c.content);
+        if (keptError.isEmpty()) {
+            EXPECT_EQ(returned, c.content);
+        }
+    }
+}
+
 // A file nested deeper than the XML library reads says so, at the line where the limit was passed.
 TEST(DataFile, AFileNestedTooDeepIsDamagedAndSaysWhy) {
     QTemporaryDir dir;
