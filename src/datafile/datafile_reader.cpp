@@ -177,13 +177,81 @@ std::optional<QByteArray> ReadFileBytes(const QString& filePath) {
     }
 }
 
-// Parses the bytes (dropping them after the parse unless `keep`), then reads the tree into data.
+// The commands of a document read as the parser completes them. Each completed child of the
+// document's first top-level "Polecenia" node is read and dropped from the tree at once, so the
+// tree never holds more than the command being read (and what lies outside the list).
+class CommandStream {
+public:
+    explicit CommandStream(zk::xml::TqxXML& doc) : FRoot(doc.MainNode()) {}
+
+    void OnNode(TqxXMLNode* node, bool& skip) {
+        const TqxXMLNode* list = List();
+        if (list && list->Count() > 0 && list->Children().back().get() == node) {
+            ReadCommand(node, FCommands.emplace_back());
+            skip = true;
+        }
+    }
+    // The commands read, then those the parse left in the list (one cut short by damage).
+    QVector<TPolecenie> Take() {
+        if (const TqxXMLNode* list = List())
+            for (const auto& item : list->Children())
+                ReadCommand(item.get(), FCommands.emplace_back());
+        return std::move(FCommands);
+    }
+
+private:
+    // The list node: the first top-level node so named, whatever its kind (as the reader of a
+    // whole tree finds it). The top level is looked through once; the position found is checked
+    // on every use, since a first pass that learns the code page empties the tree again.
+    const TqxXMLNode* List() {
+        const auto& top = FRoot->Children();
+        if (FFound >= 0) {
+            if (size_t(FFound) < top.size() && top[size_t(FFound)].get() == FList)
+                return FList;
+            FFound = -1;
+            FScanned = 0;
+        }
+        if (FScanned > top.size())
+            FScanned = 0;
+        for (; FScanned < top.size(); ++FScanned)
+            if (zk::xml::SameXMLName(top[FScanned]->Name(), kList)) {
+                FFound = qsizetype(FScanned);
+                FList = top[FScanned].get();
+                return FList;
+            }
+        return nullptr;
+    }
+
+    const QString kList = QStringLiteral("Polecenia");
+    TqxXMLNode* FRoot;
+    const TqxXMLNode* FList = nullptr;
+    qsizetype FFound = -1;
+    size_t FScanned = 0;
+    QVector<TPolecenie> FCommands;
+};
+
+// Parses the bytes and reads the tree into data. With `keep` the whole tree is built first and
+// the bytes stay; otherwise the commands are read as they are parsed and the bytes let go after.
 void ReadParsed(TWszystkieDane& data, const QString& filePath, std::optional<QByteArray>& bytes, bool keep) {
     zk::xml::TqxXML doc(false);
-    const bool whole = !bytes || bytes->size() < 2 || doc.LoadFromBuf(*bytes);
-    if (!keep)
-        bytes.reset(); // the tree holds copies of everything it needs
-    ReadDataDocument(data, *doc.MainNode());
+    if (keep) {
+        const bool whole = !bytes || bytes->size() < 2 || doc.LoadFromBuf(*bytes);
+        ReadDataDocument(data, *doc.MainNode());
+        if (!whole)
+            throw EDataFileDamaged(QDir::toNativeSeparators(filePath), qMax(doc.LastErrorLine(), 1),
+                                   int(data.Pol.size()), doc.LastErrorTooDeep());
+        return;
+    }
+    CommandStream stream(doc);
+    const bool whole =
+        !bytes || bytes->size() < 2 ||
+        doc.LoadFromBuf(*bytes, false, [&stream](TqxXMLNode* node, bool& skip, bool&) { stream.OnNode(node, skip); });
+    bytes.reset(); // the tree holds copies of everything it needs
+    data = TWszystkieDane{};
+    const TqxXMLNode* konf = Child(doc.MainNode(), "Konfiguracja");
+    ReadFields(Child(konf, "Okienko"), OkienkoFields(), data.konf);
+    ReadFields(Child(konf, "Pwd"), PwdFields(), data.konf);
+    data.Pol = stream.Take();
     if (!whole)
         throw EDataFileDamaged(QDir::toNativeSeparators(filePath), qMax(doc.LastErrorLine(), 1),
                                int(data.Pol.size()), doc.LastErrorTooDeep());

@@ -508,6 +508,12 @@ void* TqxXMLArena::Allocate(std::size_t size) {
     constexpr std::size_t kAlign = alignof(void*);
     static_assert(alignof(TqxXMLNode) <= kAlign && alignof(TqxXMLAttr) <= kAlign);  // and Branch
     size = (size + kAlign - 1) / kAlign * kAlign;
+    if (size / kAlign < kFreeLists) {
+        if (void* p = FFree[size / kAlign]) {
+            FFree[size / kAlign] = *static_cast<void**>(p);
+            return p;
+        }
+    }
     if (FLeft < size) {
         // Blocks grow with the document, from 4 KB to 1 MB.
         const std::size_t block = std::clamp<std::size_t>(FCapacity / 2, 4096, 1 << 20);
@@ -546,7 +552,60 @@ TqxXMLAttr* TqxXMLArena::NewAttr() {
     return a;
 }
 
+void TqxXMLArena::Free(void* p, std::size_t size) noexcept {
+    constexpr std::size_t kAlign = alignof(void*);
+    size = (size + kAlign - 1) / kAlign * kAlign;
+    if (size / kAlign >= kFreeLists)
+        return; // kept until the reset
+    *static_cast<void**>(p) = FFree[size / kAlign];
+    FFree[size / kAlign] = p;
+}
+
+void TqxXMLArena::Recycle(TqxXMLNode* node) noexcept {
+    auto dropAttr = [this](TqxXMLAttrPtr& owned) {
+        TqxXMLAttr* a = owned.release();
+        if (!a)
+            return;
+        if (a->FInArena) {
+            a->~TqxXMLAttr();
+            Free(a, sizeof(TqxXMLAttr));
+        } else {
+            delete a;
+        }
+    };
+    std::vector<TqxXMLNode*> work;
+    if (node)
+        work.push_back(node);
+    while (!work.empty()) {
+        TqxXMLNode* n = work.back();
+        work.pop_back();
+        if (TqxXMLNode::Branch* b = n->FBranch) {
+            for (TqxXMLNodePtr& k : b->Kids)
+                work.push_back(k.release());
+            b->Kids.clear();
+            dropAttr(b->Attrs.FFirst);
+            if (b->Attrs.FRest)
+                for (TqxXMLAttrPtr& a : *b->Attrs.FRest)
+                    dropAttr(a);
+            b->Attrs.FRest.reset();
+            if (n->FBranchInArena) {
+                n->FBranch = nullptr;
+                n->FBranchInArena = false;
+                b->~Branch();
+                Free(b, sizeof(TqxXMLNode::Branch));
+            }
+        }
+        if (n->FInArena) {
+            n->~TqxXMLNode();
+            Free(n, sizeof(TqxXMLNode));
+        } else {
+            delete n;
+        }
+    }
+}
+
 void TqxXMLArena::Reset() {
+    std::fill(std::begin(FFree), std::end(FFree), nullptr);
     FBlocks.clear();
     FNext = nullptr;
     FLeft = 0;

@@ -185,6 +185,8 @@ private:
     }
     void Push(TqxXMLAttr* a);
 
+    friend class TqxXMLArena;
+
     // Most elements have at most one attribute: it is held here, the others (if any) in FRest,
     // which exists only for them (so an element pays one pointer for it). FRest is empty or null
     // while FFirst is null.
@@ -390,6 +392,10 @@ public:
     // Gives `node` its attribute and child lists, unless it has them: from this arena when the
     // node is from it.
     void GiveBranch(TqxXMLNode* node);
+    // Destroys `node` (taken from its owner) and everything under it, and keeps the memory of
+    // what came from this arena for its next objects: a parse that drops what it has read (a
+    // callback's skip) runs in the memory of what it dropped.
+    void Recycle(TqxXMLNode* node) noexcept;
     // Frees every block; none of their objects may be alive.
     void Reset();
     // Bytes held in blocks.
@@ -397,8 +403,11 @@ public:
 
 private:
     void* Allocate(std::size_t size);
+    void Free(void* p, std::size_t size) noexcept;
+    static constexpr std::size_t kFreeLists = 16; // sizes up to 128 bytes, by 8
 
     std::vector<std::unique_ptr<std::byte[]>> FBlocks;
+    void* FFree[kFreeLists] = {};
     std::byte* FNext = nullptr;
     std::size_t FLeft = 0;
     std::size_t FCapacity = 0;

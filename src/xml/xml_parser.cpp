@@ -559,11 +559,9 @@ template <int W> bool TqxXMLParser<W>::Deliver(TqxXMLNode* parent) {
     bool skip = false, abort = false;
     FCallback(child, skip, abort);
     if (skip && !kids.empty() && kids.back().get() == child) {
-        TqxXMLNodePtr gone = std::move(kids.back());
+        TqxXMLNode* gone = kids.back().release();
         kids.pop_back();
-        std::vector<TqxXMLNodePtr> v;
-        v.push_back(std::move(gone));
-        DestroyNodes(std::move(v));
+        FArena.Recycle(gone);
     }
     if (abort)
         FAbort = true;

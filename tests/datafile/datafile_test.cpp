@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace zk::datafile;
 
 namespace {
@@ -608,7 +610,22 @@ TEST(DataFile, TheReadThatLetsTheBytesGoAgreesWithTheOneThatKeepsThem) {
         const char* name;
         std::optional<QByteArray> content;
     };
-    for (const Case& c : {Case{"whole", whole}, Case{"missing", std::nullopt}, Case{"damaged", damaged}}) {
+    // Shapes a hand-edited file may have: no declaration, the list twice or in another case, the
+    // configuration after it, comments and a nested list inside a command, a list cut short.
+    const QByteArray decl = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n";
+    const QByteArray cmd = "<0><Klawisz typ=\"1\"><vkCode>65</vkCode></Klawisz><Rozkazy><0 typ=\"2\">"
+                           "<d_CzasMS>5</d_CzasMS></0></Rozkazy></0>";
+    const std::vector<Case> cases = {
+        {"whole", whole},
+        {"missing", std::nullopt},
+        {"damaged", damaged},
+        {"bare", "<Polecenia>" + cmd + "<!-- x -->" + cmd + "</Polecenia>"},
+        {"twice", decl + "<polecenia>" + cmd + "</polecenia><Polecenia>" + cmd + cmd + "</Polecenia>"},
+        {"konf_after", decl + "<Polecenia>" + cmd + "<1><Polecenia>" + cmd + "</Polecenia></1></Polecenia>" +
+                           "<Konfiguracja><Pwd><Pwd>abc</Pwd></Pwd></Konfiguracja>"},
+        {"cut", decl + "<Polecenia>" + cmd + cmd.left(cmd.size() - 20)},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString::fromLatin1(c.name) + ".dat");
         if (c.content) {
@@ -636,7 +653,17 @@ TEST(DataFile, TheReadThatLetsTheBytesGoAgreesWithTheOneThatKeepsThem) {
         }
         EXPECT_EQ(let, kept);
         EXPECT_EQ(letError, keptError);
-        EXPECT_EQ(letError.isEmpty(), c.content != damaged);
+        EXPECT_EQ(letError.isEmpty(), c.content != damaged && std::string_view(c.name) != "cut");
+        if (c.content && c.content != damaged) {
+            // Each shape reads as it should, not merely as the other read does.
+            const std::map<std::string, int> commands = {{"whole", int(FullData(false).Pol.size())},
+                {"bare", 3}, {"twice", 1}, {"konf_after", 2}, {"cut", 2}};
+            EXPECT_EQ(let.Pol.size(), commands.at(c.name));
+        }
+        if (std::string_view(c.name) == "konf_after") {
+            EXPECT_EQ(let.konf.pwd_Pwd, "abc");
+            EXPECT_EQ(let.Pol[1].war.size(), 0);
+        }
         EXPECT_EQ(calls, c.content ? 1 : 0);
         EXPECT_EQ(seen, c.content);
         if (keptError.isEmpty()) {
