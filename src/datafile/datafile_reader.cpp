@@ -158,12 +158,7 @@ void ReadDataDocument(TWszystkieDane& data, const TqxXMLNode& root) {
         ReadCommand(items[i].get(), data.Pol[qsizetype(i)]);
 }
 
-bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes) {
-    zk::xml::TqxXML doc(false);
-    const bool ok = doc.LoadFromBuf(bytes);
-    ReadDataDocument(data, *doc.MainNode());
-    return ok;
-}
+
 
 namespace {
 
@@ -230,34 +225,41 @@ private:
     QVector<TPolecenie> FCommands;
 };
 
-// Parses the bytes and reads the tree into data. With `keep` the whole tree is built first and
-// the bytes stay; otherwise the commands are read as they are parsed and the bytes let go after.
-void ReadParsed(TWszystkieDane& data, const QString& filePath, std::optional<QByteArray>& bytes, bool keep) {
-    zk::xml::TqxXML doc(false);
-    if (keep) {
-        const bool whole = !bytes || bytes->size() < 2 || doc.LoadFromBuf(*bytes);
-        ReadDataDocument(data, *doc.MainNode());
-        if (!whole)
-            throw EDataFileDamaged(QDir::toNativeSeparators(filePath), qMax(doc.LastErrorLine(), 1),
-                                   int(data.Pol.size()), doc.LastErrorTooDeep());
-        return;
-    }
+// Parses the bytes, reading each command as the parser completes it; the configuration is read
+// from what stays in the tree. Returns the parse's result.
+bool ReadStreamed(TWszystkieDane& data, zk::xml::TqxXML& doc, const QByteArray& bytes) {
     CommandStream stream(doc);
-    const bool whole =
-        !bytes || bytes->size() < 2 ||
-        doc.LoadFromBuf(*bytes, false, [&stream](TqxXMLNode* node, bool& skip, bool&) { stream.OnNode(node, skip); });
-    bytes.reset(); // the tree holds copies of everything it needs
+    const bool ok =
+        doc.LoadFromBuf(bytes, false, [&stream](TqxXMLNode* node, bool& skip, bool&) { stream.OnNode(node, skip); });
     data = TWszystkieDane{};
     const TqxXMLNode* konf = Child(doc.MainNode(), "Konfiguracja");
     ReadFields(Child(konf, "Okienko"), OkienkoFields(), data.konf);
     ReadFields(Child(konf, "Pwd"), PwdFields(), data.konf);
     data.Pol = stream.Take();
+    return ok;
+}
+
+// Reads the file's bytes into data (letting them go after the parse unless `keep`).
+void ReadParsed(TWszystkieDane& data, const QString& filePath, std::optional<QByteArray>& bytes, bool keep) {
+    zk::xml::TqxXML doc(false);
+    bool whole = true;
+    if (bytes && bytes->size() >= 2)
+        whole = ReadStreamed(data, doc, *bytes);
+    else
+        data = TWszystkieDane{};
+    if (!keep)
+        bytes.reset();
     if (!whole)
         throw EDataFileDamaged(QDir::toNativeSeparators(filePath), qMax(doc.LastErrorLine(), 1),
                                int(data.Pol.size()), doc.LastErrorTooDeep());
 }
 
 } // namespace
+
+bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes) {
+    zk::xml::TqxXML doc(false);
+    return ReadStreamed(data, doc, bytes);
+}
 
 std::optional<QByteArray> ReadDataFile(TWszystkieDane& data, const QString& filePath) {
     std::optional<QByteArray> bytes = ReadFileBytes(filePath);

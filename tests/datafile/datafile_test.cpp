@@ -598,9 +598,10 @@ TEST(DataFile, ADamagedFileRaisesWhereReadingStopped) {
     EXPECT_EQ(d, TWszystkieDane{});
 }
 
-// The read that lets the bytes go once parsed reads what the other read does, shows it the very
-// bytes the other returns, and fails the same way: for a whole, a missing and a damaged file.
-TEST(DataFile, TheReadThatLetsTheBytesGoAgreesWithTheOneThatKeepsThem) {
+// Both reads of a file take each command as the parser completes it: they read what the whole
+// tree gives (ReadDataDocument), the second shows the very bytes the first returns, and both fail
+// the same way: for a whole, a missing and a damaged file, and the shapes of a hand-edited one.
+TEST(DataFile, ReadingCommandByCommandGivesWhatTheWholeTreeGives) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray whole = DataFileBytes(FullData(false));
@@ -651,7 +652,14 @@ TEST(DataFile, TheReadThatLetsTheBytesGoAgreesWithTheOneThatKeepsThem) {
         } catch (const zk::datafile::EDataFileError& e) {
             letError = e.Message();
         }
-        EXPECT_EQ(let, kept);
+        TWszystkieDane reference, fromBytes;
+        zk::xml::TqxXML tree(false);
+        const bool parsed = c.content && tree.LoadFromBuf(*c.content);
+        ReadDataDocument(reference, *tree.MainNode());
+        EXPECT_EQ(kept, reference);
+        EXPECT_EQ(let, reference);
+        EXPECT_EQ(ReadDataBytes(fromBytes, c.content.value_or(QByteArray())), parsed);
+        EXPECT_EQ(fromBytes, reference);
         EXPECT_EQ(letError, keptError);
         EXPECT_EQ(letError.isEmpty(), c.content != damaged && std::string_view(c.name) != "cut");
         if (c.content && c.content != damaged) {
