@@ -125,6 +125,12 @@ void ReadAction(const TqxXMLNode* node, TRozkaz& r) {
     ReadFields(node, ActionFields(r.typ), r);
 }
 
+void ReadKonfiguracja(const TqxXMLNode& root, TKonfiguracja& konf) {
+    const TqxXMLNode* node = Child(&root, "Konfiguracja");
+    ReadFields(Child(node, "Okienko"), OkienkoFields(), konf);
+    ReadFields(Child(node, "Pwd"), PwdFields(), konf);
+}
+
 void ReadCommand(const TqxXMLNode* item, TPolecenie& pol) {
     ReadFields(item, CommandFields(), pol);
     ReadTrigger(Child(item, "Klawisz"), pol.kl);
@@ -144,9 +150,7 @@ void ReadCommand(const TqxXMLNode* item, TPolecenie& pol) {
 
 void ReadDataDocument(TWszystkieDane& data, const TqxXMLNode& root) {
     data = TWszystkieDane{};
-    const TqxXMLNode* konf = Child(&root, "Konfiguracja");
-    ReadFields(Child(konf, "Okienko"), OkienkoFields(), data.konf);
-    ReadFields(Child(konf, "Pwd"), PwdFields(), data.konf);
+    ReadKonfiguracja(root, data.konf);
 
     const TqxXMLNode* polecenia = Child(&root, "Polecenia");
     if (!polecenia)
@@ -232,9 +236,7 @@ bool ReadStreamed(TWszystkieDane& data, zk::xml::TqxXML& doc, const QByteArray& 
     const bool ok =
         doc.LoadFromBuf(bytes, false, [&stream](TqxXMLNode* node, bool& skip, bool&) { stream.OnNode(node, skip); });
     data = TWszystkieDane{};
-    const TqxXMLNode* konf = Child(doc.MainNode(), "Konfiguracja");
-    ReadFields(Child(konf, "Okienko"), OkienkoFields(), data.konf);
-    ReadFields(Child(konf, "Pwd"), PwdFields(), data.konf);
+    ReadKonfiguracja(*doc.MainNode(), data.konf);
     data.Pol = stream.Take();
     return ok;
 }

@@ -749,7 +749,6 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& ABuf, bool ForceUnicodeWithoutID,
     FLastErrorOffset = -1;
     FLastErrorLine = 0;
     FLastErrorTooDeep = false;
-    FLastErrorTooDeep = false;
     FXML->Clear();
     FArena.Reset(); // the tree is empty
     if (Buf.size() < 2)
