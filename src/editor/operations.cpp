@@ -78,6 +78,20 @@ void EditorOperations::Load(TWszystkieDane data) {
     emit dataLoaded();
 }
 
+void EditorOperations::ReplaceData(TWszystkieDane data) {
+    // Removed from the end and inserted in order: each edit moves nothing, so the step costs the
+    // two lists, shared with the data, not their copies.
+    for (int i = int(Dane().Pol.size()) - 1; i >= 0; --i)
+        RemoveCommand(i);
+    for (int i = 0; i < data.Pol.size(); ++i)
+        InsertCommand(i, data.Pol[i]);
+    const bool config = Dane().konf != data.konf;
+    SetConfig(std::move(data.konf));
+    Finish(std::nullopt);
+    if (config)
+        emit configRestored();
+}
+
 // ---------------------------------------------------------------- bounds tests
 
 bool EditorOperations::ValidCommandIndex(int i) const {
