@@ -298,29 +298,24 @@ bool DataSession::RestoreBackup(BackupChoice& chooser) {
 }
 
 bool DataSession::CloseQuery() {
-    bool close = false;
-    {
-        const Running running(*this);
-        if (!FOps.Zmod()) {
-            close = true;
-        } else {
-            switch (FQuestions.AskYesNoCancel(kAskSaveOnClose, kAppTitle)) {
-            case Questions::Answer::Yes:
-                // A failed save keeps the window open, so the changes are not lost.
-                close = Save();
-                break;
-            case Questions::Answer::No:
-                close = true;
-                break;
-            case Questions::Answer::Cancel:
-                break;
-            }
-        }
-        // The window goes: nothing left to tell about the file.
-        if (close)
-            FCheckPending = false;
+    const Running running(*this);
+    // The window goes: nothing is left to tell about the file.
+    const auto closing = [this] {
+        FCheckPending = false;
+        return true;
+    };
+    if (!FOps.Zmod())
+        return closing();
+    switch (FQuestions.AskYesNoCancel(kAskSaveOnClose, kAppTitle)) {
+    case Questions::Answer::Yes:
+        // A failed save keeps the window open, so the changes are not lost.
+        return Save() && closing();
+    case Questions::Answer::No:
+        return closing();
+    case Questions::Answer::Cancel:
+        break;
     }
-    return close;
+    return false;
 }
 
 } // namespace zk::editor

@@ -207,8 +207,9 @@ TEST(Summaries, ConfigurationTextNeverShowsThePassword) {
         k.pwd_Pwd = QString::fromLatin1(c.pwd);
         const QString text = KonfText(k, c.other, QStringLiteral("w edytorze"));
         EXPECT_TRUE(text.endsWith(U("\n  Hasło: ") + U(c.line) + u'\n')) << text.toStdString();
-        if (!k.pwd_Pwd.isEmpty())
+        if (!k.pwd_Pwd.isEmpty()) {
             EXPECT_FALSE(text.contains(k.pwd_Pwd)) << text.toStdString();
+        }
     }
     // The whole data: the tree first, then the configuration after an empty line.
     TWszystkieDane d;
