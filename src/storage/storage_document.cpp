@@ -223,7 +223,8 @@ void TQXStorageXml_WspolnyXML::Odlacz(const QByteArray& klucz, bool glowny) {
 
 void TQXStorageXml_WspolnyXML::PrzyjmijSekcje(const QString& nazwaPliku, const TqxXMLNode& sekcja) {
     const auto same = [](const QString& a, const QString& b) {
-        return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+        return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+               QDir::cleanPath(QFileInfo(b).absoluteFilePath());
     };
     if (!FXml || sekcja.Name().isEmpty() || !same(nazwaPliku, FNazwaPliku))
         return;

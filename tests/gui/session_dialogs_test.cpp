@@ -142,7 +142,8 @@ TEST_F(SessionDialogsTest, AChangeOnDiskWaitsUntilTheDialogIsClosed) {
         q.yesNo = {true};
         ASSERT_TRUE(WaitFor([&] { return q.asked.size() > asked; }, 10000));
         EXPECT_EQ(q.asked.size(), asked + 1);
-        EXPECT_TRUE(q.asked.last().contains(QStringLiteral("Czy wczytać go ponownie?"))) << q.asked.last().toStdString();
+        EXPECT_TRUE(q.asked.last().contains(QStringLiteral("Czy wczytać go ponownie?")))
+            << q.asked.last().toStdString();
         EXPECT_EQ(form.Dane().Pol.size(), commands);
     }
 }

@@ -188,8 +188,9 @@ TEST(Summaries, ConfigurationTextNeverShowsThePassword) {
     TKonfiguracja k;
     k.ok_Pokazuj = true;
     k.ok_Ust = TUstOkienka{uhLeft, uvBottom, {10, 20}, false, 5};
-    EXPECT_EQ(KonfText(k), U("Konfiguracja:\n  Wyświetlaj okno: tak\n  Ustawienia okna: 5s; x:Lewo, y:Dół (10,20)\n"
-                             "  Hasło: brak\n"));
+    EXPECT_EQ(KonfText(k),
+              U("Konfiguracja:\n  Wyświetlaj okno: tak\n  Ustawienia okna: 5s; x:Lewo, y:Dół (10,20)\n"
+                "  Hasło: brak\n"));
     struct Case {
         const char* pwd;
         std::optional<QString> other;
