@@ -79,12 +79,11 @@ void EditorOperations::Load(TWszystkieDane data) {
 }
 
 void EditorOperations::ReplaceData(TWszystkieDane data) {
-    // Removed from the end and inserted in order: each edit moves nothing, so the step costs the
-    // two lists, shared with the data, not their copies.
-    for (int i = int(Dane().Pol.size()) - 1; i >= 0; --i)
-        RemoveCommand(i);
-    for (int i = 0; i < data.Pol.size(); ++i)
-        InsertCommand(i, data.Pol[i]);
+    // The two lists are kept whole, shared with the data: the step costs no copy of either.
+    UndoEdit e{UndoEdit::Whole};
+    e.listBefore = std::exchange(Change().Pol, std::move(data.Pol));
+    e.listAfter = Dane().Pol;
+    Record(std::move(e));
     const bool config = Dane().konf != data.konf;
     SetConfig(std::move(data.konf));
     Finish(std::nullopt);

@@ -170,7 +170,7 @@ QString KonfText(const TKonfiguracja& konf, const std::optional<QString>& otherP
     QString pwd = konf.pwd_Pwd.isEmpty() ? QStringLiteral("brak") : QStringLiteral("ustawione");
     if (!konf.pwd_Pwd.isEmpty() && otherPwd && *otherPwd != konf.pwd_Pwd)
         pwd += QStringLiteral(", inne niż ") + otherName;
-    return QStringLiteral("Konfiguracja:\n") + QStringLiteral("  Wyświetlaj okno: ") +
+    return QStringLiteral("Konfiguracja:\n  Wyświetlaj okno: ") +
            (konf.ok_Pokazuj ? QStringLiteral("tak") : QStringLiteral("nie")) +
            QStringLiteral("\n  Ustawienia okna: ") + OneLine(TekstUstOkienka(konf.ok_Ust)) +
            QStringLiteral("\n  Hasło: ") + pwd + u'\n';
