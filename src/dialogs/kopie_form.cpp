@@ -14,7 +14,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TKopieForm::TKopieForm(const QString& dataFile, QWidget* parent) : QDialog(parent) {
+TKopieForm::TKopieForm(const QString& dataFile, QWidget* parent, std::optional<QString> editorPwd)
+    : QDialog(parent), FEditorPwd(std::move(editorPwd)) {
     setObjectName(QStringLiteral("TKopieForm"));
     zk::formstate::TQXStorageXml* storage = zk::formstate::AttachDialogStorage(this, QStringLiteral("KopieForm"));
     storage->SetZachowajSizeFormy(true); // a list and a preview: the user sizes it
@@ -78,7 +79,9 @@ void TKopieForm::ShowPreview() {
         return;
     }
     const auto data = zk::datafile::ReadBackup(item->data(0, Qt::UserRole).toString());
-    mPodglad->setPlainText(data ? zk::model::TreeText(*data) : QStringLiteral("Nie można odczytać tej kopii."));
+    // What a restore brings: the commands and the configuration.
+    mPodglad->setPlainText(data ? zk::model::DataText(*data, FEditorPwd, QStringLiteral("w edytorze"))
+                                : QStringLiteral("Nie można odczytać tej kopii."));
 }
 
 void TKopieForm::bbPrzywrocClick() {

@@ -77,7 +77,10 @@ bool DataSession::ReloadOverUnsavedChanges(const QString& path) {
         } catch (const std::exception&) {
             // compared with what could be read
         }
-        return FChangeNotice->AskAboutChange(path, zk::model::TreeText(onDisk), zk::model::TreeText(FOps.Dane())) ==
+        // The whole data on both sides; the passwords only as differing or not.
+        return FChangeNotice->AskAboutChange(
+                   path, zk::model::DataText(onDisk, FOps.Dane().konf.pwd_Pwd, QStringLiteral("w edytorze")),
+                   zk::model::DataText(FOps.Dane(), onDisk.konf.pwd_Pwd, QStringLiteral("w pliku"))) ==
                ChangeNotice::Choice::Reload;
     }
     return FQuestions.Ask(QStringLiteral("Plik %1 został zmieniony przez inny program, a w edytorze są niezapisane "
@@ -87,9 +90,37 @@ bool DataSession::ReloadOverUnsavedChanges(const QString& path) {
                           kCaptionConfirm);
 }
 
+DataSession::Running::~Running() {
+    if (--FS.FBusy == 0 && FS.FCheckPending)
+        FS.RetryLater();
+}
+
+void DataSession::RetryLater() {
+    if (!FRetry) {
+        FRetry = std::make_unique<QTimer>();
+        FRetry->setSingleShot(true);
+        FRetry->setInterval(kRetryMs);
+        QObject::connect(FRetry.get(), &QTimer::timeout, FRetry.get(), [this] {
+            if (FCheckPending)
+                CheckForChangesOnDisk();
+        });
+    }
+    FRetry->start();
+}
+
 void DataSession::CheckForChangesOnDisk() {
     if (FAsking || !DataFileKnown())
         return;
+    // Not under a running operation or an open dialog: a reload there would replace the data the
+    // operation works on (a save would write the file's version, a key or a drop would land on
+    // another item). Asked once, when they are over.
+    if (Busy()) {
+        FCheckPending = true;
+        if (FBusy == 0)
+            RetryLater(); // nothing ends with a call back: looked at again shortly
+        return;
+    }
+    FCheckPending = false;
     const std::optional<QByteArray> now = ReadOnDisk(DataFile()).Fingerprint();
     if (now == FKnown || now == kUnreadable)
         return; // unchanged, the session's own save, or nothing a reload could read
@@ -191,6 +222,7 @@ void DataSession::LoadInBackground(std::function<void()> done) {
 }
 
 bool DataSession::Save() {
+    const Running running(*this);
     if (!DataFileKnown()) {
         FQuestions.Error(QString::fromUtf8(kDataFileUnknownText).arg(FZorv.exePath), kCaptionError);
         return false;
@@ -251,6 +283,7 @@ bool DataSession::Save() {
 bool DataSession::RestoreBackup(BackupChoice& chooser) {
     if (!DataFileKnown())
         return false;
+    const Running running(*this);
     std::optional<TWszystkieDane> data = chooser.ChooseBackup(DataFile());
     if (!data)
         return false;
@@ -258,20 +291,27 @@ bool DataSession::RestoreBackup(BackupChoice& chooser) {
         !FQuestions.Ask(QStringLiteral("Niezapisane zmiany zostaną zastąpione wybraną kopią zapasową. Czy kontynuować?"),
                         kCaptionConfirm))
         return false;
-    FOps.Load(std::move(*data));
-    FOps.SetModified(); // the file keeps its version until the user saves
+    // One step of the history: "Cofnij" brings the data before it back. The file keeps its
+    // version until the user saves.
+    FOps.ReplaceData(std::move(*data));
     return true;
 }
 
 bool DataSession::CloseQuery() {
-    if (!FOps.Zmod())
+    const Running running(*this);
+    // The window goes: nothing is left to tell about the file.
+    const auto closing = [this] {
+        FCheckPending = false;
         return true;
+    };
+    if (!FOps.Zmod())
+        return closing();
     switch (FQuestions.AskYesNoCancel(kAskSaveOnClose, kAppTitle)) {
     case Questions::Answer::Yes:
         // A failed save keeps the window open, so the changes are not lost.
-        return Save();
+        return Save() && closing();
     case Questions::Answer::No:
-        return true;
+        return closing();
     case Questions::Answer::Cancel:
         break;
     }

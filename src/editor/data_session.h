@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QObject>
+#include <QTimer>
 #include <QStringList>
 
 #include <functional>
@@ -36,8 +37,17 @@ public:
     // Who answers a change by another program while there are unsaved changes (null: a yes/no
     // question through the session's questions).
     void SetChangeNotice(ChangeNotice* notice) { FChangeNotice = notice; }
-    // What the watcher does a moment after the file or its folder changed (tests call it).
+    // What the watcher does a moment after the file or its folder changed (tests call it). While
+    // a save, a restore or the close question is running, or Busy() says a dialog, pop-up or drag
+    // is open, the check waits: it runs once, a moment after all of them are over.
     void CheckForChangesOnDisk();
+    // Whether a modal dialog, a pop-up or a drag is open (the window's; tests drive it). Null:
+    // none ever is.
+    void SetBusyCheck(std::function<bool()> busy) { FBusyCheck = std::move(busy); }
+    bool Busy() const { return FBusy > 0 || (FBusyCheck && FBusyCheck()); }
+    // True while a check waits for Busy() to end.
+    bool CheckPending() const { return FCheckPending; }
+    static constexpr int kRetryMs = 200;
 
     // The data file this session reads and writes.
     QString DataFile() const;
@@ -81,6 +91,19 @@ private:
     static ReadResult Read(const QString& file);
     void Apply(ReadResult result);
     bool ReloadOverUnsavedChanges(const QString& path);
+    // Counts a running save, restore or close question; at the end of the last one a waiting
+    // check is started again.
+    class Running {
+    public:
+        explicit Running(DataSession& s) : FS(s) { ++FS.FBusy; }
+        ~Running();
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        DataSession& FS;
+    };
+    void RetryLater();
 
     EditorOperations& FOps;
     Questions& FQuestions;
@@ -92,6 +115,10 @@ private:
     std::unique_ptr<DataFileWatcher> FWatcher;
     bool FAsking = false;
     ChangeNotice* FChangeNotice = nullptr;
+    std::function<bool()> FBusyCheck;
+    int FBusy = 0;
+    bool FCheckPending = false;
+    std::unique_ptr<QTimer> FRetry;
     bool FReading = false;
     std::thread FReader;
     // Receives the worker's result on the GUI thread; deleted (with any result still queued)

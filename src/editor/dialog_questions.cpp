@@ -41,7 +41,7 @@ QStringList TypeDescriptions(TypeKind kind) {
 }
 
 std::optional<TWszystkieDane> DialogQuestions::ChooseBackup(const QString& dataFile) {
-    TKopieForm form(dataFile, FOwner);
+    TKopieForm form(dataFile, FOwner, FEditorData ? std::optional(FEditorData->konf.pwd_Pwd) : std::nullopt);
     if (form.exec() != QDialog::Accepted)
         return std::nullopt;
     return form.Restored();

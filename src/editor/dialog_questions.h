@@ -28,6 +28,8 @@ public:
     // Boxes and dialogs are owned by `owner` (none: no owner window).
     explicit DialogQuestions(QWidget* owner = nullptr) : FOwner(owner) {}
     void SetOwner(QWidget* owner) { FOwner = owner; }
+    // The editor's data, which the backups' preview is compared with (null: none).
+    void SetEditorData(const TWszystkieDane* data) { FEditorData = data; }
 
     bool Ask(const QString& text, const QString& caption) override;
     std::optional<TWszystkieDane> ChooseBackup(const QString& dataFile) override;
@@ -50,6 +52,7 @@ private:
     QPointer<QWidget> FOwner;
     QPointer<TOpenDialog> FOd;
     QPointer<TOpenDialog> FOdPict;
+    const TWszystkieDane* FEditorData = nullptr;
 };
 
 } // namespace zk::editor

@@ -81,6 +81,7 @@ TMainForm::TMainForm(const Prompts& prompts, const zk::daemon::TZorvID& zorv, QW
     }
     FOps = std::make_unique<EditorOperations>(*FPrompts.questions, *FPrompts.types);
     FSession = std::make_unique<DataSession>(*FOps, *FPrompts.questions, FZorv);
+    FDialogs->SetEditorData(&FOps->Dane());
     FormCreate(loading);
 }
 
@@ -138,6 +139,10 @@ void TMainForm::FormCreate(Loading loading) {
     FOps->ClearModified();
     FOps->SetTreeHost(this);
     FSession->SetChangeNotice(FPrompts.changes);
+    // A change by another program is told only when no dialog, pop-up or drag is open.
+    FSession->SetBusyCheck([this] {
+        return QApplication::activeModalWidget() || QApplication::activePopupWidget() || tv->Dragging();
+    });
     if (loading == Loading::Now)
         LoadData();
 }

@@ -78,6 +78,19 @@ void EditorOperations::Load(TWszystkieDane data) {
     emit dataLoaded();
 }
 
+void EditorOperations::ReplaceData(TWszystkieDane data) {
+    // The two lists are kept whole, shared with the data: the step costs no copy of either.
+    UndoEdit e{UndoEdit::Whole};
+    e.listBefore = std::exchange(Change().Pol, std::move(data.Pol));
+    e.listAfter = Dane().Pol;
+    Record(std::move(e));
+    const bool config = Dane().konf != data.konf;
+    SetConfig(std::move(data.konf));
+    Finish(std::nullopt);
+    if (config)
+        emit configRestored();
+}
+
 // ---------------------------------------------------------------- bounds tests
 
 bool EditorOperations::ValidCommandIndex(int i) const {

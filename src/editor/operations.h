@@ -60,6 +60,9 @@ public:
     // Takes `data` as the whole edited data (a file just read): the tree is rebuilt, nothing is
     // current and nothing counts as changed.
     void Load(TWszystkieDane data);
+    // Replaces the whole data by `data` (a restored backup) as one step of the history, so undo
+    // brings the data before it back; the tree is rebuilt and nothing is current.
+    void ReplaceData(TWszystkieDane data);
 
     // --- bounds tests
     bool ValidCommandIndex(int i) const;

@@ -149,6 +149,12 @@ void CommandTreeView::dragMoveEvent(QDragMoveEvent* event) {
         event->ignore();
 }
 
+void CommandTreeView::startDrag(Qt::DropActions supportedActions) {
+    FDragging = true;
+    QTreeView::startDrag(supportedActions);
+    FDragging = false;
+}
+
 void CommandTreeView::dropEvent(QDropEvent* event) {
     const QModelIndex target = indexAt(event->position().toPoint());
     if (event->source() != this || !target.isValid()) {

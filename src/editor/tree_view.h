@@ -30,6 +30,8 @@ public:
     void selectIndex(const QModelIndex& index);
     // The selected item, invalid when there is none.
     QModelIndex selectedIndex() const;
+    // True while an item is being dragged from this tree (the drag runs its own event loop).
+    bool Dragging() const { return FDragging; }
 
 signals:
     // An item was dropped on `target` (the source is the selected item). `copy`: Ctrl was down at
@@ -47,10 +49,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TreeDelegate* FDelegate;
+    bool FDragging = false;
 };
 
 } // namespace zk::editor

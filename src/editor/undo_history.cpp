@@ -38,6 +38,9 @@ void Apply(TWszystkieDane& d, const UndoEdit& e, bool forward) {
     case UndoEdit::Config:
         d.konf = forward ? e.konfAfter : e.konfBefore;
         break;
+    case UndoEdit::Whole:
+        d.Pol = forward ? e.listAfter : e.listBefore;
+        break;
     }
 }
 

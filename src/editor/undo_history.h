@@ -3,10 +3,10 @@
 //
 // A step is a short list of edits of the command list and the configuration, each holding only
 // what it changed: one command before and after (a value edit, a retype, a new or removed
-// condition or action), one inserted or removed command, a move of a command, or the
-// configuration before and after. Records are plain values that share their texts and lists
-// with the live data until either side changes, so a step costs about one command, not a copy
-// of the list.
+// condition or action), one inserted or removed command, a move of a command, the
+// configuration before and after, or the whole command list before and after (a restored
+// backup). Records are plain values that share their texts and lists with the live data until
+// either side changes, so a step costs about one command, not a copy of the list.
 
 #include "editor/node.h"
 
@@ -24,6 +24,7 @@ struct UndoEdit {
         Remove,  // `before` removed from `index`
         Move,    // the command at `index` moved to `to`
         Config,  // the configuration: `konfBefore` -> `konfAfter`
+        Whole,   // the whole command list: `listBefore` -> `listAfter` (a restored backup)
     };
     explicit UndoEdit(Kind k, int i = 0, int t = 0) : kind(k), index(i), to(t) {}
     Kind kind = Replace;
@@ -33,6 +34,8 @@ struct UndoEdit {
     TPolecenie after;
     TKonfiguracja konfBefore;
     TKonfiguracja konfAfter;
+    TPolecenia listBefore;
+    TPolecenia listAfter;
 };
 
 // What makes two successive steps one: typing into one field of one item.

@@ -78,8 +78,12 @@ void TQXStorageXml::ZamknijPlik(std::unique_ptr<TStorageAccess> plik, bool zapis
             zk::storage::TQXStorageXml_WspolnyXML::Instance().Odlacz(FKlucz, FWspolnyXML_JestemGlowny);
         return;
     }
-    if (zapis)
-        zk::storage::SaveStorageDocument(*p.own, NazwaPliku(), FKlucz); // failures are ignored
+    if (!zapis)
+        return;
+    zk::storage::SaveStorageDocument(*p.own, NazwaPliku(), FKlucz); // failures are ignored
+    // The shared document of the same file is saved later, at the main window's close.
+    if (p.nMain)
+        zk::storage::TQXStorageXml_WspolnyXML::Instance().PrzyjmijSekcje(NazwaPliku(), *p.nMain);
 }
 
 void TQXStorageXml::ZdarzenieZmiennych(TStorageAccess& plik, bool zapis) {

@@ -165,4 +165,20 @@ QString TreeText(const TWszystkieDane& data) {
     return out;
 }
 
+QString KonfText(const TKonfiguracja& konf, const std::optional<QString>& otherPwd,
+                 const QString& otherName) {
+    QString pwd = konf.pwd_Pwd.isEmpty() ? QStringLiteral("brak") : QStringLiteral("ustawione");
+    if (!konf.pwd_Pwd.isEmpty() && otherPwd && *otherPwd != konf.pwd_Pwd)
+        pwd += QStringLiteral(", inne niż ") + otherName;
+    return QStringLiteral("Konfiguracja:\n  Wyświetlaj okno: ") +
+           (konf.ok_Pokazuj ? QStringLiteral("tak") : QStringLiteral("nie")) +
+           QStringLiteral("\n  Ustawienia okna: ") + OneLine(TekstUstOkienka(konf.ok_Ust)) +
+           QStringLiteral("\n  Hasło: ") + pwd + u'\n';
+}
+
+QString DataText(const TWszystkieDane& data, const std::optional<QString>& otherPwd,
+                 const QString& otherName) {
+    return TreeText(data) + u'\n' + KonfText(data.konf, otherPwd, otherName);
+}
+
 } // namespace zk::model

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace zk::model {
 
 QString TriggerTypeName(const TKlawisz& kl);
@@ -29,5 +31,16 @@ QString OneLine(const QString& text);
 // indented by two blanks, each as its type name and "[" summary "]"; line breaks inside a text are
 // shown as blanks. What `zorvdat show` prints and the backups window previews.
 QString TreeText(const TWszystkieDane& data);
+
+// The configuration as text: a line "Konfiguracja:", then one indented line each for whether the
+// window is shown, its placement and whether a password is set. The password itself is never
+// shown: given `otherPwd`, the stored password of the version this one is compared with (called
+// `otherName`, e.g. "w edytorze"), a set password that differs from it is said to differ.
+QString KonfText(const TKonfiguracja& konf, const std::optional<QString>& otherPwd = std::nullopt,
+                 const QString& otherName = QString());
+
+// The whole data as the previews and comparisons show it: TreeText, an empty line, KonfText.
+QString DataText(const TWszystkieDane& data, const std::optional<QString>& otherPwd = std::nullopt,
+                 const QString& otherName = QString());
 
 } // namespace zk::model

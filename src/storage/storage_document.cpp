@@ -6,6 +6,7 @@
 #include "storage/diamond.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -218,6 +219,16 @@ void TQXStorageXml_WspolnyXML::Odlacz(const QByteArray& klucz, bool glowny) {
         SaveStorageDocument(*FXml, FNazwaPliku, klucz);
         FXml.reset();
     }
+}
+
+void TQXStorageXml_WspolnyXML::PrzyjmijSekcje(const QString& nazwaPliku, const TqxXMLNode& sekcja) {
+    const auto same = [](const QString& a, const QString& b) {
+        return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+               QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+    };
+    if (!FXml || sekcja.Name().isEmpty() || !same(nazwaPliku, FNazwaPliku))
+        return;
+    FXml->MainNode()->NodeByName(sekcja.Name(), true, zk::xml::nNormal, false)->Assign(sekcja);
 }
 
 void TQXStorageXml_WspolnyXML::Reset() {

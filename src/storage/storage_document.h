@@ -76,6 +76,10 @@ public:
     // True for the first attachment (the caller becomes the main storage).
     bool Podlacz(const QString& nazwaPliku, const QByteArray& klucz, bool wczytaj);
     void Odlacz(const QByteArray& klucz, bool glowny);
+    // A section that a window with a private copy of `nazwaPliku` has just stored: when the shared
+    // document was loaded from that file it takes a copy, so its own save at the end carries the
+    // window's latest state instead of the one loaded at start.
+    void PrzyjmijSekcje(const QString& nazwaPliku, const TqxXMLNode& sekcja);
     TqxXML* Xml() const { return FXml.get(); }
     int RefCount() const { return FIleRef; }
     // Forgets everything without saving (program end; tests).

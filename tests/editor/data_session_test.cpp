@@ -342,11 +342,21 @@ TEST_F(ChangesOnDisk, TheAnswererGetsBothVersionsToCompare) {
     session.Load();
     session.SetChangeNotice(&notice);
     session.WatchForChanges();
-    ASSERT_TRUE(ops.EditConfig([](TKonfiguracja& k) { k.ok_Pokazuj = true; }));
+    ASSERT_TRUE(ops.EditConfig([](TKonfiguracja& k) {
+        k.ok_Pokazuj = true;
+        k.pwd_Pwd = QStringLiteral("CECDCC");
+    }));
     WriteExternally(2);
     Settle([&] { return !notice.fileText.isEmpty(); });
-    EXPECT_EQ(notice.fileText.count(u'\n'), 2);
-    EXPECT_EQ(notice.editorText.count(u'\n'), 1);
+    // The commands, then after an empty line the configuration; the password never in the clear.
+    const auto commandLines = [](const QString& text) { return text.left(text.indexOf("\n\n") + 1).count(u'\n'); };
+    EXPECT_EQ(commandLines(notice.fileText), 2);
+    EXPECT_EQ(commandLines(notice.editorText), 1);
+    EXPECT_TRUE(notice.fileText.contains("\n  Wyświetlaj okno: nie\n")) << notice.fileText.toStdString();
+    EXPECT_TRUE(notice.editorText.contains("\n  Wyświetlaj okno: tak\n")) << notice.editorText.toStdString();
+    EXPECT_TRUE(notice.fileText.endsWith("\n  Hasło: brak\n"));
+    EXPECT_TRUE(notice.editorText.endsWith("\n  Hasło: ustawione, inne niż w pliku\n"));
+    EXPECT_FALSE(notice.editorText.contains("CECDCC"));
     EXPECT_EQ(ops.Dane().Pol.size(), 2);
     EXPECT_FALSE(ops.Zmod());
     EXPECT_TRUE(q.asked.isEmpty());
@@ -432,6 +442,141 @@ TEST_F(DataSessionTest, CloseQueryAsksOnlyWithChangesAndFollowsTheAnswer) {
         EXPECT_EQ(Reloads(), c.saved ? 1 : 0);
         messages->clear();
     }
+}
+
+// A restored backup is one step of the history: no question without unsaved changes, and
+// "Cofnij" brings back the commands and the configuration it replaced.
+TEST_F(DataSessionTest, ARestoreIsOneStepThatUndoTakesBack) {
+    struct Chooser : BackupChoice {
+        std::optional<TWszystkieDane> ChooseBackup(const QString&) override { return backup; }
+        TWszystkieDane backup;
+    } chooser;
+    chooser.backup.Pol = {zk::model::NewCommand(tkEvent), zk::model::NewCommand(tkKey),
+                          zk::model::NewCommand(tkKoment)};
+    chooser.backup.konf.pwd_Pwd = QStringLiteral("CECDCC");
+    zk::datafile::WriteDataFile(Sample(), Dat());
+    DataSession session(ops, q, Zorv());
+    session.Load();
+    ASSERT_FALSE(ops.Zmod());
+    const TWszystkieDane loaded = ops.Dane();
+
+    EXPECT_TRUE(session.RestoreBackup(chooser));
+    EXPECT_TRUE(q.asked.isEmpty());
+    EXPECT_EQ(ops.Dane(), chooser.backup);
+    EXPECT_TRUE(ops.Zmod());
+    ops.Undo();
+    EXPECT_EQ(ops.Dane(), loaded);
+    EXPECT_FALSE(ops.Zmod()); // what the file holds
+    EXPECT_FALSE(ops.History().CanUndo());
+    ops.Redo();
+    EXPECT_EQ(ops.Dane(), chooser.backup);
+    EXPECT_TRUE(ops.Zmod());
+}
+
+// A change by another program noticed while a save, a restore or the close question is running,
+// or while the window has a dialog, pop-up or drag open: nothing is read under it, and the notice
+// comes once, after it.
+class ChangesDuringADialog : public ChangesOnDisk {
+protected:
+    // Inside the running operation: the file changes, the watcher looks twice.
+    void ChangeAndCheck(DataSession& session, int commands) {
+        WriteExternally(commands);
+        const qsizetype asked = q.asked.size();
+        const TWszystkieDane before = ops.Dane();
+        session.CheckForChangesOnDisk();
+        session.CheckForChangesOnDisk();
+        EXPECT_EQ(q.asked.size(), asked) << q.asked.join('\n').toStdString();
+        EXPECT_EQ(ops.Dane(), before);
+        EXPECT_TRUE(session.CheckPending());
+    }
+    // After it: the one notice (answered "read it again"), then nothing pending.
+    void ExpectOneNotice(DataSession& session, qsizetype askedBefore, int commands) {
+        q.yesNo.push_back(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return q.asked.size() > askedBefore; }, 10000));
+        ASSERT_EQ(q.asked.size(), askedBefore + 1) << q.asked.join('\n').toStdString();
+        EXPECT_TRUE(q.asked.last().contains(QStringLiteral("przez inny program"))) << q.asked.last().toStdString();
+        EXPECT_EQ(ops.Dane().Pol.size(), commands);
+        EXPECT_FALSE(session.CheckPending());
+        EXPECT_TRUE(q.AllUsed());
+    }
+};
+
+TEST_F(ChangesDuringADialog, SaveRestoreAndCloseQuestionsHoldTheNotice) {
+    struct Chooser : BackupChoice {
+        std::optional<TWszystkieDane> ChooseBackup(const QString&) override {
+            if (during)
+                during();
+            return backup;
+        }
+        std::function<void()> during;
+        std::optional<TWszystkieDane> backup;
+    };
+    struct Case {
+        const char* name;
+        bool modified;
+        // Runs the operation, with the change arriving inside it; true when it ended as expected.
+        std::function<bool(DataSession&, Chooser&)> run;
+    };
+    const Case cases[] = {
+        {"the save's question about the file changed since it was read", true,
+         [&](DataSession& s, Chooser&) {
+             WriteExternally(3);
+             q.yesNo = {false};
+             q.whileAsking = [&] { ChangeAndCheck(s, 4); };
+             return !s.Save();
+         }},
+        {"the backups window", false,
+         [&](DataSession& s, Chooser& c) {
+             c.during = [&] { ChangeAndCheck(s, 4); };
+             return !s.RestoreBackup(c);
+         }},
+        {"the restore's question", true,
+         [&](DataSession& s, Chooser& c) {
+             c.backup = TWszystkieDane{};
+             q.yesNo = {false};
+             q.whileAsking = [&] { ChangeAndCheck(s, 4); };
+             return !s.RestoreBackup(c);
+         }},
+        {"the close question", true,
+         [&](DataSession& s, Chooser&) {
+             q.yesNoCancel = {Answer::Cancel};
+             q.whileAsking = [&] { ChangeAndCheck(s, 4); };
+             return !s.CloseQuery();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteExternally(1);
+        q.asked.clear();
+        DataSession session(ops, q, Zorv());
+        session.Load();
+        if (c.modified)
+            ops.SetModified();
+        Chooser chooser;
+        ASSERT_TRUE(c.run(session, chooser));
+        ASSERT_TRUE(q.AllUsed());
+        // With unsaved changes the notice offers to read the file over them.
+        ExpectOneNotice(session, q.asked.size(), 4);
+    }
+}
+
+TEST_F(ChangesDuringADialog, AnOpenDialogHoldsTheNoticeUntilItCloses) {
+    WriteExternally(1);
+    DataSession session(ops, q, Zorv());
+    session.Load();
+    bool open = true;
+    int looked = 0;
+    session.SetBusyCheck([&] {
+        ++looked;
+        return open;
+    });
+    ChangeAndCheck(session, 2);
+    // Looked at again while the dialog stays open: still nothing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return looked >= 4; }, 10000));
+    EXPECT_TRUE(q.asked.isEmpty());
+    EXPECT_EQ(ops.Dane().Pol.size(), 1);
+    open = false;
+    ExpectOneNotice(session, 0, 2);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace zk::editor::test {
@@ -19,9 +21,12 @@ public:
 
     QStringList asked;  // "caption|text" of every question
     QStringList errors; // "caption|text" of every error box
+    // Runs once, while the next question is open (as a timer would in its event loop).
+    std::function<void()> whileAsking;
 
     bool Ask(const QString& text, const QString& caption) override {
         asked << caption + "|" + text;
+        WhileAsking();
         if (yesNo.empty()) {
             ADD_FAILURE() << "unscripted question: " << text.toStdString();
             return false;
@@ -32,6 +37,7 @@ public:
     }
     Answer AskYesNoCancel(const QString& text, const QString& caption) override {
         asked << caption + "|" + text;
+        WhileAsking();
         if (yesNoCancel.empty()) {
             ADD_FAILURE() << "unscripted question: " << text.toStdString();
             return Answer::Cancel;
@@ -43,6 +49,12 @@ public:
     void Error(const QString& text, const QString& caption) override { errors << caption + "|" + text; }
 
     bool AllUsed() const { return yesNo.empty() && yesNoCancel.empty(); }
+
+private:
+    void WhileAsking() {
+        if (auto hook = std::exchange(whileAsking, nullptr))
+            hook();
+    }
 };
 
 class ScriptedTypes : public TypeChoice {

@@ -1,5 +1,7 @@
 #include "model/summaries.h"
 
+#include "model/rules.h"
+
 #include <gtest/gtest.h>
 
 using namespace zk::model;
@@ -178,6 +180,43 @@ TEST(Summaries, Actions) {
 TEST(Summaries, PlacementText) {
     TUstOkienka u{uhLeft, uvBottom, {10, 20}, false, 5};
     EXPECT_EQ(TekstUstOkienka(u), U("5s; x:Lewo, y:Dół (10,20)"));
+}
+
+// The configuration as previews show it: every setting, and the password only as set or not and
+// as differing from the compared version's, never its stored text.
+TEST(Summaries, ConfigurationTextNeverShowsThePassword) {
+    TKonfiguracja k;
+    k.ok_Pokazuj = true;
+    k.ok_Ust = TUstOkienka{uhLeft, uvBottom, {10, 20}, false, 5};
+    EXPECT_EQ(KonfText(k),
+              U("Konfiguracja:\n  Wyświetlaj okno: tak\n  Ustawienia okna: 5s; x:Lewo, y:Dół (10,20)\n"
+                "  Hasło: brak\n"));
+    struct Case {
+        const char* pwd;
+        std::optional<QString> other;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"", std::nullopt, "brak"},
+        {"", QStringLiteral("CECDCC"), "brak"},
+        {"CECDCC", std::nullopt, "ustawione"},
+        {"CECDCC", QStringLiteral("CECDCC"), "ustawione"},
+        {"CECDCC", QStringLiteral("CECD"), "ustawione, inne niż w edytorze"},
+        {"CECDCC", QString(), "ustawione, inne niż w edytorze"},
+    };
+    for (const Case& c : cases) {
+        k.pwd_Pwd = QString::fromLatin1(c.pwd);
+        const QString text = KonfText(k, c.other, QStringLiteral("w edytorze"));
+        EXPECT_TRUE(text.endsWith(U("\n  Hasło: ") + U(c.line) + u'\n')) << text.toStdString();
+        if (!k.pwd_Pwd.isEmpty()) {
+            EXPECT_FALSE(text.contains(k.pwd_Pwd)) << text.toStdString();
+        }
+    }
+    // The whole data: the tree first, then the configuration after an empty line.
+    TWszystkieDane d;
+    d.konf = k;
+    d.Pol = {zk::model::NewCommand(tkKoment)};
+    EXPECT_EQ(DataText(d), TreeText(d) + u'\n' + KonfText(k));
 }
 
 TEST(Summaries, OutOfRangeValuesGiveEmptyEntries) {

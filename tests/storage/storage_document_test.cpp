@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <utility>
 #include <gtest/gtest.h>
 
 using namespace zk::storage;
@@ -169,6 +171,38 @@ TEST(StorageDocument, TheSharedDocumentIsSavedByItsMainStorage) {
     TqxXML back;
     LoadStorageDocument(back, file, {});
     EXPECT_EQ(Read(back, QStringLiteral("TypSelForm"), tzFormPoz, QStringLiteral("Top")), "294");
+    shared.Reset();
+}
+
+// A section stored through a private copy of the shared document's file replaces the shared
+// document's stale copy of it, so the main storage's save at the end keeps it; a section of
+// another file is not taken.
+TEST(StorageDocument, TheSharedDocumentTakesSectionsStoredInItsFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("s.xml"));
+    auto& shared = TQXStorageXml_WspolnyXML::Instance();
+    shared.Reset();
+    ASSERT_TRUE(shared.Podlacz(file, {}, true));
+    {
+        TPlik stale;
+        stale.xml = shared.Xml();
+        stale.OpenSection(QStringLiteral("TypSelForm"));
+        stale.SelectArea(tzFormPoz);
+        stale.WriteValue(QStringLiteral("Top"), QStringLiteral("1"));
+    }
+    TqxXML privateCopy;
+    WriteTypSelForm(privateCopy);
+    const TqxXMLNode* section = std::as_const(*privateCopy.MainNode()).NodeByName(QStringLiteral("TypSelForm"));
+    ASSERT_NE(section, nullptr);
+    shared.PrzyjmijSekcje(dir.filePath(QStringLiteral("inny.xml")), *section);
+    EXPECT_EQ(Read(*shared.Xml(), QStringLiteral("TypSelForm"), tzFormPoz, QStringLiteral("Top")), "1");
+    shared.PrzyjmijSekcje(dir.path() + QStringLiteral("/./s.xml"), *section); // the same file
+    EXPECT_EQ(Read(*shared.Xml(), QStringLiteral("TypSelForm"), tzFormPoz, QStringLiteral("Top")), "294");
+    shared.Odlacz({}, true);
+    TqxXML back;
+    LoadStorageDocument(back, file, {});
+    EXPECT_EQ(Read(back, QStringLiteral("TypSelForm"), tzFormPoz, QStringLiteral("Left")), "364");
     shared.Reset();
 }
 
