@@ -208,13 +208,14 @@ TPlace WalkPath(const QString& path, bool createFolders, FinalLink finalLink, mo
         }
         if (::fstat(part.Get(), &st) != 0)
             throw EFileError(path, errno);
+        const bool follow = S_ISLNK(st.st_mode) && !(last && finalLink == FinalLink::Keep);
+        // A link someone else planted is never followed: it could lead a read or a save to a file
+        // of ours it must not touch.
+        if (follow && !TrustedOwner(st.st_uid))
+            throw EFileError(path, EACCES, ForeignLinkText(partPath));
         if (othersWrite && !TrustedOwner(st.st_uid))
             throw EFileError(path, EACCES, ForeignEntryText(partPath));
-        if (S_ISLNK(st.st_mode) && !(last && finalLink == FinalLink::Keep)) {
-            // A link someone else planted is never followed: it could lead a read or a save to a
-            // file of ours it must not touch.
-            if (!TrustedOwner(st.st_uid))
-                throw EFileError(path, EACCES, ForeignLinkText(partPath));
+        if (follow) {
             if (++links > kMaxLinks)
                 throw EFileError(path, ELOOP);
             QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
