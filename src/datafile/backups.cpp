@@ -112,10 +112,11 @@ void KeepBackup(const QString& dataFile, const std::optional<QByteArray>& curren
     const mode_t mode = BackupMode(real);
     const std::vector<OwnFolder::TEntry> backups = OwnBackups(*folder, fileName);
     // A content already kept: the same one only once, at its newest time. Only backups of the
-    // same size are read, so a save reads none or one as a rule.
+    // same size are read, each up to its first difference: as each content is kept once, a save
+    // reads one backup whole at most, as a rule.
     std::vector<QString> sameContent;
     for (const OwnFolder::TEntry& e : backups)
-        if (e.size == current->size() && folder->Read(e.name, current->size()) == current)
+        if (e.size == current->size() && folder->Holds(e.name, *current))
             sameContent.push_back(e.name);
     if (!sameContent.empty() && sameContent.front() == backups.front().name) {
         for (size_t i = 1; i < sameContent.size(); ++i) // the newest backup holds it already

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
@@ -376,27 +377,27 @@ std::vector<OwnFolder::TEntry> OwnFolder::Entries() const {
     return out;
 }
 
-std::optional<QByteArray> OwnFolder::Read(const QString& name, qint64 maxBytes) const {
+bool OwnFolder::Holds(const QString& name, const QByteArray& bytes) const {
     const QByteArray native = QFile::encodeName(name);
     UniqueFd fd(::openat(FFd.Get(), native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat st {};
     if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-        st.st_size > maxBytes)
-        return std::nullopt;
-    QByteArray bytes;
-    bytes.reserve(qsizetype(st.st_size));
+        st.st_size != bytes.size())
+        return false;
     char chunk[65536];
+    qint64 at = 0;
     for (;;) {
         const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 || bytes.size() + n > maxBytes)
-            return std::nullopt;
+        if (n < 0 || at + n > bytes.size())
+            return false;
         if (n == 0)
-            break;
-        bytes.append(chunk, qsizetype(n));
+            return at == bytes.size();
+        if (std::memcmp(chunk, bytes.constData() + at, size_t(n)) != 0)
+            return false;
+        at += n;
     }
-    return bytes;
 }
 
 bool OwnFolder::Remove(const QString& name) const {

@@ -88,8 +88,8 @@ public:
         bool ownRegularFile = false; // a regular file of ours (what may be read, renamed, removed)
     };
     std::vector<TEntry> Entries() const;
-    // The bytes of our regular file `name` (nullopt: missing, not ours or not readable).
-    std::optional<QByteArray> Read(const QString& name, qint64 maxBytes) const;
+    // True when our regular file `name` holds exactly `bytes` (read only up to the first difference).
+    bool Holds(const QString& name, const QByteArray& bytes) const;
     // Removes our regular file `name`; false when it is something else.
     bool Remove(const QString& name) const;
     // Renames our regular file `from` to `to` (not replacing anything there) and sets its mode.
