@@ -4,6 +4,7 @@
 #include "platform/held_file.h"
 #include "platform/temp_dir.h"
 
+#include <QStringList>
 #include <QtEndian>
 
 namespace zk::daemon {
@@ -50,8 +51,13 @@ bool PathFitsZorvID(const QString& exePath) {
     return bytes.size() < kMaxPathBytes && platform::ToUnicode(bytes) == exePath;
 }
 
+bool ZorvPathAbsolute(const QString& exePath) {
+    return exePath.startsWith(u'/') && !exePath.split(u'/').contains(QStringLiteral(".."));
+}
+
 bool ZorvIdPathTrusted(const TZorvID& id) {
-    return !id.exePath.contains(u'?') && platform::FromUnicode(id.exePath).size() < kMaxPathBytes;
+    return !id.exePath.contains(u'?') && platform::FromUnicode(id.exePath).size() < kMaxPathBytes &&
+           ZorvPathAbsolute(id.exePath);
 }
 
 QString ZorvIdFilePath() {

@@ -34,8 +34,12 @@ QByteArray EncodeZorvID(uint32_t threadId, const QString& exePath);
 // True when `exePath` survives the record: every character is in the ANSI code page and it takes
 // fewer than 255 bytes there. Zorv's record cannot carry another path faithfully.
 bool PathFitsZorvID(const QString& exePath);
+// True when `exePath` names one place whatever the working folder: not empty, absolute, and no
+// ".." part.
+bool ZorvPathAbsolute(const QString& exePath);
 // True when a decoded record's path may be acted on: it holds no character the code page lacked
-// ("?") and was not cut at the record's limit. Anything else could name another folder.
+// ("?"), was not cut at the record's limit, and is absolute without ".." parts. Anything else could
+// name another folder.
 bool ZorvIdPathTrusted(const TZorvID& id);
 
 // Path of the ID file in the user's temporary folder; empty when that folder is unusable.

@@ -2,38 +2,78 @@
 
 #include "datafile/datafile.h"
 #include "platform/atomic_file.h"
+#include "platform/safe_path.h"
 #include "platform/system_error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace zk::datafile {
 
 namespace {
 
+using zk::platform::OwnFolder;
+
 const QString kTimeFormat = QStringLiteral("yyyyMMdd-HHmmss-zzz");
 
 // "zorv.dat.20261213-174201-123": the time is in the name, so the order never depends on the
 // file system's times.
-QString BackupName(const QString& dataFile, const QDateTime& time) {
-    return QFileInfo(dataFile).fileName() + u'.' + time.toString(kTimeFormat);
+QString BackupName(const QString& fileName, const QDateTime& time) {
+    return fileName + u'.' + time.toString(kTimeFormat);
 }
 
-QStringList BackupNamesNewestFirst(const QString& dataFile) {
-    QDir dir(BackupFolder(dataFile));
-    QStringList names = dir.entryList({QFileInfo(dataFile).fileName() + QStringLiteral(".*")}, QDir::Files,
-                                      QDir::Name | QDir::Reversed);
-    names.removeIf([](const QString& n) { return n.startsWith(u'.'); }); // a save's temporary file
-    return names;
+QDateTime TimeOf(const QString& fileName, const QString& name) {
+    if (!name.startsWith(fileName + u'.'))
+        return {};
+    return QDateTime::fromString(name.mid(fileName.size() + 1), kTimeFormat);
+}
+
+// The file the links of `dataFile` lead to (as given when that cannot be told).
+QString RealFile(const QString& dataFile) {
+    try {
+        return zk::platform::ResolveLinks(dataFile);
+    } catch (const zk::platform::EFileError&) {
+        return QFileInfo(dataFile).absoluteFilePath();
+    }
+}
+
+QString BackupError(const QString& dataFile, const QString& reason) {
+    return QStringLiteral("Nie można zapisać kopii zapasowej pliku \"%1\": %2.")
+        .arg(QDir::toNativeSeparators(dataFile), reason);
+}
+
+// Our backups of `fileName` in the folder: our own regular files named by a time, newest first.
+std::vector<OwnFolder::TEntry> OwnBackups(const OwnFolder& folder, const QString& fileName) {
+    std::vector<OwnFolder::TEntry> out;
+    for (const OwnFolder::TEntry& e : folder.Entries())
+        if (e.ownRegularFile && TimeOf(fileName, e.name).isValid())
+            out.push_back(e);
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.name > b.name; });
+    return out;
+}
+
+// A backup's mode: the copied file's, never more open than 0600 when others may not read it.
+mode_t BackupMode(const QString& dataFile) {
+    try {
+        const zk::platform::TPlace place = zk::platform::WalkPath(dataFile, false);
+        if (place.exists) {
+            const mode_t mode = place.st.st_mode & 0777;
+            return (mode & S_IROTH) ? mode : (mode & 0600);
+        }
+    } catch (const zk::platform::EFileError&) {
+    }
+    return 0600;
 }
 
 } // namespace
 
 QString BackupFolder(const QString& dataFile) {
-    return QFileInfo(dataFile).absolutePath() + u'/' + QFileInfo(dataFile).fileName() + QStringLiteral(".kopie");
+    const QString real = RealFile(dataFile);
+    return QFileInfo(real).absolutePath() + u'/' + QFileInfo(real).fileName() + QStringLiteral(".kopie");
 }
 
 void KeepBackup(const QString& dataFile) {
@@ -43,9 +83,7 @@ void KeepBackup(const QString& dataFile) {
     } catch (const zk::platform::EFileError& e) {
         if (e.ErrorCode() == EISDIR || e.Reason() == zk::platform::NotARegularFileText())
             return; // no file to keep: the save itself refuses such a target
-        throw EDataFileError(QStringLiteral("Nie można zapisać kopii zapasowej pliku \"%1\": %2.")
-                                 .arg(QDir::toNativeSeparators(dataFile), e.Reason())
-                                 .toStdString());
+        throw EDataFileError(BackupError(dataFile, e.Reason()).toStdString());
     }
     KeepBackup(dataFile, current);
 }
@@ -53,47 +91,80 @@ void KeepBackup(const QString& dataFile) {
 void KeepBackup(const QString& dataFile, const std::optional<QByteArray>& current) {
     if (!current)
         return; // nothing to keep yet
-    const QString folder = BackupFolder(dataFile);
-    const QStringList names = BackupNamesNewestFirst(dataFile);
-    if (!names.isEmpty()) {
-        try {
-            if (zk::platform::ReadFileIfExists(folder + u'/' + names.first()) == current)
-                return; // the same version is kept already
-        } catch (const zk::platform::EFileError&) {
-        }
+    QString real;
+    try {
+        real = zk::platform::ResolveLinks(dataFile);
+    } catch (const zk::platform::EFileError& e) {
+        throw EDataFileError(BackupError(dataFile, e.Reason()).toStdString());
+    }
+    const QString fileName = QFileInfo(real).fileName();
+    const QString folderPath = BackupFolder(real);
+    std::optional<OwnFolder> folder;
+    QString whyNot;
+    try {
+        folder = OwnFolder::Open(folderPath, true, &whyNot);
+    } catch (const zk::platform::EFileError& e) {
+        throw EDataFileError(BackupError(dataFile, e.Reason()).toStdString());
+    }
+    if (!folder)
+        throw EBackupFolderRefused(BackupError(dataFile, whyNot).toStdString());
+
+    const mode_t mode = BackupMode(real);
+    const std::vector<OwnFolder::TEntry> backups = OwnBackups(*folder, fileName);
+    // A content already kept: the same one only once, at its newest time. Only backups of the
+    // same size are read, each up to its first difference: as each content is kept once, a save
+    // reads one backup whole at most, as a rule.
+    std::vector<QString> sameContent;
+    for (const OwnFolder::TEntry& e : backups)
+        if (e.size == current->size() && folder->Holds(e.name, *current))
+            sameContent.push_back(e.name);
+    if (!sameContent.empty() && sameContent.front() == backups.front().name) {
+        for (size_t i = 1; i < sameContent.size(); ++i) // the newest backup holds it already
+            folder->Remove(sameContent[i]);
+        return;
     }
     QDateTime now = QDateTime::currentDateTime();
-    if (!names.isEmpty()) {
+    if (!backups.empty()) {
         // Strictly newer than the newest kept, whatever the clock did.
-        const QDateTime newest =
-            QDateTime::fromString(names.first().mid(QFileInfo(dataFile).fileName().size() + 1), kTimeFormat);
+        const QDateTime newest = TimeOf(fileName, backups.front().name);
         if (newest.isValid() && now <= newest)
             now = newest.addMSecs(1);
     }
-    // Room for the new one first, so that a save stopped at any moment leaves at most 20.
-    for (qsizetype i = kKeptBackups - 1; i < names.size(); ++i)
-        QFile::remove(folder + u'/' + names[i]);
-    const QString path = folder + u'/' + BackupName(dataFile, now);
-    try {
-        zk::platform::WriteFileAtomically(path, *current);
-    } catch (const zk::platform::EFileError& e) {
-        throw EDataFileError(QStringLiteral("Nie można zapisać kopii zapasowej pliku \"%1\": %2.")
-                                 .arg(QDir::toNativeSeparators(dataFile), e.Reason())
-                                 .toStdString());
+    const QString name = BackupName(fileName, now);
+    if (!sameContent.empty() && folder->Rename(sameContent.front(), name, mode)) {
+        for (size_t i = 1; i < sameContent.size(); ++i)
+            folder->Remove(sameContent[i]);
+        return;
     }
+    // Room for the new one first, so that a save stopped at any moment leaves at most 20.
+    for (size_t i = kKeptBackups - 1; i < backups.size(); ++i)
+        folder->Remove(backups[i].name);
+    try {
+        folder->Write(name, *current, mode);
+    } catch (const zk::platform::EFileError& e) {
+        throw EDataFileError(BackupError(dataFile, e.Reason()).toStdString());
+    }
+    for (const QString& old : sameContent)
+        folder->Remove(old);
 }
 
 std::vector<TBackup> ListBackups(const QString& dataFile) {
     std::vector<TBackup> out;
-    const QString folder = BackupFolder(dataFile);
-    const qsizetype prefix = QFileInfo(dataFile).fileName().size() + 1;
-    for (const QString& name : BackupNamesNewestFirst(dataFile)) {
+    const QString real = RealFile(dataFile);
+    const QString folderPath = BackupFolder(real);
+    const QString fileName = QFileInfo(real).fileName();
+    std::optional<OwnFolder> folder;
+    try {
+        folder = OwnFolder::Open(folderPath, false, nullptr);
+    } catch (const zk::platform::EFileError&) {
+    }
+    if (!folder)
+        return out; // none, or not a folder of ours to show
+    for (const OwnFolder::TEntry& e : OwnBackups(*folder, fileName)) {
         TBackup b;
-        b.path = folder + u'/' + name;
-        b.time = QDateTime::fromString(name.mid(prefix), kTimeFormat);
-        if (!b.time.isValid())
-            continue; // not one of ours
-        b.size = QFileInfo(b.path).size();
+        b.path = folderPath + u'/' + e.name;
+        b.time = TimeOf(fileName, e.name);
+        b.size = e.size;
         if (const auto data = ReadBackup(b.path))
             b.commands = int(data->Pol.size());
         out.push_back(b);

@@ -152,7 +152,9 @@ QString DataSession::DataFile() const {
 }
 
 bool DataSession::DataFileKnown() const {
-    return FZorv.exePath.isEmpty() || zk::daemon::ZorvIdPathTrusted(FZorv);
+    // Without Zorv's record the file beside this program is edited; a record must name its program
+    // by a path that can be trusted.
+    return FZorv.magic != zk::daemon::ZorvIdMagic || zk::daemon::ZorvIdPathTrusted(FZorv);
 }
 
 DataSession::ReadResult DataSession::Read(const QString& file) {
@@ -260,13 +262,23 @@ bool DataSession::Save() {
         FKnown = now;
         disk = ReadOnDisk(DataFile()); // the backup keeps what is there now
     }
-    FOps.ClearModified();
+    // The file as it was goes to the backups first; without a backup there is no save, unless the
+    // backups' place holds something that is not our folder and the user chooses to go on.
     try {
-        // The file as it was goes to the backups first; without a backup there is no save.
         if (disk.readable)
             zk::datafile::KeepBackup(DataFile(), disk.bytes);
         else
             zk::datafile::KeepBackup(DataFile()); // says why, or leaves it to the save
+    } catch (const zk::datafile::EBackupFolderRefused& e) {
+        if (!FQuestions.Ask(QStringLiteral("%1\n\nCzy zapisać plik bez kopii zapasowej?").arg(e.Message()),
+                            kCaptionConfirm))
+            return false;
+    } catch (const std::exception& e) {
+        FQuestions.Error(QString::fromUtf8(e.what()), kCaptionError);
+        return false;
+    }
+    FOps.ClearModified();
+    try {
         FKnown = Hash(zk::datafile::WriteDataFile(FOps.Dane(), DataFile()));
     } catch (const std::exception& e) {
         // Nothing was saved: the changes stay unsaved and Zorv is not asked to reload.

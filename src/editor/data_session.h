@@ -52,8 +52,8 @@ public:
     // The data file this session reads and writes.
     QString DataFile() const;
     const zk::daemon::TZorvID& Zorv() const { return FZorv; }
-    // False when Zorv's record names its program by a path that did not survive the record:
-    // nothing is then read or saved.
+    // False when Zorv's record names its program by a path that did not survive the record, or by
+    // an empty or relative one or one with ".." parts: nothing is then read or saved.
     bool DataFileKnown() const;
 
     // Reads zorv.dat into the operations. A missing file gives an empty command list. A file that
@@ -130,6 +130,7 @@ private:
 inline const QString kAppTitle = QStringLiteral("ZorvKonf");
 inline constexpr char kDataFileUnknownText[] =
     "Nie można ustalić, gdzie leży plik danych Zorva: ścieżka programu Zorv w jego rekordzie (\"%1\") "
-    "jest ucięta albo zawiera znaki, których rekord nie mieści. Nic nie zostanie wczytane ani zapisane.";
+    "jest pusta, względna, zawiera \"..\", jest ucięta albo zawiera znaki, których rekord nie mieści. Nic nie "
+    "zostanie wczytane ani zapisane.";
 
 } // namespace zk::editor

@@ -1,5 +1,7 @@
 #include "editor/start_sequence.h"
 
+#include "platform/messaging.h"
+
 #include "daemon/zorv_id.h"
 #include "editor/dialog_questions.h"
 #include "editor/main_form.h"
@@ -177,11 +179,17 @@ int RunZorvKonf(int argc, char** argv) {
     QApplication::setApplicationVersion(zk::support::OwnVersionText());
     QGuiApplication::setDesktopFileName(QStringLiteral(ZK_APP_ID));
     QApplication::setWindowIcon(ProgramIcon(Program::ZorvKonf));
+    // A signal ends the program like closing it (without the save question), so the window's socket
+    // goes with it; those of earlier runs that were killed go now.
+    zk::platform::QuitOnTerminationSignals();
+    zk::platform::RemoveStaleWindowSockets();
     // The library's application-wide storage document: nothing asks it for a node, so it never
     // touches a file, but it lives as long as the program like the window storages' documents.
     zk::storage::TQXDataStorageXml_WspolnyXML dataStorage;
     DialogQuestions noOwner(nullptr);
     const std::unique_ptr<TMainForm> form = StartEditor(noOwner);
+    if (const int code = zk::platform::TerminationExitCode()) // a signal during the start's questions
+        return code;
     return app.exec();
 }
 

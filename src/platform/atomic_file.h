@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
+
+#include <sys/types.h>
 
 namespace zk::platform {
 
@@ -29,23 +32,25 @@ private:
     int FErrorCode;
 };
 
-// The reasons for refusing a link another user owns and a folder other users can write.
-QString ForeignLinkText();
-QString SharedFolderText();
+// How a write creates what is not there yet.
+struct TWriteOptions {
+    std::optional<mode_t> newFileMode; // a new file's mode (nullopt: 0666 less the umask)
+    mode_t folderMode = 0777;          // missing folders (less the umask)
+};
 
 // Writes bytes to a new temporary file in the target's folder, flushes it to disk and renames it
 // over the target. The target keeps its permission bits; a target that is a symbolic link is
 // replaced at the place the link points to (the link stays). A missing folder is created.
 // Only a regular file (or nothing) is replaced: a folder, FIFO or device at the target is refused.
-// A link owned by another user is not followed, and a folder other users can write is saved into
-// only when it is sticky and the file (if it exists) is ours.
+// The path is reached by WalkPath (safe_path.h): a link owned by another user is not followed,
+// and a folder other users can write is used only when it is sticky and what we take from it is ours.
 // On any failure the old file is untouched, the temporary file is removed and EFileError is
-// thrown with the path as given and the system's reason.
-void WriteFileAtomically(const QString& path, const QByteArray& bytes);
+// thrown with the path as given and the reason (naming the part refused).
+void WriteFileAtomically(const QString& path, const QByteArray& bytes, const TWriteOptions& options = {});
 
 // The absolute path of the file a path finally names, following symbolic links the way the kernel
-// does (also to a target that does not exist yet). Throws EFileError for a loop of links (ELOOP)
-// and for a link owned by another user.
+// does (also to a target that does not exist yet), under the same rules. Throws EFileError for a
+// loop of links (ELOOP) and for a part the rules refuse.
 QString ResolveLinks(const QString& path);
 
 } // namespace zk::platform

@@ -2,12 +2,16 @@
 
 #include "platform/temp_dir.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QtEndian>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -120,6 +124,65 @@ bool SendCopyData(uint32_t windowHandle, uint64_t wParam, uint64_t dwData, QByte
         return false;
     const QString path = WindowSocketPath(windowHandle);
     return !path.isEmpty() && SendDatagram(path, EncodeCopyData({wParam, dwData, data.toByteArray()}));
+}
+
+void RemoveStaleWindowSockets() {
+    const QString dir = UserTempDir();
+    if (dir.isEmpty())
+        return;
+    const QString prefix = QStringLiteral("zorvkonf-wnd-");
+    for (const QString& name : QDir(dir).entryList({prefix + u'*'}, QDir::System | QDir::Hidden | QDir::Files)) {
+        bool ok = false;
+        const qlonglong pid = name.mid(prefix.size()).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == ::getpid() || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue; // not of that pattern, or its process still runs
+        sockaddr_un addr;
+        struct stat st {};
+        if (!fillAddress(dir + name, addr) || ::lstat(addr.sun_path, &st) != 0 || !S_ISSOCK(st.st_mode) ||
+            st.st_uid != ::geteuid() || isListenedAt(addr))
+            continue;
+        ::unlink(addr.sun_path);
+    }
+}
+
+namespace {
+int gSignalPipe[2] = {-1, -1};
+int gExitCode = 0;
+
+void onTerminationSignal(int signo) {
+    const int saved = errno;
+    const char byte = char(signo);
+    [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[1], &byte, 1);
+    // A second signal ends the program at once, should the event loop be stuck.
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    ::sigaction(signo, &sa, nullptr);
+    errno = saved;
+}
+} // namespace
+
+void QuitOnTerminationSignals() {
+    if (gSignalPipe[0] >= 0 || ::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(qintptr(gSignalPipe[0]), QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
+        char signo = 0;
+        if (::read(gSignalPipe[0], &signo, 1) != 1)
+            return;
+        notifier->setEnabled(false);
+        gExitCode = 128 + int(uint8_t(signo));
+        QCoreApplication::exit(gExitCode);
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (const int signo : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signo, &sa, nullptr);
+}
+
+int TerminationExitCode() {
+    return gExitCode;
 }
 
 DatagramReceiver::DatagramReceiver(const QString& socketPath, QObject* parent)

@@ -53,6 +53,17 @@ QString WindowSocketPath(uint32_t windowHandle);
 // The handle of the program's main window: its process id.
 uint32_t MainWindowHandle();
 
+// Removes the window sockets (`zorvkonf-wnd-<pid>`) left by processes that no longer run: our own
+// socket files of that pattern that nobody listens at. Called at start.
+void RemoveStaleWindowSockets();
+
+// Leaves the event loop (every nested one too) on SIGTERM, SIGINT and SIGHUP, so the program ends
+// as after its last window: objects are destroyed and their sockets removed. The handler only
+// writes a byte to a pipe; the event loop does the rest. Call once the application object exists.
+void QuitOnTerminationSignals();
+// 128 + the signal's number once such a signal arrived (also before the main event loop ran), else 0.
+int TerminationExitCode();
+
 // Posts a thread message; false when thread 0, no receiver, a full queue or an unusable folder.
 // Callers may ignore the result.
 bool PostThreadMessage(uint32_t threadId, uint32_t message, uint64_t wParam, uint64_t lParam);

@@ -1,6 +1,7 @@
 #include "platform/system_error.h"
 
 #include "platform/atomic_file.h"
+#include "platform/safe_path.h"
 
 #include <QFile>
 
@@ -41,14 +42,26 @@ QString SystemErrorText(int errorCode) {
 }
 
 std::optional<QByteArray> ReadFileIfExists(const QString& path, qint64 maxBytes) {
-    const QByteArray native = QFile::encodeName(path);
-    // Never blocks: a FIFO or a device is refused below instead of waiting for a writer.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
+    // Reached part by part under the rules for links and shared folders; only a regular file is
+    // opened, so a FIFO or a device never blocks nor is touched.
+    TPlace place;
+    try {
+        place = WalkPath(path, false);
+    } catch (const EFileError& e) {
+        if (e.ErrorCode() == ENOENT)
             return std::nullopt;
-        throw EFileError(path, errno);
+        throw;
     }
+    if (!place.exists)
+        return std::nullopt;
+    if (S_ISDIR(place.st.st_mode))
+        throw EFileError(path, EISDIR);
+    if (!S_ISREG(place.st.st_mode))
+        throw EFileError(path, 0, NotARegularFileText());
+    const int fd = ::openat(place.folder.Get(), QFile::encodeName(place.name).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw EFileError(path, errno);
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
@@ -56,10 +69,8 @@ std::optional<QByteArray> ReadFileIfExists(const QString& path, qint64 maxBytes)
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         throw EFileError(path, errno);
-    if (S_ISDIR(st.st_mode))
-        throw EFileError(path, EISDIR);
-    if (!S_ISREG(st.st_mode))
-        throw EFileError(path, 0, NotARegularFileText());
+    if (st.st_dev != place.st.st_dev || st.st_ino != place.st.st_ino) // replaced since the walk
+        throw EFileError(path, EAGAIN, QStringLiteral("plik został w tej chwili podmieniony"));
     if (st.st_size > maxBytes)
         throw EFileError(path, EFBIG, TooLargeText(maxBytes));
     QByteArray bytes;

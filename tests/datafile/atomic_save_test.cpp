@@ -80,7 +80,7 @@ TEST(AtomicSave, UnusablePathsRaiseAReadableError) {
         QString path;
         QString reason;
     } cases[] = {
-        {file + QStringLiteral("/zorv.dat"), QStringLiteral("część ścieżki nie jest folderem")},
+        {file + QStringLiteral("/zorv.dat"), QStringLiteral("\"%1\" nie jest folderem").arg(file)},
         {folder, QStringLiteral("to jest folder, a nie plik")},
         {loopA, QStringLiteral("pętla dowiązań symbolicznych")},
     };

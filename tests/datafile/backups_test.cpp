@@ -6,8 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zk::datafile;
 
@@ -77,6 +81,78 @@ TEST(Backups, NoSaveWithoutItsBackup) {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), DataFileBytes(Commands(1)));
+}
+
+mode_t ModeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+// A backup is no more open than the file it copies (at most 0600 when others may not read it),
+// and the folder is the user's alone whatever the umask.
+TEST(Backups, ModesFollowTheCopiedFile) {
+    const struct {
+        mode_t file, backup;
+    } cases[] = {{0600, 0600}, {0640, 0600}, {0644, 0644}, {0664, 0664}};
+    const mode_t oldMask = ::umask(0);
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("zorv.dat"));
+        WriteDataFile(Commands(1), file);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.file), 0);
+        Save(file, 2);
+        const auto backups = ListBackups(file);
+        ASSERT_EQ(backups.size(), 1u);
+        EXPECT_EQ(ModeOf(backups[0].path), c.backup) << std::oct << c.file;
+        EXPECT_EQ(ModeOf(BackupFolder(file)), 0700u);
+    }
+    ::umask(oldMask);
+}
+
+// 13 saves alternating between two contents keep two backups, each at its newest time.
+TEST(Backups, EachContentIsKeptOnce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("zorv.dat"));
+    for (int i = 0; i < 14; ++i)
+        Save(file, 1 + i % 2);
+    auto backups = ListBackups(file);
+    ASSERT_EQ(backups.size(), 2u);
+    EXPECT_EQ(backups[0].commands, 1); // replaced by the last save
+    EXPECT_EQ(backups[1].commands, 2);
+    // A third content, then the oldest again: it moves to the front, still once.
+    Save(file, 3);
+    Save(file, 1);
+    backups = ListBackups(file);
+    ASSERT_EQ(backups.size(), 3u);
+    EXPECT_EQ(backups[0].commands, 3);
+    EXPECT_EQ(backups[1].commands, 2);
+    EXPECT_EQ(backups[2].commands, 1);
+    EXPECT_GT(backups[0].time, backups[1].time);
+}
+
+// A save through a link keeps the backups beside the file the link leads to: two links to one file
+// share one history.
+TEST(Backups, LinkedFileKeepsThemBesideItsTarget) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* d : {"a", "b", "c"})
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(d)));
+    const QString real = dir.filePath(QStringLiteral("c/zorv.dat"));
+    WriteDataFile(Commands(1), real);
+    for (const char* d : {"a", "b"})
+        ASSERT_EQ(::symlink("../c/zorv.dat", QFile::encodeName(dir.filePath(QString::fromLatin1(d) + "/zorv.dat")).constData()), 0);
+    Save(dir.filePath(QStringLiteral("a/zorv.dat")), 2);
+    Save(dir.filePath(QStringLiteral("b/zorv.dat")), 3);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("a/zorv.dat.kopie"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("b/zorv.dat.kopie"))));
+    EXPECT_EQ(BackupFolder(dir.filePath(QStringLiteral("a/zorv.dat"))), dir.filePath(QStringLiteral("c/zorv.dat.kopie")));
+    const auto backups = ListBackups(dir.filePath(QStringLiteral("b/zorv.dat")));
+    ASSERT_EQ(backups.size(), 2u);
+    EXPECT_EQ(backups[0].commands, 2);
+    EXPECT_EQ(backups[1].commands, 1);
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("a/zorv.dat"))).isSymLink());
 }
 
 } // namespace

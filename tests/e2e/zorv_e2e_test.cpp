@@ -3,7 +3,9 @@
 #include "daemon/key_report.h"
 #include "daemon/zorv_id.h"
 #include "daemon/zorv_messages.h"
+#include "platform/held_file.h"
 #include "platform/messaging.h"
+#include "platform/temp_dir.h"
 
 #include "test_support.h"
 
@@ -302,5 +304,32 @@ TEST_F(ZorvE2E, TheStubRefusesAPathItsRecordCannotCarry) {
         EXPECT_EQ(p.exitCode(), 2);
         EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("ANSI code page")));
         EXPECT_FALSE(QFile::exists(idFile()));
+    }
+}
+
+// An empty or relative path, or one with "..", names a folder that depends on who reads it: the
+// stand-in refuses it at start, and zorvdat does not act on a record that carries one.
+TEST_F(ZorvE2E, AnEmptyRelativeOrDottedZorvPathIsRefused) {
+    for (const QString& path : {QString(), QStringLiteral("rel/zorv.exe"), QStringLiteral("/opt/zorv/../zorv.exe")}) {
+        SCOPED_TRACE(path.toStdString());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime.Path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZORV_STUB_EXE), {QStringLiteral("--exe-path"), path});
+        ASSERT_TRUE(p.waitForFinished(kTimeoutMs));
+        EXPECT_EQ(p.exitCode(), 2);
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("must be absolute")));
+        EXPECT_FALSE(QFile::exists(idFile()));
+
+        // A record held as a running Zorv would hold it, naming that path.
+        ASSERT_FALSE(zk::platform::UserTempDir().isEmpty());
+        auto held = zk::platform::HeldFile::Create(idFile());
+        ASSERT_TRUE(held);
+        ASSERT_TRUE(held->Write(EncodeZorvID(1, path)));
+        const RunResult r = runZorvdat({QStringLiteral("show")});
+        EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Nie można ustalić, gdzie leży plik danych Zorva"))) << r.err.toStdString();
+        held->RemoveAndClose();
     }
 }

@@ -7,6 +7,9 @@
 #include "editor_test_app.h"
 #include "scripted_questions.h"
 
+#include "../platform/planted_paths.h"
+
+#include "daemon/data_file_path.h"
 #include "daemon/zorv_messages.h"
 #include "datafile/backups.h"
 #include "datafile/datafile.h"
@@ -17,6 +20,7 @@
 #include <QDir>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <functional>
@@ -254,6 +258,103 @@ TEST_F(DataSessionTest, SavesKeepBackupsAndABackupComesBackAsUnsavedChanges) {
     EXPECT_EQ(ops.Dane(), one);
     EXPECT_TRUE(ops.Zmod());
     EXPECT_EQ(q.asked.size(), 2u);
+}
+
+// Zorv's record must name its program by an absolute path without ".." parts: an empty one would
+// send the editor to the file beside its own program, a relative one under its working folder.
+TEST_F(DataSessionTest, AnEmptyRelativeOrDottedZorvPathIsNeitherReadNorWritten) {
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/sub")));
+    zk::datafile::WriteDataFile(Sample(), Dat());
+    const QByteArray before = FileBytes();
+    const QString ownFile = zk::daemon::DataFilePath(QString());
+    const bool ownExisted = QFile::exists(ownFile);
+    for (const QString& exe : {QString(), QStringLiteral("rel/zorv.exe"), dir.path() + QStringLiteral("/sub/../zorv.exe")}) {
+        SCOPED_TRACE(exe.toStdString());
+        ScriptedQuestions qq;
+        ScriptedTypes tt;
+        EditorOperations o{qq, tt};
+        DataSession session(o, qq, {zk::daemon::ZorvIdMagic, kZorvThread, exe});
+        EXPECT_FALSE(session.DataFileKnown());
+        session.Load();
+        ASSERT_EQ(qq.errors.size(), 1);
+        EXPECT_TRUE(qq.errors[0].startsWith(QStringLiteral("Błąd|Nie można ustalić, gdzie leży plik danych Zorva")));
+        EXPECT_TRUE(o.Dane().Pol.isEmpty());
+        o.SetModified();
+        EXPECT_FALSE(session.Save());
+    }
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(QFile::exists(ownFile), ownExisted);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("rel/zorv.dat")));
+    EXPECT_EQ(Reloads(), 0);
+}
+
+// Another user's links and folders around zorv.dat (run as root, with links and folders given to
+// another uid): the editor reads nothing through them and writes nothing there, naming the part it
+// refused; a backups' place that is not our folder makes the save ask, and saving without a backup
+// leaves that place as it was.
+TEST_F(DataSessionTest, PlantedLinksAndFoldersTouchNothingOutside) {
+    if (!zk::test::IsRoot())
+        GTEST_SKIP() << "needs root to give links to another user";
+    TWszystkieDane secret;
+    secret.Pol.append(zk::model::NewCommand(tkKoment));
+    secret.Pol[0].kl.kom_Tekst = QStringLiteral("SECRET-ORIG");
+    for (const zk::test::PlantedCase& c : zk::test::kPlantedCases) {
+        SCOPED_TRACE(c.name);
+        zk::test::PlantedScene scene;
+        scene.Build(zk::datafile::DataFileBytes(secret), c.sticky);
+        QString path, part;
+        zk::test::PlantCase(scene, c, path, part);
+        const bool backups = zk::test::PlantsBackups(c);
+        if (backups)
+            zk::datafile::WriteDataFile(Sample(), path);
+        const QStringList before = zk::test::TreeSnapshot(scene.base.path());
+        const QString quoted = u'"' + part + u'"';
+        ScriptedQuestions qq;
+        ScriptedTypes tt;
+        EditorOperations o{qq, tt};
+        DataSession session(o, qq, {zk::daemon::ZorvIdMagic, kZorvThread, QFileInfo(path).absolutePath() + "/zorv.exe"});
+        ASSERT_EQ(session.DataFile(), path);
+        session.Load();
+        TWszystkieDane edited = Sample();
+        edited.Pol.append(zk::model::NewCommand(tkEvent));
+        if (!backups) {
+            ASSERT_EQ(qq.errors.size(), 1);
+            EXPECT_TRUE(qq.errors[0].contains(quoted)) << qq.errors[0].toStdString();
+            EXPECT_TRUE(o.Dane().Pol.isEmpty()); // nothing of the secret read
+            o.Load(edited);
+            o.SetModified();
+            qq.yesNo = {true}; // replace the file that could not be read
+            EXPECT_FALSE(session.Save());
+            ASSERT_EQ(qq.errors.size(), 2);
+            EXPECT_TRUE(qq.errors[1].contains(quoted)) << qq.errors[1].toStdString();
+            EXPECT_EQ(zk::test::TreeSnapshot(scene.base.path()), before);
+            continue;
+        }
+        EXPECT_TRUE(qq.errors.isEmpty());
+        EXPECT_EQ(o.Dane(), Sample());
+        o.Load(edited);
+        o.SetModified();
+        qq.yesNo = {false}; // cancel
+        EXPECT_FALSE(session.Save());
+        ASSERT_EQ(qq.asked.size(), 1);
+        EXPECT_TRUE(qq.asked[0].contains(quoted)) << qq.asked[0].toStdString();
+        EXPECT_TRUE(qq.asked[0].endsWith(QStringLiteral("Czy zapisać plik bez kopii zapasowej?")));
+        EXPECT_TRUE(o.Zmod());
+        EXPECT_EQ(zk::test::TreeSnapshot(scene.base.path()), before);
+        qq.yesNo = {true}; // save without a backup
+        EXPECT_TRUE(session.Save());
+        EXPECT_FALSE(o.Zmod());
+        EXPECT_EQ(zk::datafile::DataFileBytes(edited), [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }());
+        QStringList after = zk::test::TreeSnapshot(scene.base.path());
+        QStringList expected = before;
+        const QString own = path.mid(scene.base.path().size()) + u' ';
+        after.removeIf([&](const QString& l) { return l.startsWith(own); });
+        expected.removeIf([&](const QString& l) { return l.startsWith(own); });
+        EXPECT_EQ(after, expected);
+    }
 }
 
 // Changes by other programs: offered once a burst settles, never for the session's own saves; a

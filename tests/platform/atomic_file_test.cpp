@@ -143,8 +143,8 @@ TEST(AtomicFile, UnusablePathsNameThePathAndTheReason) {
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->Path(), under);
     EXPECT_EQ(error->ErrorCode(), ENOTDIR);
-    EXPECT_EQ(error->Reason(), QStringLiteral("część ścieżki nie jest folderem"));
-    EXPECT_EQ(QString::fromUtf8(error->what()), under + QStringLiteral(": część ścieżki nie jest folderem"));
+    EXPECT_EQ(error->Reason(), QStringLiteral("\"%1\" nie jest folderem").arg(file));
+    EXPECT_EQ(QString::fromUtf8(error->what()), under + QStringLiteral(": \"%1\" nie jest folderem").arg(file));
     EXPECT_EQ(ReadAll(file), kOld);
 
     // The target is a folder.
@@ -345,19 +345,21 @@ TEST(AtomicFile, LinksAndFoldersOfOtherUsersAreRefused) {
         }
         return QStringLiteral("<saved>");
     };
-    EXPECT_EQ(refusal(planted), QStringLiteral("dowiązanie symboliczne należy do innego użytkownika"));
+    EXPECT_EQ(refusal(planted), QStringLiteral("dowiązanie symboliczne \"%1\" należy do innego użytkownika").arg(planted));
     EXPECT_EQ(ReadAll(secret), kOld);
 
     const QByteArray folder = QFile::encodeName(shared);
     const QString file = shared + QStringLiteral("/inny.dat");
+    const QString sharedRefused = QStringLiteral("folder \"%1\" mogą zmieniać inni użytkownicy").arg(shared);
     ASSERT_EQ(::chmod(folder.constData(), 0777), 0);
-    EXPECT_EQ(refusal(file), QStringLiteral("folder mogą zmieniać inni użytkownicy"));
+    EXPECT_EQ(refusal(file), sharedRefused);
     ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
     EXPECT_EQ(refusal(file), QStringLiteral("<saved>")); // sticky, a new file of ours
     EXPECT_EQ(refusal(file), QStringLiteral("<saved>")); // sticky, our own file
     ASSERT_EQ(::chown(QFile::encodeName(file).constData(), other, other), 0);
-    EXPECT_EQ(refusal(file), QStringLiteral("folder mogą zmieniać inni użytkownicy"));
+    EXPECT_EQ(refusal(file),
+              QStringLiteral("\"%1\" należy do innego użytkownika, a folder mogą zmieniać inni użytkownicy").arg(file));
     ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
     ASSERT_EQ(::chown(folder.constData(), other, other), 0); // another user's folder
-    EXPECT_EQ(refusal(shared + QStringLiteral("/nowy.dat")), QStringLiteral("folder mogą zmieniać inni użytkownicy"));
+    EXPECT_EQ(refusal(shared + QStringLiteral("/nowy.dat")), sharedRefused);
 }

@@ -1,7 +1,11 @@
 // The data-file commands of zorvdat, run as the real program.
 #include "datafile/datafile.h"
 
+#include "../platform/planted_paths.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -249,4 +253,88 @@ TEST(ZorvdatData, VersionIsTheOneTheBuildStamped) {
     Result r = Zorvdat({QStringLiteral("--version")});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, U("zorvdat " ZK_VERSION_TEXT "\n"));
+}
+
+// Another user's links and folders around the data file (run as root, with links and folders given
+// to another uid): normalize and restore neither read, write nor delete anything outside, and the
+// refusal names the part. A backups' place that is not our folder is refused, or skipped with
+// --no-backup, leaving it as it was.
+TEST(ZorvdatData, PlantedLinksAndFoldersTouchNothingOutside) {
+    if (!zk::test::IsRoot())
+        GTEST_SKIP() << "needs root to give links to another user";
+    TWszystkieDane secret;
+    secret.Pol.append(TPolecenie{});
+    secret.Pol[0].kl.typ = tkKoment;
+    secret.Pol[0].kl.kom_Tekst = QStringLiteral("SECRET-ORIG");
+    const QByteArray secretBytes = zk::datafile::DataFileBytes(secret);
+    const QByteArray mine = zk::datafile::DataFileBytes(Sample());
+    for (const zk::test::PlantedCase& c : zk::test::kPlantedCases) {
+        SCOPED_TRACE(c.name);
+        zk::test::PlantedScene scene;
+        scene.Build(secretBytes, c.sticky);
+        QString path, part;
+        zk::test::PlantCase(scene, c, path, part);
+        const QString in = scene.base.path() + QStringLiteral("/in.dat");
+        Write(in, mine);
+        if (zk::test::PlantsBackups(c))
+            Write(path, zk::datafile::DataFileBytes(TWszystkieDane{}));
+        const QStringList before = zk::test::TreeSnapshot(scene.base.path());
+        const QString quoted = u'"' + part + u'"';
+
+        const QList<QStringList> runs = {
+            {QStringLiteral("normalize"), in, path},
+            {QStringLiteral("restore"), path, in},
+            {QStringLiteral("normalize"), path, scene.base.path() + QStringLiteral("/out.dat")},
+        };
+        for (const QStringList& args : runs) {
+            if (zk::test::PlantsBackups(c) && args[0] == QStringLiteral("normalize") && args[1] == path)
+                continue; // reading our own file is fine there
+            const Result r = Zorvdat(args);
+            EXPECT_NE(r.code, 0) << args.join(u' ').toStdString();
+            EXPECT_TRUE(r.err.contains(quoted)) << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains(QStringLiteral("SECRET")));
+            EXPECT_EQ(zk::test::TreeSnapshot(scene.base.path()), before) << args.join(u' ').toStdString();
+        }
+        if (zk::test::PlantsBackups(c)) {
+            // Without a backup the file itself is written; the planted place stays as it was.
+            const Result r = Zorvdat({QStringLiteral("normalize"), in, path, QStringLiteral("--no-backup")});
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            EXPECT_EQ(ReadAll(path), mine);
+            QStringList after = zk::test::TreeSnapshot(scene.base.path());
+            QStringList expected = before;
+            const QString own = path.mid(scene.base.path().size()) + u' ';
+            after.removeIf([&](const QString& l) { return l.startsWith(own); });
+            expected.removeIf([&](const QString& l) { return l.startsWith(own); });
+            EXPECT_EQ(after, expected);
+            EXPECT_EQ(Zorvdat({QStringLiteral("restore"), path, in, QStringLiteral("--no-backup")}).code, 0);
+        }
+    }
+}
+
+// Backups are kept beside the file a link leads to, are no more open than that file, and the
+// same content is kept once.
+TEST(ZorvdatData, NormalizeKeepsBackupsBesideTheLinkedFileOncePerContent) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a")) && QDir(dir.path()).mkpath(QStringLiteral("c")));
+    const QString real = dir.filePath(QStringLiteral("c/zorv.dat"));
+    const QString link = dir.filePath(QStringLiteral("a/zorv.dat"));
+    ASSERT_EQ(::symlink("../c/zorv.dat", QFile::encodeName(link).constData()), 0);
+    TWszystkieDane one = Sample();
+    one.Pol.removeLast();
+    const QString in1 = dir.filePath(QStringLiteral("in1.dat")), in2 = dir.filePath(QStringLiteral("in2.dat"));
+    Write(in1, zk::datafile::DataFileBytes(one));
+    Write(in2, zk::datafile::DataFileBytes(Sample()));
+    Write(real, zk::datafile::DataFileBytes(Sample()));
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    for (int i = 0; i < 13; ++i)
+        ASSERT_EQ(Zorvdat({QStringLiteral("normalize"), i % 2 ? in2 : in1, link}).code, 0);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("a/zorv.dat.kopie"))));
+    const QStringList kept = QDir(dir.filePath(QStringLiteral("c/zorv.dat.kopie"))).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 2) << kept.join(u' ').toStdString();
+    for (const QString& name : kept) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("c/zorv.dat.kopie/") + name)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    EXPECT_EQ(Zorvdat({QStringLiteral("backups"), link}).out.count(u'\n'), 2);
 }

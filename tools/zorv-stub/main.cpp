@@ -248,6 +248,9 @@ int main(int argc, char** argv) {
     // mangle would send the editor to another folder.
     if (!zk::daemon::PathFitsZorvID(exePath))
         return usage("the executable path must be in the ANSI code page and shorter than 255 bytes");
+    // A relative path or one with ".." would name a folder that depends on who reads it.
+    if (!zk::daemon::ZorvPathAbsolute(exePath))
+        return usage("the executable path must be absolute, without \"..\" parts");
 
     FILE* log = stdout;
     if (parser.isSet(logOpt)) {

@@ -28,18 +28,22 @@ int runBackups(const QStringList& args) {
 }
 
 int runRestore(const QStringList& args) {
-    if (args.size() != 2)
+    QStringList files = args;
+    const bool noBackup = files.removeAll(QStringLiteral("--no-backup")) > 0;
+    if (files.size() != 2)
         return UsageError(QStringLiteral("restore needs FILE and BACKUP"));
-    const QString file = args[0];
-    QString backup = args[1];
+    const QString file = files[0];
+    QString backup = files[1];
     if (!backup.contains(u'/'))
         backup = zk::datafile::BackupFolder(file) + u'/' + backup;
     QByteArray bytes;
     if (!ReadInput(backup, bytes))
         return ExitUsage;
     try {
-        zk::datafile::KeepBackup(file); // the version being replaced stays available
+        KeepBackupUnless(noBackup, file); // the version being replaced stays available
         zk::platform::WriteFileAtomically(file, bytes);
+    } catch (const zk::datafile::EBackupFolderRefused& e) {
+        return Fail(BackupRefusedText(e));
     } catch (const std::exception& e) {
         return Fail(QString::fromUtf8(e.what()));
     }
@@ -57,9 +61,10 @@ extern const Command command_backups = {
 
 extern const Command command_restore = {
     "restore", "put a backup back in place of zorv.dat",
-    "usage: zorvdat restore FILE BACKUP\n"
+    "usage: zorvdat restore FILE BACKUP [--no-backup]\n"
     "Replaces FILE with the bytes of BACKUP (a name from zorvdat backups, or a path), keeping the\n"
-    "replaced version among the backups first.\n",
+    "replaced version among the backups first; when the backups' place is not a folder of yours the\n"
+    "command refuses, and --no-backup replaces FILE without a backup.\n",
     runRestore};
 
 } // namespace zorvdat

@@ -13,6 +13,7 @@ namespace {
 int run(const QStringList& args) {
     QStringList files = args;
     const bool force = files.removeAll(QStringLiteral("--force")) > 0;
+    const bool noBackup = files.removeAll(QStringLiteral("--no-backup")) > 0;
     if (files.size() != 2)
         return UsageError(QStringLiteral("normalize needs IN and OUT"));
     QByteArray bytes;
@@ -27,8 +28,10 @@ int run(const QStringList& args) {
                         .arg(zk::datafile::ParseErrorLine(bytes))
                         .arg(data.Pol.size()));
     try {
-        zk::datafile::KeepBackup(files[1]);
+        KeepBackupUnless(noBackup, files[1]);
         zk::datafile::WriteDataFile(data, files[1]);
+    } catch (const zk::datafile::EBackupFolderRefused& e) {
+        return Fail(BackupRefusedText(e));
     } catch (const zk::xml::EqxXMLError& e) {
         return Fail(QString::fromUtf8(e.what()));
     }
@@ -39,11 +42,12 @@ int run(const QStringList& args) {
 
 extern const Command command_normalize = {
     "normalize", "rewrite a data file as the editor saves it",
-    "usage: zorvdat normalize IN OUT [--force]\n"
+    "usage: zorvdat normalize IN OUT [--force] [--no-backup]\n"
     "Reads IN as the editor does and writes OUT exactly as the editor would save it (replacing OUT\n"
     "only when the whole file was written). IN and OUT may be the same file. A damaged IN is refused\n"
     "(exit 1); with --force the commands read before the damage are written. An existing OUT is kept\n"
-    "among its backups first (see zorvdat backups).\n",
+    "among its backups first (see zorvdat backups); when the backups' place is not a folder of yours\n"
+    "the command refuses, and --no-backup writes OUT without a backup.\n",
     run};
 
 } // namespace zorvdat

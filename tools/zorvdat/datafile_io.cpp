@@ -4,11 +4,13 @@
 
 #include "daemon/data_file_path.h"
 #include "daemon/zorv_id.h"
+#include "datafile/backups.h"
 
 #include "platform/atomic_file.h"
 #include "platform/system_error.h"
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace zorvdat {
 
@@ -30,8 +32,23 @@ bool ReadInput(const QString& path, QByteArray& bytes) {
     return true;
 }
 
+void KeepBackupUnless(bool skip, const QString& file) {
+    if (!skip)
+        zk::datafile::KeepBackup(file);
+}
+
+QString BackupRefusedText(const std::exception& e) {
+    return QString::fromUtf8(e.what()) + QStringLiteral(" Nic nie zapisano (--no-backup zapisuje bez kopii zapasowej).");
+}
+
 QString DefaultDataFile() {
-    zk::daemon::ZorvIsRunning();
+    // A record whose path could name another folder is not acted on, as in the editor.
+    if (zk::daemon::ZorvIsRunning() && !zk::daemon::ZorvIdPathTrusted(zk::daemon::ZorvIdRecord())) {
+        Fail(QStringLiteral("Nie można ustalić, gdzie leży plik danych Zorva: ścieżka programu Zorv w jego "
+                            "rekordzie (\"%1\") jest pusta, względna, zawiera \"..\" albo została zniekształcona.")
+                 .arg(zk::daemon::ZorvIdRecord().exePath));
+        std::exit(ExitFailure);
+    }
     return zk::daemon::DataFilePath(zk::daemon::ZorvIdRecord().exePath);
 }
 
