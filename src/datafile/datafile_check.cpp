@@ -270,6 +270,9 @@ QVector<TDataFileIssue> CheckDataBytes(const QByteArray& bytes) {
             checker.Report(QString(),
                            QStringLiteral("parse error at line %1, the rest of the file is not read")
                                .arg(qMax(doc.LastErrorLine(), 1)));
+    } else if (doc.LastOpenAtEndLine() > 0) {
+        checker.Report(QString(), QStringLiteral("the file ends at line %1 inside an element: it is cut short")
+                                      .arg(doc.LastOpenAtEndLine()));
     }
     checker.CheckDocument(*doc.MainNode());
     return checker.issues;
