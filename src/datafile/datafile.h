@@ -13,6 +13,7 @@
 // leaves the previous file exactly as it was.
 
 #include "model/model.h"
+#include "platform/system_error.h"
 #include "xml/xml_document.h"
 
 #include <QByteArray>
@@ -53,8 +54,10 @@ private:
 QString DataFileComment();
 
 // Writes all data to the file at filePath, creating its folder when missing; returns the bytes
-// written.
-QByteArray WriteDataFile(const TWszystkieDane& data, const QString& filePath);
+// written. Bytes more than the reader takes (`maxBytes`, the read limit) are refused before
+// anything is written, so every file saved can be read again.
+QByteArray WriteDataFile(const TWszystkieDane& data, const QString& filePath,
+                         qint64 maxBytes = zk::platform::kMaxConfigFileBytes);
 // Fills data from the file at filePath; a missing (or empty) file gives empty data. A file that
 // exists but cannot be read throws EDataFileError; a damaged one throws EDataFileDamaged, with
 // data holding what was read before the damage. Returns the file's bytes (nullopt: no file).

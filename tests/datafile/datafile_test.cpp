@@ -2,6 +2,7 @@
 #include "datafile/datafile_check.h"
 
 #include "platform/codepage.h"
+#include "platform/system_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -596,6 +597,39 @@ TEST(DataFile, ADamagedFileRaisesWhereReadingStopped) {
     f.close();
     ReadDataFile(d, path);
     EXPECT_EQ(d, TWszystkieDane{});
+}
+
+// A save writes only what the reader takes back: bytes over the read limit are refused before
+// anything is written (a small limit stands in for the real one), the old file stays, and a file
+// at the limit is written and read again.
+TEST(DataFile, ASaveNeverWritesWhatTheReaderRefuses) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zorv.dat"));
+    WriteDataFile(ExampleData(), path);
+    const QByteArray old = zk::platform::ReadFileIfExists(path).value();
+    const TWszystkieDane big = FullData(false);
+    const qint64 size = DataFileBytes(big).size();
+    for (const qint64 limit : {size - 1, size}) {
+        SCOPED_TRACE(limit);
+        bool written = false;
+        try {
+            EXPECT_EQ(WriteDataFile(big, path, limit).size(), size);
+            written = true;
+        } catch (const EDataFileError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Nie można zapisać pliku \"%1\": zapisany plik miałby "
+                                                              "%2 bajtów, a program odczytuje pliki danych tylko do %3 "
+                                                              "bajtów")
+                                                   .arg(path)
+                                                   .arg(size)
+                                                   .arg(limit)))
+                << e.what();
+            EXPECT_EQ(zk::platform::ReadFileIfExists(path).value(), old);
+        }
+        EXPECT_EQ(written, limit >= size);
+        // The reader with the same limit takes exactly what the writer wrote.
+        EXPECT_NO_THROW(zk::platform::ReadFileIfExists(path, limit));
+    }
 }
 
 // A file cut short is damaged wherever the cut falls: the editor and zorvdat then refuse to take
