@@ -369,6 +369,29 @@ TEST(XmlParser, NestingDeeperThanTheLimitFailsAtTheTagThatPassesIt) {
     EXPECT_EQ(open.Count(), 2);
 }
 
+// Input that ends inside an element still loads (the end tags are taken as read), but the document
+// tells where the input ended, so a reader can tell a cut copy from a whole one.
+TEST(XmlParser, InputEndingInsideAnElementIsToldApart) {
+    const struct {
+        const char* in;
+        int line; // LastOpenAtEndLine
+    } cases[] = {
+        {"<a>x</a>", 0},       {"<a/>\n", 0},           {"<a>x", 1},     {"<a>\n<b>\n</b>\n", 4},
+        {"<a>\n<Dzia", 2},     {"<a><b x=\"1\" y", 1},  {"<a><!-- uwaga", 1}, {"<a>x</", 0},
+        {"<a x=\"1", 0},       {"<a>\n</b>", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        TqxXML doc;
+        doc.LoadFromBuf(QByteArray(c.in));
+        EXPECT_EQ(doc.LastOpenAtEndLine(), c.line);
+    }
+    // The line counts in the decoded text, also for UTF-16 input.
+    TqxXML wide;
+    EXPECT_TRUE(wide.LoadFromString(QStringLiteral("<a>\n\n<b>"), true));
+    EXPECT_EQ(wide.LastOpenAtEndLine(), 3);
+}
+
 // Parser and writer count depth alike for every kind of node: a closed tag, a declaration, a
 // comment or a "<!" tag one level below the deepest element loads only as far as the writer
 // writes, so whatever a load leaves can be saved (also the input the fuzzer found).
