@@ -714,6 +714,11 @@ TEST(DataFile, ADamagedTypIsDamage) {
         EXPECT_EQ(ReadDataBytes(d, bytes), !c.damaged);
         EXPECT_EQ(d.Pol.size(), c.damaged ? 2 : 3);
         EXPECT_EQ(d.Pol[0].rozk[0].r_Path, "C:\\a.exe");
+        QStringList found;
+        for (const auto& issue : CheckDataBytes(bytes))
+            found << issue.Text();
+        EXPECT_EQ(found.join(u'\n').contains(QStringLiteral("the file is damaged here")), c.damaged)
+            << found.join(u'\n').toStdString();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("zorv.dat"));
         QFile f(path);
