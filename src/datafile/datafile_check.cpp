@@ -136,8 +136,9 @@ public:
         for (int i = 0; i < item->Attr().Count(); ++i) {
             const zk::xml::TqxXMLAttr* other = item->Attr().AttrByIndex(i);
             if (!zk::xml::SameXMLName(other->Name(), QStringLiteral("typ")))
-                Report(path, QStringLiteral("attribute \"%1\" is no typ: a damaged typ, the file is damaged here")
-                                 .arg(other->Name().left(40)));
+                Report(path,
+                       QStringLiteral("attribute \"%1\" is no typ: a damaged typ, the file is damaged here")
+                           .arg(other->Name().left(40)));
         }
         const zk::xml::TqxXMLAttr* attr = item->Attr().AttrByName(QStringLiteral("typ"));
         if (!attr) {
@@ -277,8 +278,9 @@ QVector<TDataFileIssue> CheckDataBytes(const QByteArray& bytes) {
                            QStringLiteral("parse error at line %1, the rest of the file is not read")
                                .arg(qMax(doc.LastErrorLine(), 1)));
     } else if (doc.LastOpenAtEndLine() > 0) {
-        checker.Report(QString(), QStringLiteral("the file ends at line %1 inside an element: it is cut short")
-                                      .arg(doc.LastOpenAtEndLine()));
+        checker.Report(QString(),
+                       QStringLiteral("the file ends at line %1 inside an element: it is cut short")
+                           .arg(doc.LastOpenAtEndLine()));
     }
     checker.CheckDocument(*doc.MainNode());
     return checker.issues;

@@ -277,8 +277,9 @@ struct Damage {
 // item's "typ" is damaged. Returns nullopt for a whole file.
 std::optional<Damage> ReadStreamed(TWszystkieDane& data, zk::xml::TqxXML& doc, const QByteArray& bytes) {
     CommandStream stream(doc);
-    const bool ok = doc.LoadFromBuf(
-        bytes, false, [&stream](TqxXMLNode* node, bool& skip, bool& abort) { stream.OnNode(node, skip, abort); });
+    const bool ok = doc.LoadFromBuf(bytes, false, [&stream](TqxXMLNode* node, bool& skip, bool& abort) {
+        stream.OnNode(node, skip, abort);
+    });
     data = TWszystkieDane{};
     ReadKonfiguracja(*doc.MainNode(), data.konf);
     data.Pol = stream.Take();

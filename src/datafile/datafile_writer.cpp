@@ -172,8 +172,9 @@ QByteArray WriteDataFile(const TWszystkieDane& data, const QString& filePath, qi
     if (bytes.size() > maxBytes)
         throw EDataFileError(SaveErrorText(
             QDir::toNativeSeparators(filePath),
-            QStringLiteral("zapisany plik miałby %1 bajtów, a program odczytuje pliki danych tylko do %2 bajtów "
-                           "(%3 MB); nic nie zostało zapisane, usuń część poleceń albo skróć teksty")
+            QStringLiteral(
+                "zapisany plik miałby %1 bajtów, a program odczytuje pliki danych tylko do %2 bajtów "
+                "(%3 MB); nic nie zostało zapisane, usuń część poleceń albo skróć teksty")
                 .arg(bytes.size())
                 .arg(maxBytes)
                 .arg(maxBytes / (1024 * 1024))));

@@ -617,12 +617,13 @@ TEST(DataFile, ASaveNeverWritesWhatTheReaderRefuses) {
             EXPECT_EQ(WriteDataFile(big, path, limit).size(), size);
             written = true;
         } catch (const EDataFileError& e) {
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Nie można zapisać pliku \"%1\": zapisany plik miałby "
-                                                              "%2 bajtów, a program odczytuje pliki danych tylko do %3 "
-                                                              "bajtów")
-                                                   .arg(path)
-                                                   .arg(size)
-                                                   .arg(limit)))
+            EXPECT_TRUE(e.Message().startsWith(
+                QStringLiteral("Nie można zapisać pliku \"%1\": zapisany plik miałby "
+                               "%2 bajtów, a program odczytuje pliki danych tylko do %3 "
+                               "bajtów")
+                    .arg(path)
+                    .arg(size)
+                    .arg(limit)))
                 << e.what();
             EXPECT_EQ(zk::platform::ReadFileIfExists(path).value(), old);
         }
@@ -689,20 +690,25 @@ TEST(DataFile, AFileCutShortIsDamagedWhereverItEnds) {
 // and its fields dropped: the file is damaged at that command. A number outside the table and a
 // missing "typ" read as they always did.
 TEST(DataFile, ADamagedTypIsDamage) {
-    const QByteArray command =
-        "<0><Klawisz typ=\"3\"><kom_Tekst>x</kom_Tekst></Klawisz><Rozkazy><0 typ=\"2\"><r_Path>C:\\a.exe</r_Path>"
-        "</0></Rozkazy></0>";
+    const QByteArray command = "<0><Klawisz typ=\"3\"><kom_Tekst>x</kom_Tekst></Klawisz><Rozkazy><0 "
+                               "typ=\"2\"><r_Path>C:\\a.exe</r_Path>"
+                               "</0></Rozkazy></0>";
     struct Case {
         const char* from;
         const char* to;
         bool damaged;
     };
     const Case cases[] = {
-        {"<0 typ=\"2\">", "<0 typ=\"2<\">", true},   {"<0 typ=\"2\">", "<0 t<yp=\"2\">", true},
-        {"<0 typ=\"2\">", "<0 typ=\"\">", true},     {"<0 typ=\"2\">", "<0 typ=\"2\" x=\"1\">", true},
-        {"typ=\"3\"", "typ=\"3x\"", true},           {"<Rozkazy>", "<Warunki><0 typ=\"<1\"/></Warunki><Rozkazy>", true},
-        {"<0 typ=\"2\">", "<0 TYP=\"2\">", false},   {"<0 typ=\"2\">", "<0 typ=\"40\">", false},
-        {"<0 typ=\"2\">", "<0>", false},             {"", "", false},
+        {"<0 typ=\"2\">", "<0 typ=\"2<\">", true},
+        {"<0 typ=\"2\">", "<0 t<yp=\"2\">", true},
+        {"<0 typ=\"2\">", "<0 typ=\"\">", true},
+        {"<0 typ=\"2\">", "<0 typ=\"2\" x=\"1\">", true},
+        {"typ=\"3\"", "typ=\"3x\"", true},
+        {"<Rozkazy>", "<Warunki><0 typ=\"<1\"/></Warunki><Rozkazy>", true},
+        {"<0 typ=\"2\">", "<0 TYP=\"2\">", false},
+        {"<0 typ=\"2\">", "<0 typ=\"40\">", false},
+        {"<0 typ=\"2\">", "<0>", false},
+        {"", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.to));

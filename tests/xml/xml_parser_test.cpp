@@ -376,9 +376,9 @@ TEST(XmlParser, InputEndingInsideAnElementIsToldApart) {
         const char* in;
         int line; // LastOpenAtEndLine
     } cases[] = {
-        {"<a>x</a>", 0},       {"<a/>\n", 0},           {"<a>x", 1},     {"<a>\n<b>\n</b>\n", 4},
-        {"<a>\n<Dzia", 2},     {"<a><b x=\"1\" y", 1},  {"<a><!-- uwaga", 1}, {"<a>x</", 0},
-        {"<a x=\"1", 0},       {"<a>\n</b>", 0},
+        {"<a>x</a>", 0},   {"<a/>\n", 0},          {"<a>x", 1},          {"<a>\n<b>\n</b>\n", 4},
+        {"<a>\n<Dzia", 2}, {"<a><b x=\"1\" y", 1}, {"<a><!-- uwaga", 1}, {"<a>x</", 0},
+        {"<a x=\"1", 0},   {"<a>\n</b>", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

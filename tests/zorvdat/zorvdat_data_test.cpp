@@ -179,8 +179,10 @@ TEST(ZorvdatData, DamagedFilesAreSaidToBeDamaged) {
         {"cut", whole.left(whole.indexOf("<DzialajGdyKompBl>", whole.indexOf("\t<1>")) + 5),
          int(whole.left(whole.indexOf("<DzialajGdyKompBl>", whole.indexOf("\t<1>"))).count('\n')) + 1, 2},
         {"wrong_end", wrongEnd, int(wrongEnd.left(wrongEnd.indexOf("</zly>")).count('\n')) + 1, 1},
-        {"typ", "<Polecenia><0><Klawisz typ=\"3\"><kom_Tekst>x</kom_Tekst></Klawisz><Rozkazy><0\n"
-                "typ=\"2<\"><r_Path>C:\\a.exe</r_Path></0></Rozkazy></0></Polecenia>", 2, 1},
+        {"typ",
+         "<Polecenia><0><Klawisz typ=\"3\"><kom_Tekst>x</kom_Tekst></Klawisz><Rozkazy><0\n"
+         "typ=\"2<\"><r_Path>C:\\a.exe</r_Path></0></Rozkazy></0></Polecenia>",
+         2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,18 +190,21 @@ TEST(ZorvdatData, DamagedFilesAreSaidToBeDamaged) {
         Write(file, c.bytes);
         Result r = Zorvdat({QStringLiteral("show"), file});
         EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.err, QStringLiteral("zorvdat: Plik \"%1\" jest uszkodzony: odczyt zatrzymał się w wierszu %2 "
-                                        "(odczytane polecenia: %3).\n")
-                             .arg(file)
-                             .arg(c.line)
-                             .arg(c.commands))
+        EXPECT_EQ(r.err,
+                  QStringLiteral("zorvdat: Plik \"%1\" jest uszkodzony: odczyt zatrzymał się w wierszu %2 "
+                                 "(odczytane polecenia: %3).\n")
+                      .arg(file)
+                      .arg(c.line)
+                      .arg(c.commands))
             << r.err.toStdString();
-        EXPECT_EQ(r.out.count(QRegularExpression(QStringLiteral("^\\S"), QRegularExpression::MultilineOption)),
-                  c.commands)
+        EXPECT_EQ(
+            r.out.count(QRegularExpression(QStringLiteral("^\\S"), QRegularExpression::MultilineOption)),
+            c.commands)
             << r.out.toStdString();
         r = Zorvdat({QStringLiteral("normalize"), file, file});
         EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.err.contains(QStringLiteral("damaged at line %1, %2 commands").arg(c.line).arg(c.commands)))
+        EXPECT_TRUE(
+            r.err.contains(QStringLiteral("damaged at line %1, %2 commands").arg(c.line).arg(c.commands)))
             << r.err.toStdString();
         EXPECT_EQ(ReadAll(file), c.bytes);
     }
@@ -268,7 +273,8 @@ TEST(ZorvdatData, XmlCopyReplacesItsOutputOnlyWhenWhole) {
     Write(out, "<stary/>");
     Result r = Zorvdat({QStringLiteral("xml"), QStringLiteral("copy"), deep, out, QStringLiteral("--ansi")});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("parse error at line 1; copied what was read"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("parse error at line 1; copied what was read")))
+        << r.err.toStdString();
     const QByteArray copied = ReadAll(out);
     // The elements within the depth limit; the deepest of them is empty and, as always, not written.
     EXPECT_EQ(copied.count("<a>"), 998) << copied.left(200).toStdString();
