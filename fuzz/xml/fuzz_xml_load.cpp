@@ -1,11 +1,32 @@
 // Fuzzes the XML loader in its three encodings (single-byte with a declared code page, UTF-16 with
-// a byte-order mark, forced UTF-16), strict and lenient, then writes the tree back.
+// a byte-order mark, forced UTF-16), strict and lenient, then writes the tree back: whatever a
+// strict load leaves, even a failed one, can be written.
 #include "xml/xml_document.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 using namespace zk::xml;
+
+namespace {
+
+// The depth of the deepest node below the root (the top level is 1).
+int Depth(const TqxXMLNode* root) {
+    int deepest = 0;
+    std::vector<std::pair<const TqxXMLNode*, int>> walk{{root, 0}};
+    while (!walk.empty()) {
+        const auto [n, depth] = walk.back();
+        walk.pop_back();
+        deepest = std::max(deepest, depth);
+        for (const auto& c : n->Children())
+            walk.emplace_back(c.get(), depth + 1);
+    }
+    return deepest;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > (1 << 20))
@@ -42,7 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)c->Attr().AttrByIndex(i)->Value();
     }
     doc.SetUnicode(mode & 64);
-    const QByteArray out = doc.SaveToBytes();
+    // What a load leaves can be written. Only a lenient load, whose nesting the fix-up rearranges
+    // without a limit, may leave a tree deeper than the writer takes.
+    QByteArray out;
+    try {
+        out = doc.SaveToBytes();
+    } catch (const EqxXMLError&) {
+        if (!doc.AllowNoEndTag() || Depth(doc.MainNode()) <= kMaxXMLDepth)
+            __builtin_trap();
+        return 0;
+    }
     TqxXML again;
     again.LoadFromBuf(out);
     return 0;

@@ -13,6 +13,7 @@
 // leaves the previous file exactly as it was.
 
 #include "model/model.h"
+#include "platform/system_error.h"
 #include "xml/xml_document.h"
 
 #include <QByteArray>
@@ -33,8 +34,10 @@ public:
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
-// A data file whose XML is damaged: reading stopped at `Line()`, after `Commands()` commands. What
-// was read is not the user's whole configuration, so it must not be saved over the file unasked.
+// A damaged data file: XML that does not parse, a file that ends inside an element (cut short), an
+// item whose "typ" is not a whole number. Reading stopped at `Line()`, after `Commands()` commands.
+// What was read is not the user's whole configuration, so it must not be saved over the file
+// unasked.
 class EDataFileDamaged : public EDataFileError {
 public:
     // `tooDeep`: the elements nest deeper than the XML library reads (kMaxXMLDepth).
@@ -51,8 +54,10 @@ private:
 QString DataFileComment();
 
 // Writes all data to the file at filePath, creating its folder when missing; returns the bytes
-// written.
-QByteArray WriteDataFile(const TWszystkieDane& data, const QString& filePath);
+// written. Bytes more than the reader takes (`maxBytes`, the read limit) are refused before
+// anything is written, so every file saved can be read again.
+QByteArray WriteDataFile(const TWszystkieDane& data, const QString& filePath,
+                         qint64 maxBytes = zk::platform::kMaxConfigFileBytes);
 // Fills data from the file at filePath; a missing (or empty) file gives empty data. A file that
 // exists but cannot be read throws EDataFileError; a damaged one throws EDataFileDamaged, with
 // data holding what was read before the damage. Returns the file's bytes (nullopt: no file).
@@ -74,8 +79,11 @@ QByteArray DataFileBytes(const TWszystkieDane& data);
 
 // Reads data from a parsed document (its top-level nodes).
 void ReadDataDocument(TWszystkieDane& data, const zk::xml::TqxXMLNode& root);
-// Parses bytes as a data file and reads them; false when the XML was malformed (data then holds
-// what was read before the error, like a file).
+// Parses bytes as a data file and reads them; false when they are damaged as a file can be (data
+// then holds what was read before the damage, like a file), or fewer than 2 bytes.
 bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes);
+// The read of ReadDataFile on bytes already read from `filePath`: an empty input gives empty data,
+// a damaged one throws EDataFileDamaged, with data holding what was read before the damage.
+void ReadDataFileBytes(TWszystkieDane& data, const QByteArray& bytes, const QString& filePath);
 
 } // namespace zk::datafile

@@ -133,6 +133,13 @@ public:
 
     // The "typ" attribute of an item; returns the ordinal the reader stores (low 8 bits).
     int CheckTyp(const TqxXMLNode* item, const QString& path, int count, const char* what) {
+        for (int i = 0; i < item->Attr().Count(); ++i) {
+            const zk::xml::TqxXMLAttr* other = item->Attr().AttrByIndex(i);
+            if (!zk::xml::SameXMLName(other->Name(), QStringLiteral("typ")))
+                Report(path,
+                       QStringLiteral("attribute \"%1\" is no typ: a damaged typ, the file is damaged here")
+                           .arg(other->Name().left(40)));
+        }
         const zk::xml::TqxXMLAttr* attr = item->Attr().AttrByName(QStringLiteral("typ"));
         if (!attr) {
             Report(path, QStringLiteral("no typ, read as %1 0").arg(QLatin1String(what)));
@@ -141,8 +148,8 @@ public:
         bool ok = false;
         const qint64 v = ParseNumber(attr->ValueRAW(), ok);
         if (!ok) {
-            Report(path,
-                   QStringLiteral("typ \"%1\" is not a number, read as 0").arg(attr->ValueRAW().left(40)));
+            Report(path, QStringLiteral("typ \"%1\" is not a whole number: the file is damaged here")
+                             .arg(attr->ValueRAW().left(40)));
             return 0;
         }
         const int stored = int(uint8_t(v));
@@ -270,6 +277,10 @@ QVector<TDataFileIssue> CheckDataBytes(const QByteArray& bytes) {
             checker.Report(QString(),
                            QStringLiteral("parse error at line %1, the rest of the file is not read")
                                .arg(qMax(doc.LastErrorLine(), 1)));
+    } else if (doc.LastOpenAtEndLine() > 0) {
+        checker.Report(QString(),
+                       QStringLiteral("the file ends at line %1 inside an element: it is cut short")
+                           .arg(doc.LastOpenAtEndLine()));
     }
     checker.CheckDocument(*doc.MainNode());
     return checker.issues;

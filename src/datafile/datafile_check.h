@@ -13,7 +13,8 @@ struct TDataFileIssue {
     QString Text() const { return path.isEmpty() ? message : path + QStringLiteral(": ") + message; }
 };
 
-// Parses the bytes like the reader and lists, in document order: a parse error (with its line),
+// Parses the bytes like the reader and lists, in document order: a parse error (with its line) or
+// an end inside an element (a file cut short),
 // an item `typ` outside its enumeration, unknown or repeated elements, numbers that do not parse,
 // values outside their field's range, missing values that are always written.
 QVector<TDataFileIssue> CheckDataBytes(const QByteArray& bytes);

@@ -131,6 +131,33 @@ void ReadKonfiguracja(const TqxXMLNode& root, TKonfiguracja& konf) {
     ReadFields(Child(node, "Pwd"), PwdFields(), konf);
 }
 
+// An item's "typ" that is not a whole number, or an attribute by another name (the format has no
+// other: it is a "typ" whose name was damaged). Either would be read as type 0 without a word.
+bool DamagedTyp(const TqxXMLNode* item) {
+    const zk::xml::TqxXMLAttrs& attrs = item->Attr();
+    for (int i = 0; i < attrs.Count(); ++i) {
+        const zk::xml::TqxXMLAttr* a = attrs.AttrByIndex(i);
+        if (!zk::xml::SameXMLName(a->Name(), QStringLiteral("typ")))
+            return true;
+        const QString& raw = a->ValueRAW();
+        if (zk::xml::XMLTextToInt(raw, 0) != zk::xml::XMLTextToInt(raw, 1))
+            return true;
+    }
+    return false;
+}
+
+// True when an item of the command carries a damaged "typ".
+bool DamagedCommand(const TqxXMLNode* item) {
+    if (const TqxXMLNode* kl = Child(item, "Klawisz"); kl && DamagedTyp(kl))
+        return true;
+    for (const char* list : {"Warunki", "Rozkazy"})
+        if (const TqxXMLNode* l = Child(item, list))
+            for (const auto& c : l->Children())
+                if (DamagedTyp(c.get()))
+                    return true;
+    return false;
+}
+
 void ReadCommand(const TqxXMLNode* item, TPolecenie& pol) {
     ReadFields(item, CommandFields(), pol);
     ReadTrigger(Child(item, "Klawisz"), pol.kl);
@@ -181,15 +208,22 @@ std::optional<QByteArray> ReadFileBytes(const QString& filePath) {
 // tree never holds more than the command being read (and what lies outside the list).
 class CommandStream {
 public:
-    explicit CommandStream(zk::xml::TqxXML& doc) : FRoot(doc.MainNode()) {}
+    explicit CommandStream(zk::xml::TqxXML& doc) : FDoc(doc), FRoot(doc.MainNode()) {}
 
-    void OnNode(TqxXMLNode* node, bool& skip) {
+    // A command with a damaged "typ" stops the parse after it: the file is damaged there.
+    void OnNode(TqxXMLNode* node, bool& skip, bool& abort) {
         const TqxXMLNode* list = List();
         if (list && list->Count() > 0 && list->Children().back().get() == node) {
             ReadCommand(node, FCommands.emplace_back());
             skip = true;
+            if (DamagedCommand(node)) {
+                FDamageLine = qMax(FDoc.ParseLineNow(), 1);
+                abort = true;
+            }
         }
     }
+    // The line of the end of a command with a damaged "typ" (0: none).
+    int DamageLine() const { return FDamageLine; }
     // The commands read, then those the parse left in the list (one cut short by damage).
     QVector<TPolecenie> Take() {
         if (const TqxXMLNode* list = List())
@@ -222,45 +256,71 @@ private:
     }
 
     const QString kList = QStringLiteral("Polecenia");
+    zk::xml::TqxXML& FDoc;
     TqxXMLNode* FRoot;
+    int FDamageLine = 0;
     const TqxXMLNode* FList = nullptr;
     qsizetype FFound = -1;
     size_t FScanned = 0;
     QVector<TPolecenie> FCommands;
 };
 
+// Where a file is damaged: the line where reading stopped, and whether for nesting too deep.
+struct Damage {
+    int line = 1;
+    bool tooDeep = false;
+};
+
 // Parses the bytes, reading each command as the parser completes it; the configuration is read
-// from what stays in the tree. Returns the parse's result.
-bool ReadStreamed(TWszystkieDane& data, zk::xml::TqxXML& doc, const QByteArray& bytes) {
+// from what stays in the tree. Besides XML that does not parse, a file is damaged when it ends
+// inside an element (cut short: files this editor or Zorv write close every element) and when an
+// item's "typ" is damaged. Returns nullopt for a whole file.
+std::optional<Damage> ReadStreamed(TWszystkieDane& data, zk::xml::TqxXML& doc, const QByteArray& bytes) {
     CommandStream stream(doc);
-    const bool ok =
-        doc.LoadFromBuf(bytes, false, [&stream](TqxXMLNode* node, bool& skip, bool&) { stream.OnNode(node, skip); });
+    const bool ok = doc.LoadFromBuf(bytes, false, [&stream](TqxXMLNode* node, bool& skip, bool& abort) {
+        stream.OnNode(node, skip, abort);
+    });
     data = TWszystkieDane{};
     ReadKonfiguracja(*doc.MainNode(), data.konf);
     data.Pol = stream.Take();
-    return ok;
+    if (stream.DamageLine() > 0)
+        return Damage{stream.DamageLine(), false};
+    if (!ok)
+        return Damage{qMax(doc.LastErrorLine(), 1), doc.LastErrorTooDeep()};
+    if (doc.LastOpenAtEndLine() > 0)
+        return Damage{doc.LastOpenAtEndLine(), false};
+    return std::nullopt;
 }
 
 // Reads the file's bytes into data (letting them go after the parse unless `keep`).
 void ReadParsed(TWszystkieDane& data, const QString& filePath, std::optional<QByteArray>& bytes, bool keep) {
     zk::xml::TqxXML doc(false);
-    bool whole = true;
+    std::optional<Damage> damage;
     if (bytes && bytes->size() >= 2)
-        whole = ReadStreamed(data, doc, *bytes);
+        damage = ReadStreamed(data, doc, *bytes);
     else
         data = TWszystkieDane{};
     if (!keep)
         bytes.reset();
-    if (!whole)
-        throw EDataFileDamaged(QDir::toNativeSeparators(filePath), qMax(doc.LastErrorLine(), 1),
-                               int(data.Pol.size()), doc.LastErrorTooDeep());
+    if (damage)
+        throw EDataFileDamaged(QDir::toNativeSeparators(filePath), damage->line, int(data.Pol.size()),
+                               damage->tooDeep);
 }
 
 } // namespace
 
 bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes) {
+    if (bytes.size() < 2) {
+        data = TWszystkieDane{};
+        return false;
+    }
     zk::xml::TqxXML doc(false);
-    return ReadStreamed(data, doc, bytes);
+    return !ReadStreamed(data, doc, bytes);
+}
+
+void ReadDataFileBytes(TWszystkieDane& data, const QByteArray& bytes, const QString& filePath) {
+    std::optional<QByteArray> held = bytes;
+    ReadParsed(data, filePath, held, false);
 }
 
 std::optional<QByteArray> ReadDataFile(TWszystkieDane& data, const QString& filePath) {

@@ -160,13 +160,24 @@ QByteArray DataFileBytes(const TWszystkieDane& data) {
     return BuildDataDocument(data)->SaveToBytes();
 }
 
-QByteArray WriteDataFile(const TWszystkieDane& data, const QString& filePath) {
+QByteArray WriteDataFile(const TWszystkieDane& data, const QString& filePath, qint64 maxBytes) {
     QByteArray bytes;
     try {
         bytes = DataFileBytes(data);
     } catch (const zk::xml::EqxXMLError& e) {
         throw EDataFileError(SaveErrorText(QDir::toNativeSeparators(filePath), QString::fromUtf8(e.what())));
     }
+    // The indentation and line ends make the file larger than the data it was read from: what no
+    // later read would accept is not written at all.
+    if (bytes.size() > maxBytes)
+        throw EDataFileError(SaveErrorText(
+            QDir::toNativeSeparators(filePath),
+            QStringLiteral(
+                "zapisany plik miałby %1 bajtów, a program odczytuje pliki danych tylko do %2 bajtów "
+                "(%3 MB); nic nie zostało zapisane, usuń część poleceń albo skróć teksty")
+                .arg(bytes.size())
+                .arg(maxBytes)
+                .arg(maxBytes / (1024 * 1024))));
     try {
         zk::platform::WriteFileAtomically(filePath, bytes);
     } catch (const zk::platform::EFileError& e) {

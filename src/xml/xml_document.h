@@ -18,14 +18,17 @@
 
 #include "xml/xml_node.h"
 
+#include <functional>
 #include <stdexcept>
 
 namespace zk::xml {
 
 // Raised when a file or stream cannot be created, opened, read or written.
-// How deep elements may nest: a document nested deeper fails to load at the tag that passes the
-// limit (LastErrorTooDeep; with end tags not required the nesting read is flattened afterwards and
-// not limited), and a tree nested deeper is not written (EqxXMLError). Far above any real file.
+// How deep nodes may nest, the top level being depth 1: a document with a node deeper fails to
+// load at the tag that passes the limit, without that node (LastErrorTooDeep), and a tree nested
+// deeper is not written (EqxXMLError), so whatever a strict load leaves can be written. With end
+// tags not required the nesting read is rearranged afterwards and not limited. Far above any real
+// file.
 inline constexpr int kMaxXMLDepth = 1000;
 
 class EqxXMLError : public std::runtime_error {
@@ -150,6 +153,13 @@ public:
     int LastErrorLine() const { return FLastErrorLine; }
     // The last load stopped because elements nested deeper than kMaxXMLDepth.
     bool LastErrorTooDeep() const { return FLastErrorTooDeep; }
+    // The last load succeeded but its input ended inside an element, whose end tag (and those of
+    // the elements around it) never came: the line where the input ended. 0 when every element
+    // read was closed, and after a failed load.
+    int LastOpenAtEndLine() const { return FLastOpenAtEndLine; }
+    // Inside a node callback of a load: the line the parser has reached, that of the end of the
+    // node delivered (lines end at LF). 0 outside a load.
+    int ParseLineNow() const { return FLineNow ? FLineNow() : 0; }
     // Bytes the parsed nodes and attributes take in their blocks.
     std::size_t ArenaBytes() const { return FArena.Capacity(); }
     TqxXMLNode* LoadInfoFromFile(const QString& FileName);
@@ -171,6 +181,8 @@ private:
     qint64 FLastErrorOffset = -1;
     int FLastErrorLine = 0;
     bool FLastErrorTooDeep = false;
+    int FLastOpenAtEndLine = 0;
+    std::function<int()> FLineNow; // set while a parse runs
 };
 
 } // namespace zk::xml

@@ -224,6 +224,19 @@ public:
         CountLinesUpTo(FErrorPos);
         return FLine;
     }
+    // The input ended inside an element: the line where it ended (0 when every element read was
+    // closed, or the parse failed).
+    int OpenAtEndLine() {
+        if (!FOpenAtEnd)
+            return 0;
+        CountLinesUpTo(FEnd);
+        return FLine;
+    }
+    // The line reached so far (during a node callback: that of the end of the node delivered).
+    int LineNow() {
+        CountLinesUpTo(FPos);
+        return FLine;
+    }
 
 private:
     // --- reading primitives -------------------------------------------------------------------
@@ -407,6 +420,7 @@ private:
     bool FOnlyInfo;
     bool FAbort = false;
     bool FTooDeep = false;
+    bool FOpenAtEnd = false;
     QString FCloseName; // upper-cased name of an end tag that did not match
     TokenTable FTokens;
     qsizetype FErrorPos = -1;
@@ -644,6 +658,16 @@ template <int W> bool TqxXMLParser<W>::ParseMain(TqxXMLNode* root) {
                 break;
             }
             if (!noNode) {
+                // One depth rule for every kind of node, the one the writer applies: none lies
+                // deeper than kMaxXMLDepth (the root holds the top level at depth 1), closed tags
+                // included; a node that would is not attached. Without end tags required, the
+                // nesting read is not the tree's (the fix-up rearranges it): not limited.
+                if (!FLenient && stack.size() > size_t(kMaxXMLDepth)) {
+                    Fail(tagAt);
+                    FTooDeep = true;
+                    result = false;
+                    break;
+                }
                 TqxXMLNode* raw = child.get();
                 FArena.GiveBranch(node);
                 auto& kids = node->FBranch->Kids;
@@ -651,14 +675,6 @@ template <int W> bool TqxXMLParser<W>::ParseMain(TqxXMLNode* root) {
                     kids.reserve(4);
                 kids.push_back(std::move(child));
                 if (!closed && !FOnlyInfo) {
-                    // The root holds no element. Without end tags required, the nesting read is not
-                    // the tree's (the fix-up flattens it), so the limit is for strict parsing.
-                    if (!FLenient && stack.size() > size_t(kMaxXMLDepth)) {
-                        Fail(tagAt);
-                        FTooDeep = true;
-                        result = false;
-                        break;
-                    }
                     stack.push_back(raw);
                     FCloseName.clear();
                     descended = true;
@@ -675,6 +691,8 @@ template <int W> bool TqxXMLParser<W>::ParseMain(TqxXMLNode* root) {
         }
         if (descended)
             continue;
+        if (result && !node->FHasEndTag && stack.size() > 1 && !FOnlyInfo)
+            FOpenAtEnd = true; // strict or not, only the end of the input leaves an element so
         stack.pop_back();
         if (stack.empty())
             return result;
@@ -749,6 +767,7 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& ABuf, bool ForceUnicodeWithoutID,
     FLastErrorOffset = -1;
     FLastErrorLine = 0;
     FLastErrorTooDeep = false;
+    FLastOpenAtEndLine = 0;
     FXML->Clear();
     FArena.Reset(); // the tree is empty
     if (Buf.size() < 2)
@@ -800,8 +819,12 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& ABuf, bool ForceUnicodeWithoutID,
     bool result = false;
     bool aborted = false;
     auto run = [&](auto&& main) {
+        FLineNow = [&main] { return main.LineNow(); };
         result = main.ParseMain(FXML.get());
+        FLineNow = nullptr;
         aborted = main.Aborted();
+        if (!aborted && result)
+            FLastOpenAtEndLine = main.OpenAtEndLine();
         if (aborted || result || main.ErrorPos() < 0)
             return;
         FLastErrorTooDeep = main.TooDeep();
@@ -831,6 +854,7 @@ bool TqxXML::LoadFromStream(QIODevice* AStream, bool ForceUnicodeWithoutID,
     FLastErrorOffset = -1;
     FLastErrorLine = 0;
     FLastErrorTooDeep = false;
+    FLastOpenAtEndLine = 0;
     if (!AStream)
         return false;
     if (!AStream->isOpen() && !AStream->open(QIODevice::ReadOnly))
@@ -862,6 +886,7 @@ bool TqxXML::LoadFromFile(const QString& FileName, bool ForceUnicodeWithoutID,
     FLastErrorOffset = -1;
     FLastErrorLine = 0;
     FLastErrorTooDeep = false;
+    FLastOpenAtEndLine = 0;
     QFile f(FileName);
     if (!OpenForLoad(f))
         return false;
@@ -873,6 +898,7 @@ bool TqxXML::LoadFromFile_Buffered(const QString& FileName, bool ForceUnicodeWit
     FLastErrorOffset = -1;
     FLastErrorLine = 0;
     FLastErrorTooDeep = false;
+    FLastOpenAtEndLine = 0;
     QFile f(FileName);
     if (!OpenForLoad(f))
         return false;
@@ -890,6 +916,7 @@ bool TqxXML::LoadFromString(const QString& AString, bool ForceUnicodeWithoutID,
     FLastErrorOffset = -1;
     FLastErrorLine = 0;
     FLastErrorTooDeep = false;
+    FLastOpenAtEndLine = 0;
     const QString keep = AString; // the string may belong to this document, cleared by the load
     const QByteArray bytes = Utf16LeBytes(keep);
     if (bytes.isEmpty())

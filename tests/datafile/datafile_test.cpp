@@ -2,6 +2,7 @@
 #include "datafile/datafile_check.h"
 
 #include "platform/codepage.h"
+#include "platform/system_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -596,6 +597,149 @@ TEST(DataFile, ADamagedFileRaisesWhereReadingStopped) {
     f.close();
     ReadDataFile(d, path);
     EXPECT_EQ(d, TWszystkieDane{});
+}
+
+// A save writes only what the reader takes back: bytes over the read limit are refused before
+// anything is written (a small limit stands in for the real one), the old file stays, and a file
+// at the limit is written and read again.
+TEST(DataFile, ASaveNeverWritesWhatTheReaderRefuses) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zorv.dat"));
+    WriteDataFile(ExampleData(), path);
+    const QByteArray old = zk::platform::ReadFileIfExists(path).value();
+    const TWszystkieDane big = FullData(false);
+    const qint64 size = DataFileBytes(big).size();
+    for (const qint64 limit : {size - 1, size}) {
+        SCOPED_TRACE(limit);
+        bool written = false;
+        try {
+            EXPECT_EQ(WriteDataFile(big, path, limit).size(), size);
+            written = true;
+        } catch (const EDataFileError& e) {
+            EXPECT_TRUE(e.Message().startsWith(
+                QStringLiteral("Nie można zapisać pliku \"%1\": zapisany plik miałby "
+                               "%2 bajtów, a program odczytuje pliki danych tylko do %3 "
+                               "bajtów")
+                    .arg(path)
+                    .arg(size)
+                    .arg(limit)))
+                << e.what();
+            EXPECT_EQ(zk::platform::ReadFileIfExists(path).value(), old);
+        }
+        EXPECT_EQ(written, limit >= size);
+        // The reader with the same limit takes exactly what the writer wrote.
+        EXPECT_NO_THROW(zk::platform::ReadFileIfExists(path, limit));
+    }
+}
+
+// A file cut short is damaged wherever the cut falls: the editor and zorvdat then refuse to take
+// what was read for the whole file. Files this program writes close every element, so a cut at
+// the very end after the list's end tag, or none, reads whole.
+TEST(DataFile, AFileCutShortIsDamagedWhereverItEnds) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zorv.dat"));
+    const QByteArray whole = DataFileBytes(FullData(false));
+    struct Case {
+        const char* name;
+        const char* at; // the cut falls this many bytes after the first occurrence of `at`
+        qsizetype offset;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"element name", "<DzialajGdyKompBl>", 5, true},
+        {"attribute name", "<Klawisz typ=", 10, true},
+        {"attribute value", "<Klawisz typ=\"", 14, true},
+        {"text", "<r_Path>", 10, true},
+        {"comment", "<!-- Key", 6, true},
+        {"end tag", "</Rozkazy>", 2, true},
+        {"configuration", "<Okienko>", 9, true},
+        {"between items", "</0>\r\n\t\t\t<1 typ=", 6, true},
+        {"between commands", "\t<1>", 0, true},
+        {"list end tag", "</Polecenia>", 5, true},
+        {"after the list", "</Polecenia>", 12, false},
+        {"whole", "</Polecenia>\r\n", 14, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype at = whole.indexOf(c.at);
+        ASSERT_GE(at, 0);
+        const QByteArray cut = whole.left(at + c.offset);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(cut);
+        f.close();
+        TWszystkieDane d, fromBytes;
+        EXPECT_EQ(ReadDataBytes(fromBytes, cut), !c.damaged);
+        try {
+            ReadDataFile(d, path);
+            EXPECT_FALSE(c.damaged) << "read as whole";
+            EXPECT_EQ(d, FullData(false));
+        } catch (const EDataFileDamaged& e) {
+            EXPECT_TRUE(c.damaged) << e.what();
+            EXPECT_EQ(e.Line(), cut.count('\n') + 1); // where the input ends
+            EXPECT_EQ(e.Commands(), d.Pol.size());
+            EXPECT_EQ(d, fromBytes);
+        }
+        EXPECT_EQ(CheckDataBytes(cut).isEmpty(), !c.damaged);
+    }
+}
+
+// An item's "typ" that is not a whole number, or whose name was damaged, would be read as type 0
+// and its fields dropped: the file is damaged at that command. A number outside the table and a
+// missing "typ" read as they always did.
+TEST(DataFile, ADamagedTypIsDamage) {
+    const QByteArray command = "<0><Klawisz typ=\"3\"><kom_Tekst>x</kom_Tekst></Klawisz><Rozkazy><0 "
+                               "typ=\"2\"><r_Path>C:\\a.exe</r_Path>"
+                               "</0></Rozkazy></0>";
+    struct Case {
+        const char* from;
+        const char* to;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"<0 typ=\"2\">", "<0 typ=\"2<\">", true},
+        {"<0 typ=\"2\">", "<0 t<yp=\"2\">", true},
+        {"<0 typ=\"2\">", "<0 typ=\"\">", true},
+        {"<0 typ=\"2\">", "<0 typ=\"2\" x=\"1\">", true},
+        {"typ=\"3\"", "typ=\"3x\"", true},
+        {"<Rozkazy>", "<Warunki><0 typ=\"<1\"/></Warunki><Rozkazy>", true},
+        {"<0 typ=\"2\">", "<0 TYP=\"2\">", false},
+        {"<0 typ=\"2\">", "<0 typ=\"40\">", false},
+        {"<0 typ=\"2\">", "<0>", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.to));
+        QByteArray one = command;
+        one.replace(c.from, c.to);
+        // The damaged command is the second of three, on the second line.
+        const QByteArray bytes = "<Polecenia>" + command + "\n" + one + "\n" + command + "</Polecenia>";
+        TWszystkieDane d;
+        EXPECT_EQ(ReadDataBytes(d, bytes), !c.damaged);
+        EXPECT_EQ(d.Pol.size(), c.damaged ? 2 : 3);
+        EXPECT_EQ(d.Pol[0].rozk[0].r_Path, "C:\\a.exe");
+        QStringList found;
+        for (const auto& issue : CheckDataBytes(bytes))
+            found << issue.Text();
+        EXPECT_EQ(found.join(u'\n').contains(QStringLiteral("the file is damaged here")), c.damaged)
+            << found.join(u'\n').toStdString();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zorv.dat"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        try {
+            ReadDataFile(d, path);
+            EXPECT_FALSE(c.damaged);
+        } catch (const EDataFileDamaged& e) {
+            EXPECT_TRUE(c.damaged);
+            EXPECT_EQ(e.Line(), 2);
+            EXPECT_EQ(e.Commands(), 2);
+        }
+    }
 }
 
 // Both reads of a file take each command as the parser completes it: they read what the whole

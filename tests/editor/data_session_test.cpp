@@ -166,6 +166,44 @@ TEST_F(DataSessionTest, ADamagedFileIsProtectedAndNamesWhereReadingStopped) {
     EXPECT_EQ(f.readAll(), bytes);
 }
 
+// A file cut short, or with a damaged typ, is damaged like any other: the editor says so, does not
+// replace it unasked, and when the user agrees it is kept among the backups first.
+TEST_F(DataSessionTest, AFileCutShortOrWithADamagedTypIsProtectedAndKept) {
+    TWszystkieDane full;
+    for (int i = 0; i < 3; ++i)
+        full.Pol.append(zk::model::NewCommand(tkProc));
+    const QByteArray whole = zk::datafile::DataFileBytes(full);
+    QByteArray badTyp = whole;
+    badTyp.replace("<Klawisz typ=\"2\">", "<Klawisz typ=\"2<\">");
+    for (const QByteArray& bytes : {whole.left(whole.indexOf("<Dzia", whole.indexOf("\t<2>")) + 5), badTyp}) {
+        {
+            QFile f(Dat());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        q.errors.clear();
+        DataSession session(ops, q, Zorv());
+        session.Load();
+        ASSERT_EQ(q.errors.size(), 1);
+        EXPECT_TRUE(q.errors[0].contains(QStringLiteral("jest uszkodzony: odczyt zatrzymał się w wierszu")))
+            << q.errors[0].toStdString();
+        EXPECT_TRUE(session.Protected());
+        ops.Load(full);
+        ops.SetModified();
+        q.yesNo = {false};
+        EXPECT_FALSE(session.Save());
+        EXPECT_EQ(FileBytes(), bytes);
+        q.yesNo = {true};
+        EXPECT_TRUE(session.Save());
+        EXPECT_EQ(FileBytes(), whole);
+        const auto backups = zk::datafile::ListBackups(Dat());
+        ASSERT_FALSE(backups.empty());
+        QFile kept(backups.front().path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes);
+    }
+}
+
 // A record whose path lost characters names another folder: nothing there is read or written.
 TEST_F(DataSessionTest, AMangledZorvPathIsNeitherReadNorWritten) {
     const QString mangled = dir.path() + QStringLiteral("/ab?cd/zorv.exe");

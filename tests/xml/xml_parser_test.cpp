@@ -369,6 +369,55 @@ TEST(XmlParser, NestingDeeperThanTheLimitFailsAtTheTagThatPassesIt) {
     EXPECT_EQ(open.Count(), 2);
 }
 
+// Input that ends inside an element still loads (the end tags are taken as read), but the document
+// tells where the input ended, so a reader can tell a cut copy from a whole one.
+TEST(XmlParser, InputEndingInsideAnElementIsToldApart) {
+    const struct {
+        const char* in;
+        int line; // LastOpenAtEndLine
+    } cases[] = {
+        {"<a>x</a>", 0},   {"<a/>\n", 0},          {"<a>x", 1},          {"<a>\n<b>\n</b>\n", 4},
+        {"<a>\n<Dzia", 2}, {"<a><b x=\"1\" y", 1}, {"<a><!-- uwaga", 1}, {"<a>x</", 0},
+        {"<a x=\"1", 0},   {"<a>\n</b>", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        TqxXML doc;
+        doc.LoadFromBuf(QByteArray(c.in));
+        EXPECT_EQ(doc.LastOpenAtEndLine(), c.line);
+    }
+    // The line counts in the decoded text, also for UTF-16 input.
+    TqxXML wide;
+    EXPECT_TRUE(wide.LoadFromString(QStringLiteral("<a>\n\n<b>"), true));
+    EXPECT_EQ(wide.LastOpenAtEndLine(), 3);
+}
+
+// Parser and writer count depth alike for every kind of node: a closed tag, a declaration, a
+// comment or a "<!" tag one level below the deepest element loads only as far as the writer
+// writes, so whatever a load leaves can be saved (also the input the fuzzer found).
+TEST(XmlParser, WhatALoadLeavesCanBeWritten) {
+    auto inside = [](int depth, const QByteArray& node) {
+        return QByteArray("<a>").repeated(depth) + node + QByteArray("</a>").repeated(depth);
+    };
+    for (const char* node : {"<b/>", "<?x?>", "<!-- c -->", "<!x>", "<b></b>", "<></>"}) {
+        SCOPED_TRACE(node);
+        TqxXML fits;
+        EXPECT_TRUE(fits.LoadFromBuf(inside(kMaxXMLDepth - 1, node)));
+        EXPECT_NO_THROW(fits.SaveToBytes());
+        TqxXML deep;
+        EXPECT_FALSE(deep.LoadFromBuf(inside(kMaxXMLDepth, node)));
+        EXPECT_TRUE(deep.LastErrorTooDeep());
+        EXPECT_EQ(deep.LastErrorOffset(), 3 * kMaxXMLDepth);
+        EXPECT_NO_THROW(deep.SaveToBytes());
+    }
+    QFile f(QStringLiteral(ZK_TEST_DATA_DIR "/findings/xml-loads-but-cannot-be-saved.bin"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray found = f.readAll().mid(1); // the fuzzer's first byte chose the settings
+    TqxXML doc;
+    doc.LoadFromBuf(found);
+    EXPECT_NO_THROW(doc.SaveToBytes());
+}
+
 // Short names and values are shared between documents and threads: a copy taken from a tree stays
 // valid after its document is gone, changing it leaves the tree alone, and documents read at the
 // same time in two threads come out whole (the sanitizer builds catch a dangling or racy text).

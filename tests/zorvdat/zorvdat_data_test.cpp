@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -165,6 +166,54 @@ TEST(ZorvdatData, NormalizeRefusesADamagedFileAndNothingBlocks) {
     }
 }
 
+// A damaged file, whatever the damage, is never taken for the whole: show prints what was read and
+// says where reading stopped (exit 1), normalize writes nothing.
+TEST(ZorvdatData, DamagedFilesAreSaidToBeDamaged) {
+    QTemporaryDir dir;
+    const QByteArray whole = zk::datafile::DataFileBytes(Sample());
+    QByteArray wrongEnd = whole;
+    wrongEnd.insert(wrongEnd.indexOf("\t<1>"), "</zly>\r\n");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int line;
+        int commands;
+    };
+    const Case cases[] = {
+        {"cut", whole.left(whole.indexOf("<DzialajGdyKompBl>", whole.indexOf("\t<1>")) + 5),
+         int(whole.left(whole.indexOf("<DzialajGdyKompBl>", whole.indexOf("\t<1>"))).count('\n')) + 1, 2},
+        {"wrong_end", wrongEnd, int(wrongEnd.left(wrongEnd.indexOf("</zly>")).count('\n')) + 1, 1},
+        {"typ",
+         "<Polecenia><0><Klawisz typ=\"3\"><kom_Tekst>x</kom_Tekst></Klawisz><Rozkazy><0\n"
+         "typ=\"2<\"><r_Path>C:\\a.exe</r_Path></0></Rozkazy></0></Polecenia>",
+         2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QString::fromLatin1(c.name) + ".dat");
+        Write(file, c.bytes);
+        Result r = Zorvdat({QStringLiteral("show"), file});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err,
+                  QStringLiteral("zorvdat: Plik \"%1\" jest uszkodzony: odczyt zatrzymał się w wierszu %2 "
+                                 "(odczytane polecenia: %3).\n")
+                      .arg(file)
+                      .arg(c.line)
+                      .arg(c.commands))
+            << r.err.toStdString();
+        EXPECT_EQ(
+            r.out.count(QRegularExpression(QStringLiteral("^\\S"), QRegularExpression::MultilineOption)),
+            c.commands)
+            << r.out.toStdString();
+        r = Zorvdat({QStringLiteral("normalize"), file, file});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(
+            r.err.contains(QStringLiteral("damaged at line %1, %2 commands").arg(c.line).arg(c.commands)))
+            << r.err.toStdString();
+        EXPECT_EQ(ReadAll(file), c.bytes);
+    }
+}
+
 // normalize keeps the version it replaces; backups lists it; restore brings it back (keeping the
 // version it replaces in turn).
 TEST(ZorvdatData, BackupsAndRestore) {
@@ -218,6 +267,30 @@ TEST(ZorvdatData, XmlDumpAndCopy) {
               dumpIn.section(u'\n', 1));
 }
 
+// xml copy replaces OUT only with a whole document: an input nested too deep gives what was read,
+// never an emptied OUT, and a FIFO as OUT is refused at once instead of blocking.
+TEST(ZorvdatData, XmlCopyReplacesItsOutputOnlyWhenWhole) {
+    QTemporaryDir dir;
+    const QString deep = dir.filePath(QStringLiteral("deep.xml"));
+    const QString out = dir.filePath(QStringLiteral("out.xml"));
+    Write(deep, "<r>" + QByteArray("<a>").repeated(2000) + "x" + QByteArray("</a>").repeated(2000) + "</r>");
+    Write(out, "<stary/>");
+    Result r = Zorvdat({QStringLiteral("xml"), QStringLiteral("copy"), deep, out, QStringLiteral("--ansi")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("parse error at line 1; copied what was read")))
+        << r.err.toStdString();
+    const QByteArray copied = ReadAll(out);
+    // The elements within the depth limit; the deepest of them is empty and, as always, not written.
+    EXPECT_EQ(copied.count("<a>"), 998) << copied.left(200).toStdString();
+    EXPECT_TRUE(copied.contains("</r>"));
+
+    const QString fifo = dir.filePath(QStringLiteral("fifo.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    r = Zorvdat({QStringLiteral("xml"), QStringLiteral("copy"), out, fifo});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("to nie jest zwykły plik"))) << r.err.toStdString();
+}
+
 TEST(ZorvdatData, UnusableArgumentsAndFiles) {
     QTemporaryDir dir;
     struct Case {
@@ -226,10 +299,11 @@ TEST(ZorvdatData, UnusableArgumentsAndFiles) {
     };
     const QString missing = dir.filePath(QStringLiteral("brak.dat"));
     const Case cases[] = {
-        {{QStringLiteral("show"), missing}, "brak.dat: no such file"},
-        {{QStringLiteral("check"), dir.path()}, "is a folder"},
+        {{QStringLiteral("show"), missing}, "brak.dat: nie ma takiego pliku ani folderu"},
+        {{QStringLiteral("check"), dir.path()}, "to jest folder, a nie plik"},
         {{QStringLiteral("normalize"), missing}, "normalize needs IN and OUT"},
-        {{QStringLiteral("normalize"), missing, missing}, "brak.dat: no such file"},
+        {{QStringLiteral("normalize"), missing, missing}, "brak.dat: nie ma takiego pliku ani folderu"},
+        {{QStringLiteral("restore"), missing, dir.path()}, "to jest folder, a nie plik"},
         {{QStringLiteral("xml"), QStringLiteral("dump")}, "xml dump needs one FILE"},
         {{QStringLiteral("xml"), QStringLiteral("copy"), missing, missing, QStringLiteral("--utf8")},
          "unknown option: --utf8"},

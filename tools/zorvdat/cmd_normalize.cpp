@@ -4,7 +4,6 @@
 
 #include "datafile/backups.h"
 #include "datafile/datafile.h"
-#include "datafile/datafile_check.h"
 
 namespace zorvdat {
 
@@ -21,12 +20,16 @@ int run(const QStringList& args) {
         return ExitUsage;
     TWszystkieDane data;
     // A damaged file is read only up to the damage: writing that would drop the rest.
-    if (!zk::datafile::ReadDataBytes(data, bytes) && bytes.size() >= 2 && !force)
-        return Fail(QStringLiteral("%1: damaged at line %2, %3 commands read before it; nothing written "
-                                   "(--force writes what was read)")
-                        .arg(files[0])
-                        .arg(zk::datafile::ParseErrorLine(bytes))
-                        .arg(data.Pol.size()));
+    try {
+        zk::datafile::ReadDataFileBytes(data, bytes, files[0]);
+    } catch (const zk::datafile::EDataFileDamaged& e) {
+        if (!force)
+            return Fail(QStringLiteral("%1: damaged at line %2, %3 commands read before it; nothing written "
+                                       "(--force writes what was read)")
+                            .arg(files[0])
+                            .arg(e.Line())
+                            .arg(e.Commands()));
+    }
     try {
         KeepBackupUnless(noBackup, files[1]);
         zk::datafile::WriteDataFile(data, files[1]);

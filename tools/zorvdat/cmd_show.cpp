@@ -17,7 +17,13 @@ int run(const QStringList& args) {
     if (!ReadInput(path, bytes))
         return ExitUsage;
     TWszystkieDane data;
-    zk::datafile::ReadDataBytes(data, bytes); // like the editor: whatever could be read
+    try {
+        zk::datafile::ReadDataFileBytes(data, bytes, path);
+    } catch (const zk::datafile::EDataFileDamaged& e) {
+        // What was read is shown, but not as if it were the whole file.
+        Print(zk::model::TreeText(data));
+        return Fail(e.Message());
+    }
     Print(zk::model::TreeText(data));
     return ExitOk;
 }
@@ -30,7 +36,8 @@ extern const Command command_show = {
     "Prints the commands of a data file, one line per item: each command, then its conditions and\n"
     "actions indented by two blanks, each as its type name and \"[\" summary \"]\", the texts of the\n"
     "editor's tree. Line breaks inside a text are shown as blanks. Without FILE: the zorv.dat the\n"
-    "editor would open (beside the running Zorv, else beside zorvdat).\n",
+    "editor would open (beside the running Zorv, else beside zorvdat). A damaged file prints what\n"
+    "was read before the damage, then says where reading stopped (exit 1).\n",
     run};
 
 } // namespace zorvdat

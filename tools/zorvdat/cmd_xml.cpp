@@ -3,6 +3,7 @@
 #include "datafile_io.h"
 
 #include "datafile/datafile_check.h"
+#include "platform/atomic_file.h"
 #include "xml/xml_document.h"
 
 #include <vector>
@@ -124,10 +125,14 @@ int runCopy(const QStringList& args) {
     const bool ok = doc.LoadFromBuf(bytes);
     if (unicode >= 0)
         doc.SetUnicode(unicode == 1);
+    // Built whole first, then put in place atomically: a failure leaves OUT as it was, and a FIFO
+    // or device as OUT is refused instead of blocking.
     try {
-        doc.SaveToFile(files[1]);
+        zk::platform::WriteFileAtomically(files[1], doc.SaveToBytes());
     } catch (const zk::xml::EqxXMLError& e) {
         return Fail(QStringLiteral("%1: cannot write: %2").arg(files[1], QString::fromUtf8(e.what())));
+    } catch (const zk::platform::EFileError& e) {
+        return Fail(QStringLiteral("%1: cannot write: %2").arg(files[1], e.Reason()));
     }
     if (!ok)
         return Fail(QStringLiteral("%1: parse error at line %2; copied what was read")
@@ -151,8 +156,9 @@ extern const Command command_xml_copy = {
     "xml copy", "load and save a file with the XML library",
     "usage: zorvdat xml copy IN OUT [--ansi|--utf16]\n"
     "Loads IN and saves it to OUT with the library's default settings: UTF-16 with a byte-order\n"
-    "mark, or single-byte Windows-1250 text with --ansi. Exit status 1 after a parse error (what\n"
-    "was read is saved), 2 when IN cannot be read.\n",
+    "mark, or single-byte Windows-1250 text with --ansi. OUT is replaced only by a whole document\n"
+    "(a regular file or nothing: a folder, FIFO or device is refused). Exit status 1 after a parse\n"
+    "error (what was read is saved) or when OUT cannot be written, 2 when IN cannot be read.\n",
     runCopy};
 
 } // namespace zorvdat

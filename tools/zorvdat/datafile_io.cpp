@@ -20,12 +20,11 @@ bool ReadInput(const QString& path, QByteArray& bytes) {
     try {
         content = zk::platform::ReadFileIfExists(path);
     } catch (const zk::platform::EFileError& e) {
-        Fail(e.ErrorCode() == EISDIR ? QStringLiteral("%1: is a folder").arg(path)
-                                     : QStringLiteral("%1: %2").arg(path, e.Reason()));
+        Fail(QStringLiteral("%1: %2").arg(path, e.Reason())); // in Polish, like every other reason
         return false;
     }
     if (!content) {
-        Fail(QStringLiteral("%1: no such file").arg(path));
+        Fail(QStringLiteral("%1: %2").arg(path, zk::platform::SystemErrorText(ENOENT)));
         return false;
     }
     bytes = std::move(*content);

@@ -22,7 +22,7 @@ void printGeneralHelp() {
                            "  --version     show the version and exit\n"
                            "\nexit status:\n"
                            "  0  success\n"
-                           "  1  failure: a file that cannot be written, a damaged file (normalize, xml),\n"
+                           "  1  failure: a file that cannot be written, a damaged file (show, normalize, xml),\n"
                            "     problems found (check), a message that could not be delivered (reload)\n"
                            "  2  unusable arguments, or an input file that cannot be read\n"
                            "  3  Zorv is not running (status, reload)\n");
