@@ -19,6 +19,8 @@
 #include "model/summaries.h"
 
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -414,6 +416,56 @@ TEST_F(PropertyPagesTest, ATextOutsideTheCodePageIsPointedOut) {
         EXPECT_EQ(warning->isVisibleTo(W_("pc")), shown) << text.toStdString();
     }
     EXPECT_EQ(warning->text(), QStringLiteral("Znaki spoza strony kodowej Windows-1250 zostaną zapisane jako \"?\"."));
+}
+
+// No edit cuts a text: one loaded from the file survives a change of another control of its page
+// (the write-all rule stores every control), and a long paste is stored whole.
+TEST_F(PropertyPagesTest, LongTextsAreShownAndStoredWhole) {
+    const QString loaded = QString(40000, QChar(u'x')) + QStringLiteral("koniec");
+    const QString pasted = QString(100000, QChar(u'y')) + QStringLiteral("koniec");
+    TWszystkieDane data;
+    TPolecenie p = zk::model::NewCommand(tkKey);
+    p.rozk = {zk::model::NewAction(trWriteOnScreen), zk::model::NewAction(trSetVar), zk::model::NewAction(trRun)};
+    p.rozk[0].wos_Tekst = loaded;
+    p.rozk[1].sv_Nazwa = loaded;
+    data.Pol = {p};
+    const QString source = dir.path() + QStringLiteral("/inny.dat");
+    zk::datafile::WriteDataFile(data, source);
+    TWszystkieDane read;
+    zk::datafile::ReadDataFile(read, source);
+    ASSERT_EQ(read.Pol[0].rozk[0].wos_Tekst, loaded);
+    Load(read);
+    form->show();
+
+    // Another control of the page changes: the text edit's content is stored with it.
+    Select(ActionItem(0, 0));
+    EXPECT_EQ(W_<QLineEdit>("e_wos_Tekst")->text(), loaded);
+    TUstOkienka ust;
+    ust.CzasWysw = 9;
+    d.placement = ust;
+    QTest::mouseClick(W_<QPushButton>("bb_wos_EdytujUst"), Qt::LeftButton);
+    ASSERT_EQ(Dane().Pol[0].rozk[0].wos_Ust.CzasWysw, 9);
+    Select(ActionItem(0, 1));
+    W_<QLineEdit>("e_sv_Wart")->setText(QStringLiteral("3"));
+    ASSERT_EQ(Dane().Pol[0].rozk[1].sv_Wart, 3);
+    // A paste into an empty edit.
+    Select(ActionItem(0, 2));
+    auto* run = W_<QLineEdit>("e_r_Run");
+    run->clear();
+    QGuiApplication::clipboard()->setText(pasted);
+    run->paste();
+    EXPECT_EQ(Dane().Pol[0].rozk[2].r_Path, pasted);
+
+    QTest::mouseClick(W_("tb_aZapisz"), Qt::LeftButton);
+    EXPECT_FALSE(Ops().Zmod());
+    TWszystkieDane saved;
+    zk::datafile::ReadDataFile(saved, dir.path() + QStringLiteral("/zorv.dat"));
+    ASSERT_EQ(saved.Pol.size(), 1);
+    ASSERT_EQ(saved.Pol[0].rozk.size(), 3);
+    EXPECT_EQ(saved.Pol[0].rozk[0].wos_Tekst, loaded);
+    EXPECT_EQ(saved.Pol[0].rozk[0].wos_Ust.CzasWysw, 9);
+    EXPECT_EQ(saved.Pol[0].rozk[1].sv_Nazwa, loaded);
+    EXPECT_EQ(saved.Pol[0].rozk[2].r_Path, pasted);
 }
 
 TEST_F(PropertyPagesTest, NumericEditsSpinsAndTheWriteAllRule) {

@@ -78,6 +78,10 @@ void SetEnabledLook(QWidget* w, bool enabled) {
     w->setPalette(pal);
 }
 
+// An edit holds a text of any length the file holds (Qt's default would cut it at 32,767
+// characters, and the write-all rule would store it cut).
+constexpr int kNoTextLimit = std::numeric_limits<int>::max();
+
 template <class W> W* As(QWidget* w) {
     return qobject_cast<W*>(w);
 }
@@ -200,6 +204,7 @@ QWidget* PropertyPages::BuildControl(const CtlDef& def, QWidget* page, int pageI
         auto* c = new QComboBox(page);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        c->lineEdit()->setMaxLength(kNoTextLimit);
         connect(c, &QComboBox::editTextChanged, this, changed);
         addCaption(c);
         layout->addWidget(c);
@@ -209,6 +214,7 @@ QWidget* PropertyPages::BuildControl(const CtlDef& def, QWidget* page, int pageI
     case Ctl::Edit:
     case Ctl::NumEdit: {
         auto* e = new QLineEdit(page);
+        e->setMaxLength(kNoTextLimit);
         connect(e, &QLineEdit::textChanged, this, changed);
         addCaption(e);
         layout->addWidget(e);
