@@ -468,6 +468,40 @@ TEST_F(PropertyPagesTest, LongTextsAreShownAndStoredWhole) {
     EXPECT_EQ(saved.Pol[0].rozk[2].r_Path, pasted);
 }
 
+// A text too long to lay out in a line is shown in part, read-only, with a note, and stays whole
+// when another control of its page changes; a shorter one makes the edit editable again.
+TEST_F(PropertyPagesTest, ATextTooLongToEditStaysWhole) {
+    const QString huge = QString(PropertyPages::kLongTextChars, QChar(u'z')) + QStringLiteral("koniec");
+    TWszystkieDane data;
+    TPolecenie p = zk::model::NewCommand(tkKey);
+    p.rozk = {zk::model::NewAction(trWriteOnScreen), zk::model::NewAction(trWriteOnScreen)};
+    p.rozk[0].wos_Tekst = huge;
+    p.rozk[1].wos_Tekst = QStringLiteral("krótki");
+    data.Pol = {p};
+    Load(data);
+    form->show();
+    Select(ActionItem(0, 0));
+    auto* edit = W_<QLineEdit>("e_wos_Tekst");
+    auto* note = W_<QLabel>("dlugi_e_wos_Tekst");
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_TRUE(huge.startsWith(edit->text().chopped(1))) << edit->text().size();
+    EXPECT_TRUE(note->isVisibleTo(W_("pc")));
+    EXPECT_TRUE(note->text().contains(QString::number(huge.size()))) << note->text().toStdString();
+    TUstOkienka ust;
+    ust.CzasWysw = 4;
+    d.placement = ust;
+    QTest::mouseClick(W_<QPushButton>("bb_wos_EdytujUst"), Qt::LeftButton);
+    EXPECT_EQ(Dane().Pol[0].rozk[0].wos_Ust.CzasWysw, 4);
+    EXPECT_EQ(Dane().Pol[0].rozk[0].wos_Tekst, huge);
+
+    Select(ActionItem(0, 1));
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_FALSE(note->isVisibleTo(W_("pc")));
+    EXPECT_EQ(edit->text(), QStringLiteral("krótki"));
+    edit->setText(QStringLiteral("inny"));
+    EXPECT_EQ(Dane().Pol[0].rozk[1].wos_Tekst, QStringLiteral("inny"));
+}
+
 TEST_F(PropertyPagesTest, NumericEditsSpinsAndTheWriteAllRule) {
     TWszystkieDane data = EveryType();
     data.Pol[0].war[twIfVar].iv_Wart = 5;

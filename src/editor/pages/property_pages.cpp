@@ -86,6 +86,31 @@ template <class W> W* As(QWidget* w) {
     return qobject_cast<W*>(w);
 }
 
+// Shows a field's text in its edit: whole and editable, or, beyond kLongTextChars, its start,
+// read-only, with the note saying so.
+void ShowText(QLineEdit* edit, const QString& text) {
+    auto* note = edit->parentWidget()->findChild<QLabel*>(QStringLiteral("dlugi_") + edit->objectName());
+    const bool isLong = text.size() > PropertyPages::kLongTextChars;
+    if (note) {
+        note->setVisible(isLong);
+        if (isLong)
+            note->setText(QStringLiteral("Ten tekst ma %1 znaków i jest za długi, by go tu edytować: widać jego "
+                                         "początek, a zapisany zostanie cały, bez zmian.")
+                              .arg(text.size()));
+    }
+    edit->setReadOnly(isLong);
+    if (!isLong) {
+        if (edit->text() != text)
+            edit->setText(text);
+        return;
+    }
+    qsizetype n = 1000;
+    if (text[n - 1].isHighSurrogate())
+        --n;
+    edit->setText(text.left(n) + QChar(0x2026));
+    edit->setCursorPosition(0);
+}
+
 QButtonGroup* RadioGroupOf(QWidget* box) {
     return box ? box->findChild<QButtonGroup*>() : nullptr;
 }
@@ -228,6 +253,12 @@ QWidget* PropertyPages::BuildControl(const CtlDef& def, QWidget* page, int pageI
             layout->addWidget(warning);
             connect(e, &QLineEdit::textChanged, warning,
                     [warning](const QString& text) { warning->setVisible(!zk::platform::FitsAnsi(text)); });
+            QLabel* longNote = new QLabel(page);
+            longNote->setObjectName(QStringLiteral("dlugi_") + name);
+            longNote->setWordWrap(true);
+            longNote->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
+            longNote->hide();
+            layout->addWidget(longNote);
         }
         w = e;
         break;
@@ -343,8 +374,8 @@ template <class R> void PropertyPages::Show(const PageDef& page, const R& r) {
             }
             break;
         case Ctl::Edit:
-            if (f && As<QLineEdit>(w)->text() != f->getText(r))
-                As<QLineEdit>(w)->setText(f->getText(r));
+            if (f)
+                ShowText(As<QLineEdit>(w), f->getText(r));
             break;
         case Ctl::NumEdit:
             if (f)
@@ -416,7 +447,8 @@ template <class R> void PropertyPages::Store(const PageDef& page, R& r) {
             break;
         }
         case Ctl::Edit:
-            f->setText(r, As<QLineEdit>(w)->text());
+            if (!As<QLineEdit>(w)->isReadOnly()) // a long text shown in part stays as it is
+                f->setText(r, As<QLineEdit>(w)->text());
             break;
         case Ctl::NumEdit: {
             bool ok = false;
