@@ -251,7 +251,8 @@ void BM_PasteCommand(benchmark::State& state) {
 }
 
 // The clipboard text of a fragment of about `mb` MB: arg 1 = 0, commands like those of the file
-// (about 1 KB each); 1, one action whose path is the whole text.
+// (about 1 KB each); 1, one action whose path is the whole text; 2, one action whose variable
+// name is the whole text (shown in an editable list).
 QString FragmentOfSize(int mb, int shape) {
     zk::datafile::Fragment f;
     if (shape == 0) {
@@ -261,8 +262,8 @@ QString FragmentOfSize(int mb, int shape) {
     } else {
         f.kind = zk::datafile::Fragment::Actions;
         TRozkaz r;
-        r.typ = trRun;
-        r.r_Path = QString(qsizetype(mb) * 1024 * 1024, QChar(u'x'));
+        r.typ = shape == 1 ? trRun : trSetVar;
+        (shape == 1 ? r.r_Path : r.sv_Nazwa) = QString(qsizetype(mb) * 1024 * 1024, QChar(u'x'));
         f.actions = {r};
     }
     return zk::datafile::FragmentText(f);
@@ -371,7 +372,14 @@ BENCHMARK(BM_StartWindow)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRedoStep)->Args({100, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteCommand)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PasteText)->Args({1, 0})->Args({10, 0})->Args({1, 1})->Args({10, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteText)
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->Args({1, 1})
+    ->Args({10, 1})
+    ->Args({1, 2})
+    ->Args({10, 2})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystroke)
     ->Args({100, 0})
     ->Args({10000, 0})

@@ -474,9 +474,11 @@ TEST_F(PropertyPagesTest, ATextTooLongToEditStaysWhole) {
     const QString huge = QString(PropertyPages::kLongTextChars, QChar(u'z')) + QStringLiteral("koniec");
     TWszystkieDane data;
     TPolecenie p = zk::model::NewCommand(tkKey);
-    p.rozk = {zk::model::NewAction(trWriteOnScreen), zk::model::NewAction(trWriteOnScreen)};
+    p.rozk = {zk::model::NewAction(trWriteOnScreen), zk::model::NewAction(trWriteOnScreen),
+              zk::model::NewAction(trSetVar)};
     p.rozk[0].wos_Tekst = huge;
     p.rozk[1].wos_Tekst = QStringLiteral("krótki");
+    p.rozk[2].sv_Nazwa = huge;
     data.Pol = {p};
     Load(data);
     form->show();
@@ -500,6 +502,16 @@ TEST_F(PropertyPagesTest, ATextTooLongToEditStaysWhole) {
     EXPECT_EQ(edit->text(), QStringLiteral("krótki"));
     edit->setText(QStringLiteral("inny"));
     EXPECT_EQ(Dane().Pol[0].rozk[1].wos_Tekst, QStringLiteral("inny"));
+
+    // The same for a name in an editable list, which does not offer it as an entry either.
+    Select(ActionItem(0, 2));
+    auto* name = W_<QComboBox>("cb_sv_Nazwa");
+    EXPECT_TRUE(name->lineEdit()->isReadOnly());
+    EXPECT_TRUE(W_<QLabel>("dlugi_cb_sv_Nazwa")->isVisibleTo(W_("pc")));
+    EXPECT_EQ(name->findText(huge), -1);
+    W_<QLineEdit>("e_sv_Wart")->setText(QStringLiteral("5"));
+    EXPECT_EQ(Dane().Pol[0].rozk[2].sv_Wart, 5);
+    EXPECT_EQ(Dane().Pol[0].rozk[2].sv_Nazwa, huge);
 }
 
 TEST_F(PropertyPagesTest, NumericEditsSpinsAndTheWriteAllRule) {

@@ -86,10 +86,21 @@ template <class W> W* As(QWidget* w) {
     return qobject_cast<W*>(w);
 }
 
+// The note under a text control saying that its text is shown only in part.
+QLabel* AddLongTextNote(QVBoxLayout* layout, QWidget* page, const QString& name) {
+    auto* note = new QLabel(page);
+    note->setObjectName(QStringLiteral("dlugi_") + name);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
+    note->hide();
+    layout->addWidget(note);
+    return note;
+}
+
 // Shows a field's text in its edit: whole and editable, or, beyond kLongTextChars, its start,
-// read-only, with the note saying so.
-void ShowText(QLineEdit* edit, const QString& text) {
-    auto* note = edit->parentWidget()->findChild<QLabel*>(QStringLiteral("dlugi_") + edit->objectName());
+// read-only, with the note (named after `control`) saying so.
+void ShowText(QWidget* control, QLineEdit* edit, const QString& text) {
+    auto* note = control->parentWidget()->findChild<QLabel*>(QStringLiteral("dlugi_") + control->objectName());
     const bool isLong = text.size() > PropertyPages::kLongTextChars;
     if (note) {
         note->setVisible(isLong);
@@ -233,6 +244,7 @@ QWidget* PropertyPages::BuildControl(const CtlDef& def, QWidget* page, int pageI
         connect(c, &QComboBox::editTextChanged, this, changed);
         addCaption(c);
         layout->addWidget(c);
+        AddLongTextNote(layout, page, name);
         w = c;
         break;
     }
@@ -253,12 +265,7 @@ QWidget* PropertyPages::BuildControl(const CtlDef& def, QWidget* page, int pageI
             layout->addWidget(warning);
             connect(e, &QLineEdit::textChanged, warning,
                     [warning](const QString& text) { warning->setVisible(!zk::platform::FitsAnsi(text)); });
-            QLabel* longNote = new QLabel(page);
-            longNote->setObjectName(QStringLiteral("dlugi_") + name);
-            longNote->setWordWrap(true);
-            longNote->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
-            longNote->hide();
-            layout->addWidget(longNote);
+            AddLongTextNote(layout, page, name);
         }
         w = e;
         break;
@@ -375,7 +382,7 @@ template <class R> void PropertyPages::Show(const PageDef& page, const R& r) {
             break;
         case Ctl::Edit:
             if (f)
-                ShowText(As<QLineEdit>(w), f->getText(r));
+                ShowText(w, As<QLineEdit>(w), f->getText(r));
             break;
         case Ctl::NumEdit:
             if (f)
@@ -388,11 +395,12 @@ template <class R> void PropertyPages::Show(const PageDef& page, const R& r) {
         case Ctl::NameCombo:
             if (f) {
                 auto* c = As<QComboBox>(w);
+                const QString text = f->getText(r);
                 if (def.fill == Fill::Procedures)
                     FillProcedureNames(c, FOps.Dane());
                 if (def.fill == Fill::Variables)
-                    FillVariableNames(c, FOps.Dane(), f->getText(r));
-                c->setEditText(f->getText(r));
+                    FillVariableNames(c, FOps.Dane(), text.size() > kLongTextChars ? QString() : text);
+                ShowText(w, c->lineEdit(), text);
             }
             break;
         case Ctl::Drive:
@@ -461,7 +469,8 @@ template <class R> void PropertyPages::Store(const PageDef& page, R& r) {
             f->set(r, std::clamp<qint64>(As<QSpinBox>(w)->value(), def.lo, def.hi));
             break;
         case Ctl::NameCombo:
-            f->setText(r, As<QComboBox>(w)->currentText());
+            if (!As<QComboBox>(w)->lineEdit()->isReadOnly()) // a long text shown in part stays as it is
+                f->setText(r, As<QComboBox>(w)->currentText());
             break;
         case Ctl::Drive:
             f->set(r, DriveFromList(As<QComboBox>(w)).unicode());
@@ -644,8 +653,9 @@ void PropertyPages::Clicked(int pageIndex, int ctlIndex) {
 
 void PropertyPages::FillProcedureNames(QComboBox* combo, const TWszystkieDane& dane) {
     QStringList names;
+    // A name too long to edit is no entry either (a list measures its entries).
     for (const TPolecenie& p : dane.Pol)
-        if (p.kl.typ == tkProc)
+        if (p.kl.typ == tkProc && p.kl.p_Nazwa.size() <= kLongTextChars)
             names << p.kl.p_Nazwa;
     const QString text = combo->currentText();
     const QSignalBlocker block(combo);
@@ -658,7 +668,7 @@ void PropertyPages::FillVariableNames(QComboBox* combo, const TWszystkieDane& da
     QStringList names;
     std::unordered_set<QString> seen; // names folded to one letter case
     auto add = [&](const QString& name) {
-        if (seen.insert(name.toCaseFolded()).second)
+        if (name.size() <= kLongTextChars && seen.insert(name.toCaseFolded()).second)
             names << name;
     };
     for (const TPolecenie& p : dane.Pol) {
