@@ -416,6 +416,16 @@ TEST_F(PropertyPagesTest, ATextOutsideTheCodePageIsPointedOut) {
         EXPECT_EQ(warning->isVisibleTo(W_("pc")), shown) << text.toStdString();
     }
     EXPECT_EQ(warning->text(), QStringLiteral("Znaki spoza strony kodowej Windows-1250 zostaną zapisane jako \"?\"."));
+    // The names typed into the editable lists too.
+    Select(ActionItem(0, trSetVar));
+    auto* name = W_<QComboBox>("cb_sv_Nazwa");
+    auto* nameWarning = W_<QLabel>("uwaga_cb_sv_Nazwa");
+    for (const auto& [text, shown] : {std::pair{QStringLiteral("licznik"), false},
+                                      std::pair{QString(QChar(0xFEFF)) + QStringLiteral("licznik"), true},
+                                      std::pair{QStringLiteral("żółw"), false}}) {
+        name->setEditText(text);
+        EXPECT_EQ(nameWarning->isVisibleTo(W_("pc")), shown) << text.toStdString();
+    }
 }
 
 // No edit cuts a text: one loaded from the file survives a change of another control of its page

@@ -86,6 +86,19 @@ template <class W> W* As(QWidget* w) {
     return qobject_cast<W*>(w);
 }
 
+// zorv.dat holds text in the ANSI code page: the warning under a text control says so before a
+// character is lost.
+void AddUnstorableWarning(QVBoxLayout* layout, QWidget* page, const QString& name, QLineEdit* edit) {
+    auto* warning = new QLabel(kUnstorableWarning, page);
+    warning->setObjectName(QStringLiteral("uwaga_") + name);
+    warning->setWordWrap(true);
+    warning->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    warning->hide();
+    layout->addWidget(warning);
+    QObject::connect(edit, &QLineEdit::textChanged, warning,
+                     [warning](const QString& text) { warning->setVisible(!zk::platform::FitsAnsi(text)); });
+}
+
 // The note under a text control saying that its text is shown only in part.
 QLabel* AddLongTextNote(QVBoxLayout* layout, QWidget* page, const QString& name) {
     auto* note = new QLabel(page);
@@ -244,6 +257,7 @@ QWidget* PropertyPages::BuildControl(const CtlDef& def, QWidget* page, int pageI
         connect(c, &QComboBox::editTextChanged, this, changed);
         addCaption(c);
         layout->addWidget(c);
+        AddUnstorableWarning(layout, page, name, c->lineEdit());
         AddLongTextNote(layout, page, name);
         w = c;
         break;
@@ -256,15 +270,7 @@ QWidget* PropertyPages::BuildControl(const CtlDef& def, QWidget* page, int pageI
         addCaption(e);
         layout->addWidget(e);
         if (def.kind == Ctl::Edit) {
-            // zorv.dat holds text in the ANSI code page: say so before a character is lost.
-            QLabel* warning = new QLabel(kUnstorableWarning, page);
-            warning->setObjectName(QStringLiteral("uwaga_") + name);
-            warning->setWordWrap(true);
-            warning->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
-            warning->hide();
-            layout->addWidget(warning);
-            connect(e, &QLineEdit::textChanged, warning,
-                    [warning](const QString& text) { warning->setVisible(!zk::platform::FitsAnsi(text)); });
+            AddUnstorableWarning(layout, page, name, e);
             AddLongTextNote(layout, page, name);
         }
         w = e;
