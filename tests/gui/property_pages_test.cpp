@@ -13,6 +13,7 @@
 #include "editor/pages/konf_tab.h"
 #include "editor/pages/page_table.h"
 #include "editor/pages/property_pages.h"
+#include "editor/tree_model.h"
 #include "model/catalogs.h"
 #include "model/field_table.h"
 #include "model/rules.h"
@@ -476,6 +477,29 @@ TEST_F(PropertyPagesTest, LongTextsAreShownAndStoredWhole) {
     EXPECT_EQ(saved.Pol[0].rozk[0].wos_Ust.CzasWysw, 9);
     EXPECT_EQ(saved.Pol[0].rozk[1].sv_Nazwa, loaded);
     EXPECT_EQ(saved.Pol[0].rozk[2].r_Path, pasted);
+}
+
+// After a save that wrote "?" for what the code page lacks, the page and the tree show what the
+// file holds.
+TEST_F(PropertyPagesTest, AfterALossySaveThePageAndTheTreeShowWhatTheFileHolds) {
+    TWszystkieDane data;
+    TPolecenie p = zk::model::NewCommand(tkKey);
+    p.rozk = {zk::model::NewAction(trWriteOnScreen)};
+    data.Pol = {p};
+    Load(data);
+    form->show();
+    Select(ActionItem(0, 0));
+    auto* edit = W_<QLineEdit>("e_wos_Tekst");
+    edit->setText(QStringLiteral("Hej ") + QString::fromUcs4(U"\U0001F600"));
+    q.yesNo = {true};
+    QTest::mouseClick(W_("tb_aZapisz"), Qt::LeftButton);
+    ASSERT_EQ(q.asked.size(), 1);
+    EXPECT_TRUE(q.asked[0].contains(QStringLiteral("Polecenie 1, rozkaz 1 (WriteOnScreen): Tekst do napisania")))
+        << q.asked[0].toStdString();
+    EXPECT_FALSE(Ops().Zmod());
+    EXPECT_EQ(edit->text(), QStringLiteral("Hej ?"));
+    EXPECT_TRUE(form->Model()->ItemSummary(ActionItem(0, 0)).contains(QStringLiteral("Hej ?")));
+    EXPECT_EQ(Ops().Current(), ActionItem(0, 0));
 }
 
 // A text too long to lay out in a line is shown in part, read-only, with a note, and stays whole
