@@ -250,6 +250,45 @@ void BM_PasteCommand(benchmark::State& state) {
         state.SkipWithError("the pastes were not undone");
 }
 
+// The clipboard text of a fragment of about `mb` MB: arg 1 = 0, commands like those of the file
+// (about 1 KB each); 1, one action whose path is the whole text; 2, one action whose variable
+// name is the whole text (shown in an editable list).
+QString FragmentOfSize(int mb, int shape) {
+    zk::datafile::Fragment f;
+    if (shape == 0) {
+        const TWszystkieDane d = MakeData(1);
+        const qsizetype one = zk::datafile::FragmentText({zk::datafile::Fragment::Commands, d.Pol, {}, {}}).size();
+        f.commands = MakeData(int(qsizetype(mb) * 1024 * 1024 / one)).Pol;
+    } else {
+        f.kind = zk::datafile::Fragment::Actions;
+        TRozkaz r;
+        r.typ = shape == 1 ? trRun : trSetVar;
+        (shape == 1 ? r.r_Path : r.sv_Nazwa) = QString(qsizetype(mb) * 1024 * 1024, QChar(u'x'));
+        f.actions = {r};
+    }
+    return zk::datafile::FragmentText(f);
+}
+
+// A paste of a fragment's text into a window of 100 commands (args: MB, shape as above): reading
+// the text, inserting, rebuilding, selecting and painting.
+void BM_PasteText(benchmark::State& state) {
+    ShownWindow window(100);
+    TMainForm& form = window.form;
+    const QString text = FragmentOfSize(int(state.range(0)), int(state.range(1)));
+    state.counters["chars"] = double(text.size());
+    form.Ops().SelectNode(ActionItem(50, 0));
+    Paint(form);
+    for (auto _ : state) {
+        if (!form.Ops().PasteText(text))
+            state.SkipWithError("the paste was refused");
+        Paint(form);
+        state.PauseTiming();
+        form.Ops().Undo();
+        form.Ops().SelectNode(ActionItem(50, 0));
+        state.ResumeTiming();
+    }
+}
+
 // One keystroke in the search field: the filter over every command, the tree rebuilt with the
 // current item kept, painted. Arg 1 = 0: the texts of the commands are known from the previous
 // keystroke; 1: a command was inserted at the top just before, so every index moved.
@@ -333,6 +372,14 @@ BENCHMARK(BM_StartWindow)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRedoStep)->Args({100, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteCommand)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteText)
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->Args({1, 1})
+    ->Args({10, 1})
+    ->Args({1, 2})
+    ->Args({10, 2})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystroke)
     ->Args({100, 0})
     ->Args({10000, 0})

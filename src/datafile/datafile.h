@@ -68,9 +68,25 @@ std::optional<QByteArray> ReadDataFile(TWszystkieDane& data, const QString& file
 void ReadDataFile(TWszystkieDane& data, const QString& filePath,
                   const std::function<void(const QByteArray&)>& seen);
 
-// The texts a save would change: every text field holding a character the ANSI code page lacks
-// (written as "?"), one line each, e.g. "Polecenie 3, rozkaz 1 (Run): r_Path".
+// A text or character field holding a character the ANSI code page lacks (written as "?").
+struct UnstorableField {
+    enum Part : uint8_t { Config, Trigger, Condition, Action };
+    int command = -1; // the command's index; -1 for the configuration
+    Part part = Config;
+    int index = 0; // the condition's or action's index in its command
+    int typ = 0;   // the item's type
+    const char* field = ""; // the field's element name
+    // The item, e.g. "Polecenie 3, rozkaz 1 (Run)", or "Konfiguracja".
+    QString Item() const;
+};
+// The fields a save would change, in the order of the file.
+QList<UnstorableField> FieldsOutsideCodePage(const TWszystkieDane& data);
+// The same, one line each, e.g. "Polecenie 3, rozkaz 1 (Run): r_Path".
 QStringList TextsOutsideCodePage(const TWszystkieDane& data);
+// Replaces every text and character of the record that the file cannot hold by what the file
+// holds instead ("?"), so that memory matches the saved file; true when something changed.
+bool ToStoredForm(TPolecenie& pol);
+bool ToStoredForm(TKonfiguracja& konf);
 
 // The document of the data, ready to save (single-byte output).
 std::unique_ptr<zk::xml::TqxXML> BuildDataDocument(const TWszystkieDane& data);

@@ -12,6 +12,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 namespace zk::datafile {
 
 using namespace zk::model;
@@ -19,6 +21,20 @@ using zk::xml::TqxXML;
 using zk::xml::TqxXMLNode;
 
 namespace {
+
+// The text a field is written as: a text, or a character (0, never set, as its fallback).
+template <typename R> std::optional<QString> WrittenText(const TField<R>& f, const R& record) {
+    switch (f.kind) {
+    case TFieldKind::String:
+        return f.getText(record);
+    case TFieldKind::Char: {
+        const qint64 c = f.get(record);
+        return QString(QChar(char16_t(c != 0 ? c : f.fallback)));
+    }
+    default:
+        return std::nullopt;
+    }
+}
 
 // The comment naming an item's type; an unknown type has no name and gets no comment.
 void TypeComment(TqxXMLNode* item, const QString& typeName) {
@@ -44,13 +60,11 @@ template <typename R> void WriteFields(TqxXMLNode* node, std::span<const TField<
         case TFieldKind::Bool:
             node->Append(name, f.get(r) != 0);
             break;
-        case TFieldKind::Char: {
+        case TFieldKind::Char:
             // A character never set (0) is written as what a missing one reads as: a NUL has no
             // place in a text file.
-            const qint64 c = f.get(r);
-            node->Append(name, QString(QChar(char16_t(c != 0 ? c : f.fallback))));
+            node->Append(name, *WrittenText(f, r));
             break;
-        }
         case TFieldKind::Integer:
         case TFieldKind::Cardinal:
         case TFieldKind::Enum:
@@ -105,32 +119,92 @@ std::string SaveErrorText(const QString& path, const QString& reason) {
 
 namespace {
 template <typename R, typename Fields>
-void CollectUnstorable(QStringList& out, const QString& where, const R& record, const Fields& fields) {
-    for (const auto& f : fields)
-        if (f.kind == zk::model::TFieldKind::String && !zk::platform::FitsAnsi(f.getText(record)))
-            out << where + QLatin1String(f.name);
+void CollectUnstorable(QList<UnstorableField>& out, UnstorableField where, const R& record, const Fields& fields) {
+    for (const auto& f : fields) {
+        if (f.IsAlternative())
+            continue;
+        const std::optional<QString> text = WrittenText(f, record);
+        if (text && !zk::platform::FitsAnsi(*text)) {
+            where.field = f.name;
+            out << where;
+        }
+    }
+}
+
+// Every text and character field of `record` as the file holds it; true when one changed.
+template <typename R, typename Fields> bool StoreFields(R& record, const Fields& fields) {
+    bool changed = false;
+    for (const auto& f : fields) {
+        if (f.IsAlternative())
+            continue;
+        const std::optional<QString> text = WrittenText(f, record);
+        if (!text || zk::platform::FitsAnsi(*text))
+            continue;
+        const QString stored = zk::platform::ToUnicode(zk::platform::FromUnicode(*text));
+        if (f.kind == TFieldKind::String)
+            f.setText(record, stored);
+        else
+            f.set(record, stored.isEmpty() ? 0 : stored.front().unicode());
+        changed = true;
+    }
+    return changed;
 }
 } // namespace
 
-QStringList TextsOutsideCodePage(const TWszystkieDane& data) {
-    using namespace zk::model;
-    QStringList out;
-    CollectUnstorable(out, QStringLiteral("Konfiguracja: "), data.konf, OkienkoFields());
-    CollectUnstorable(out, QStringLiteral("Konfiguracja: "), data.konf, PwdFields());
+QList<UnstorableField> FieldsOutsideCodePage(const TWszystkieDane& data) {
+    QList<UnstorableField> out;
+    CollectUnstorable(out, {}, data.konf, OkienkoFields());
+    CollectUnstorable(out, {}, data.konf, PwdFields());
     for (int i = 0; i < data.Pol.size(); ++i) {
         const TPolecenie& pol = data.Pol[i];
-        const QString cmd = QStringLiteral("Polecenie %1").arg(i + 1);
-        const QString trig = cmd + QStringLiteral(" (%1): ").arg(NazwyTypKlawisza[pol.kl.typ]);
-        CollectUnstorable(out, trig, pol.kl, TriggerCommonFields());
-        CollectUnstorable(out, trig, pol.kl, TriggerFields(pol.kl.typ));
+        const UnstorableField trigger{i, UnstorableField::Trigger, 0, pol.kl.typ};
+        CollectUnstorable(out, trigger, pol.kl, TriggerCommonFields());
+        CollectUnstorable(out, trigger, pol.kl, TriggerFields(pol.kl.typ));
         for (int j = 0; j < pol.war.size(); ++j)
-            CollectUnstorable(out, cmd + QStringLiteral(", warunek %1 (%2): ").arg(j + 1).arg(NazwyTypWarunku[pol.war[j].typ]),
-                              pol.war[j], ConditionFields(pol.war[j].typ));
+            CollectUnstorable(out, {i, UnstorableField::Condition, j, pol.war[j].typ}, pol.war[j],
+                              ConditionFields(pol.war[j].typ));
         for (int j = 0; j < pol.rozk.size(); ++j)
-            CollectUnstorable(out, cmd + QStringLiteral(", rozkaz %1 (%2): ").arg(j + 1).arg(NazwyTypRozkazu[pol.rozk[j].typ]),
-                              pol.rozk[j], ActionFields(pol.rozk[j].typ));
+            CollectUnstorable(out, {i, UnstorableField::Action, j, pol.rozk[j].typ}, pol.rozk[j],
+                              ActionFields(pol.rozk[j].typ));
     }
     return out;
+}
+
+QString UnstorableField::Item() const {
+    const QString cmd = QStringLiteral("Polecenie %1").arg(command + 1);
+    switch (part) {
+    case Config:
+        break;
+    case Trigger:
+        return cmd + QStringLiteral(" (%1)").arg(NazwyTypKlawisza[typ]);
+    case Condition:
+        return cmd + QStringLiteral(", warunek %1 (%2)").arg(index + 1).arg(NazwyTypWarunku[typ]);
+    case Action:
+        return cmd + QStringLiteral(", rozkaz %1 (%2)").arg(index + 1).arg(NazwyTypRozkazu[typ]);
+    }
+    return QStringLiteral("Konfiguracja");
+}
+
+QStringList TextsOutsideCodePage(const TWszystkieDane& data) {
+    QStringList out;
+    for (const UnstorableField& f : FieldsOutsideCodePage(data))
+        out << f.Item() + QStringLiteral(": ") + QLatin1String(f.field);
+    return out;
+}
+
+bool ToStoredForm(TPolecenie& pol) {
+    bool changed = StoreFields(pol.kl, TriggerCommonFields());
+    changed = StoreFields(pol.kl, TriggerFields(pol.kl.typ)) || changed;
+    for (TWarunek& w : pol.war)
+        changed = StoreFields(w, ConditionFields(w.typ)) || changed;
+    for (TRozkaz& r : pol.rozk)
+        changed = StoreFields(r, ActionFields(r.typ)) || changed;
+    return changed;
+}
+
+bool ToStoredForm(TKonfiguracja& konf) {
+    const bool changed = StoreFields(konf, OkienkoFields());
+    return StoreFields(konf, PwdFields()) || changed;
 }
 
 QString DataFileComment() {

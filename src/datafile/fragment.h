@@ -40,6 +40,7 @@ QString FragmentText(const Fragment& fragment);
 // malformed XML, no known list element at the top, no item, an item type outside its kind, a
 // text beyond kMaxFragmentChars.
 std::optional<Fragment> ReadFragment(const QString& text, QString* error = nullptr);
-inline constexpr qsizetype kMaxFragmentChars = 64 * 1024 * 1024;
+// Far above what a copy of items gives, and little enough to be pasted without a wait.
+inline constexpr qsizetype kMaxFragmentChars = 16 * 1000 * 1000;
 
 } // namespace zk::datafile

@@ -7,6 +7,7 @@
 #include "datafile/datafile.h"
 #include "editor/data_file_watcher.h"
 #include "editor/operations.h"
+#include "editor/pages/page_table.h"
 #include "model/summaries.h"
 #include "platform/system_error.h"
 
@@ -42,6 +43,34 @@ struct OnDisk {
     // The content's hash, kUnreadable when something is there whose changes cannot be told.
     std::optional<QByteArray> Fingerprint() const { return readable ? Hash(bytes) : kUnreadable; }
 };
+
+// The caption of a field on its property page ("Tekst do napisania"), or the label above it; the
+// field's element name when the page shows it nowhere.
+QString FieldCaption(const TWszystkieDane& dane, const zk::datafile::UnstorableField& f) {
+    using zk::datafile::UnstorableField;
+    if (f.part == UnstorableField::Config)
+        return qstrcmp(f.field, "Pwd") == 0 ? QStringLiteral("Hasło") : QString::fromLatin1(f.field);
+    const TNodeData item = f.part == UnstorableField::Trigger     ? CommandItem(f.command)
+                           : f.part == UnstorableField::Condition ? ConditionItem(f.command, f.index)
+                                                                  : ActionItem(f.command, f.index);
+    const pages::PageDef* page = pages::FindPage(PageIndexFor(dane, item));
+    const char* caption = nullptr;
+    for (std::size_t i = 0; page && i < page->controls.size(); ++i) {
+        const pages::CtlDef& def = page->controls[i];
+        if (def.kind == pages::Ctl::Button || !def.field || qstrcmp(def.field, f.field) != 0)
+            continue;
+        caption = def.caption;
+        if (!caption && i > 0 && page->controls[i - 1].kind == pages::Ctl::Note)
+            caption = page->controls[i - 1].caption;
+        break;
+    }
+    if (!caption)
+        return QString::fromLatin1(f.field);
+    QString text = QString::fromUtf8(caption).remove(QLatin1Char('&')).trimmed();
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text;
+}
 
 OnDisk ReadOnDisk(const QString& path) {
     try {
@@ -237,7 +266,9 @@ bool DataSession::Save() {
                         kCaptionConfirm))
         return false;
     // Characters the file cannot hold: the user hears of each set of affected texts once.
-    const QStringList lossy = zk::datafile::TextsOutsideCodePage(FOps.Dane());
+    QStringList lossy;
+    for (const zk::datafile::UnstorableField& f : zk::datafile::FieldsOutsideCodePage(FOps.Dane()))
+        lossy << f.Item() + QStringLiteral(": ") + FieldCaption(FOps.Dane(), f);
     if (!lossy.isEmpty() && lossy != FAcceptedLossy) {
         constexpr int kShown = 15;
         QStringList lines = lossy.mid(0, kShown);
@@ -277,6 +308,8 @@ bool DataSession::Save() {
         FQuestions.Error(QString::fromUtf8(e.what()), kCaptionError);
         return false;
     }
+    // What the file will hold is what the editor shows from now on.
+    const bool stored = !lossy.isEmpty() && FOps.ToStoredForm();
     FOps.ClearModified();
     try {
         FKnown = Hash(zk::datafile::WriteDataFile(FOps.Dane(), DataFile()));
@@ -284,6 +317,8 @@ bool DataSession::Save() {
         // Nothing was saved: the changes stay unsaved and Zorv is not asked to reload.
         FQuestions.Error(QString::fromUtf8(e.what()), kCaptionError);
         FOps.RestoreModified();
+        if (stored)
+            FOps.Undo(); // nothing was written: the texts are again as typed
         return false;
     }
     FProtectFile = false;

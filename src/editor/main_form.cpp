@@ -126,6 +126,7 @@ void TMainForm::FormCreate(Loading loading) {
     connect(FOps.get(), &EditorOperations::actionsChanged, this, &TMainForm::ApplyActions);
     connect(FOps.get(), &EditorOperations::showSettings, FPages, &PropertyPages::ShowSettings);
     connect(FOps.get(), &EditorOperations::dataLoaded, FKonf, &KonfTab::ShowKonf);
+    connect(FOps.get(), &EditorOperations::configChanged, FKonf, &KonfTab::ShowKonf);
     connect(FOps.get(), &EditorOperations::configRestored, this, [this] {
         FKonf->ShowKonf();
         pcMain->setCurrentWidget(FKonf);

@@ -1,5 +1,7 @@
 #include "editor/operations.h"
 
+#include "datafile/datafile.h"
+
 #include "model/catalogs.h"
 #include "model/field_table.h"
 #include "model/rules.h"
@@ -352,6 +354,37 @@ bool EditorOperations::EditConfig(const std::function<void(TKonfiguracja&)>& edi
     // The current item stays what it is: the step names no item.
     FStepBefore = std::nullopt;
     EndStep(std::nullopt, control >= 0 ? std::optional(MergeKey{std::nullopt, -1, control}) : std::nullopt);
+    return true;
+}
+
+bool EditorOperations::ToStoredForm() {
+    if (FOdswiezamTV || FBiezNode.ReadOnly)
+        return false;
+    // Only the commands holding such characters are copied and replaced.
+    int last = -1;
+    bool config = false;
+    for (const zk::datafile::UnstorableField& f : zk::datafile::FieldsOutsideCodePage(Dane())) {
+        if (f.command < 0) {
+            config = true;
+        } else if (f.command != last) {
+            last = f.command;
+            ChangeCommand(f.command, [](TPolecenie& pol) { zk::datafile::ToStoredForm(pol); });
+        }
+    }
+    if (config) {
+        TKonfiguracja konf = Dane().konf;
+        zk::datafile::ToStoredForm(konf);
+        SetConfig(std::move(konf));
+    }
+    if (!FHistory.Recording())
+        return false;
+    const std::optional<TNodeData> current = FCurrent;
+    EndStep(current);
+    if (FTree)
+        FTree->RepaintTree();
+    SelectNode(current); // the page shows the stored texts
+    if (config)
+        emit configChanged();
     return true;
 }
 
@@ -867,6 +900,20 @@ bool EditorOperations::PasteAt(const zk::datafile::Fragment& fragment, std::opti
 }
 
 bool EditorOperations::PasteText(const QString& text) {
+    // An empty text is also what a clipboard too large to be handed over gives.
+    if (text.isEmpty()) {
+        FQuestions.Error(QStringLiteral("Schowek jest pusty albo jego zawartości nie udało się odczytać."), kPasteError);
+        return false;
+    }
+    if (text.size() > zk::datafile::kMaxFragmentChars) {
+        constexpr qsizetype kMillion = 1000 * 1000;
+        FQuestions.Error(QStringLiteral("Tekst w schowku ma %1 mln znaków, a wklejany fragment może mieć najwyżej "
+                                        "%2 mln znaków.")
+                             .arg((text.size() + kMillion - 1) / kMillion)
+                             .arg(zk::datafile::kMaxFragmentChars / kMillion),
+                         kPasteError);
+        return false;
+    }
     QString why;
     const auto fragment = zk::datafile::ReadFragment(text, &why);
     if (!fragment) {

@@ -121,6 +121,10 @@ public:
     bool EditCurrentAction(const std::function<void(TRozkaz&)>& edit, int control = -1);
     // The configuration tab's edit: the same, without a tree to repaint.
     bool EditConfig(const std::function<void(TKonfiguracja&)>& edit, int control = -1);
+    // After a save that wrote characters the data file lacks as "?": the texts and characters
+    // become what the file holds, as one step (undo brings the typed ones back); the tree, the
+    // page and the configuration tab follow. False when nothing had to change.
+    bool ToStoredForm();
 
     // --- UI action states
     ActionStates ComputeActions() const;
@@ -223,6 +227,8 @@ signals:
     void dataLoaded();
     // Undo or redo changed the configuration.
     void configRestored();
+    // The configuration changed outside its tab (the tab shows it again).
+    void configChanged();
 
 private:
     // The only writable access to FDane; every change is made through it, by the primitives.

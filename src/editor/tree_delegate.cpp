@@ -21,6 +21,18 @@ const QColor kSearchFrame(220, 150, 0);
 constexpr int kNameBoxPad = 6; // box width = text width + 6
 constexpr int kSummaryGap = 8; // from the name box to the summary
 constexpr int kCommentIndent = 2;
+// A row shows at most this much of a summary: far wider than any window, while drawing (and
+// measuring) a text costs time in proportion to its whole length.
+constexpr qsizetype kMaxShownChars = 1000;
+
+QString Shown(const QString& summary) {
+    if (summary.size() <= kMaxShownChars)
+        return summary;
+    qsizetype n = kMaxShownChars;
+    if (summary[n - 1].isHighSurrogate())
+        --n; // never half a character
+    return summary.left(n) + QChar(0x2026);
+}
 // The key colours of the caption painting (never seen: the rows have no text gradient).
 const QColor kKeyL(128, 0, 0);
 const QColor kKeyT(0, 128, 0);
@@ -111,7 +123,7 @@ void TreeDelegate::DrawItemStrip(QPainter* painter, const QRect& strip, const QF
     // Summary.
     const QFont sumFont = withPointSize(treeFont, 7, false);
     const QFontMetrics sfm(sumFont);
-    const QString summary = QLatin1Char('[') + model->ItemSummary(*nd) + QLatin1Char(']');
+    const QString summary = QLatin1Char('[') + Shown(model->ItemSummary(*nd)) + QLatin1Char(']');
     painter->setFont(sumFont);
     painter->setPen(kGray);
     const int sumY = strip.top() + (strip.height() - sfm.height()) / 2;
@@ -133,7 +145,7 @@ void TreeDelegate::DrawCommentRow(QPainter* painter, const QRect& row, const QFo
     font.setBold(true);
     // The whole row: gray towards white with black text, or navy with white text when current.
     // "&" is shown as typed, not taken as an accelerator mark.
-    const QString text = QString(model->ItemSummary(*nd)).replace(u'&', QStringLiteral("&&"));
+    const QString text = Shown(model->ItemSummary(*nd)).replace(u'&', QStringLiteral("&&"));
     const int textHeight = zk::widgets::CaptionTextSize(font, text, false, 0).height();
     const QColor back1 = selected ? kNavy : kGray, back2 = selected ? kNavy : QColor(Qt::white);
     const QColor letters = selected ? QColor(Qt::white) : QColor(Qt::black);
@@ -158,7 +170,7 @@ QSize TreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
     const QFontMetrics nfm(withPointSize(option.font, 8, nd->typ == tnPol));
     const QFontMetrics sfm(withPointSize(option.font, 7, false));
     const int w = 22 + nfm.horizontalAdvance(model->ItemTypeName(*nd)) + kNameBoxPad + kSummaryGap +
-                  sfm.horizontalAdvance(QLatin1Char('[') + model->ItemSummary(*nd) + QLatin1Char(']'));
+                  sfm.horizontalAdvance(QLatin1Char('[') + Shown(model->ItemSummary(*nd)) + QLatin1Char(']'));
     size.setWidth(std::max(size.width(), w));
     size.setHeight(std::max(size.height(), nfm.height() + 2));
     return size;

@@ -3,7 +3,6 @@
 #include <QLocale>
 #include <array>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace zk::platform {
 
@@ -23,34 +22,6 @@ const char* codecName(CodePage cp) {
 
 } // namespace
 
-QByteArray FromUnicode(const QString& text, CodePage cp) {
-    if (cp == CodePage::Utf8)
-        return text.toUtf8();
-    QStringEncoder enc(codecName(cp));
-    QByteArray out = enc.encode(text);
-    // ICU substitutes 0x1A for characters the code page lacks; the system's rule is '?'.
-    // 0x1A is also the legitimate encoding of U+001A, so only replace where the source differs.
-    if (out.contains('\x1a') && out.size() == text.size()) {
-        for (qsizetype i = 0; i < out.size(); ++i)
-            if (out[i] == '\x1a' && text[i] != QChar(0x1a))
-                out[i] = '?';
-    } else if (out.contains('\x1a')) {
-        // Surrogate pairs make the lengths differ: encode character by character.
-        out.clear();
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            qsizetype len =
-                (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-            QStringView piece = QStringView(text).mid(i, len);
-            QByteArray b = enc.encode(piece);
-            if (b == "\x1a" && piece != QStringView(u"\x1a"))
-                b = "?";
-            out += b;
-            i += len - 1;
-        }
-    }
-    return out;
-}
-
 namespace {
 
 // A single-byte code page as a table of its 256 characters, each taken from the system's decoder
@@ -59,13 +30,23 @@ namespace {
 struct ByteTable {
     std::array<char16_t, 256> chars{};
     bool exact = true;
+    // The inverse: for each UTF-16 unit the byte that decodes to it alone, kNoByte when none does.
+    // A character is written only as a byte that reads back as that character, so a text written
+    // and read again is written the same.
+    static constexpr int16_t kNoByte = -1;
+    std::array<int16_t, 0x10000> bytes;
     explicit ByteTable(CodePage cp) {
+        bytes.fill(kNoByte);
         for (int b = 0; b < 256; ++b) {
             QStringDecoder dec(codecName(cp));
             const char byte = char(b);
             const QString c = dec.decode(QByteArrayView(&byte, 1));
             exact = exact && c.size() == 1;
             chars[std::size_t(b)] = c.isEmpty() ? u'\uFFFD' : c.front().unicode();
+            // U+FFFD stands for an undefined byte: it does not read back as itself.
+            if (c.size() == 1 && c.front() != QChar(QChar::ReplacementCharacter) &&
+                bytes[c.front().unicode()] == kNoByte)
+                bytes[c.front().unicode()] = int16_t(b);
         }
     }
 };
@@ -83,6 +64,31 @@ const char16_t* SingleByteTable(CodePage cp) {
         return nullptr;
     const ByteTable& table = TableOf(cp);
     return table.exact ? table.chars.data() : nullptr;
+}
+
+QByteArray FromUnicode(const QString& text, CodePage cp) {
+    if (cp == CodePage::Utf8)
+        return text.toUtf8();
+    // Every character the page lacks becomes one '?': a surrogate pair is one character, a lone
+    // surrogate one more. No character is dropped, so a text of such characters is not written empty.
+    const ByteTable& table = TableOf(cp);
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* d = out.data();
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype len = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const int16_t b = table.bytes[s[i]];
+        if (b != ByteTable::kNoByte) {
+            d[len++] = char(b);
+            continue;
+        }
+        if (QChar::isHighSurrogate(s[i]) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]))
+            ++i;
+        d[len++] = '?';
+    }
+    out.truncate(len);
+    return out;
 }
 
 QString DecodeWithSystem(QByteArrayView bytes, CodePage cp) {
@@ -106,10 +112,11 @@ QString ToUnicode(QByteArrayView bytes, CodePage cp) {
     return out;
 }
 
-bool FitsAnsi(const QString& text) {
+bool FitsAnsi(QStringView text) {
+    const ByteTable& table = TableOf(CodePage::Ansi);
     for (QChar c : text)
-        if (c.unicode() >= 0x80) // plain ASCII always fits: only the rest needs the round trip
-            return ToUnicode(FromUnicode(text)) == text;
+        if (table.bytes[c.unicode()] == ByteTable::kNoByte)
+            return false;
     return true;
 }
 

@@ -10,6 +10,7 @@ namespace zk::platform {
 
 enum class CodePage { Ansi, Utf8, Windows1251 };
 
+// A single-byte page writes each character as the byte its table decodes to it, '?' for any other.
 QByteArray FromUnicode(const QString& text, CodePage cp = CodePage::Ansi);
 // The single-byte code pages decode through a table of their 256 characters, taken once from the
 // system's decoder (DecodeWithSystem), which gives the same text.
@@ -20,7 +21,7 @@ QString DecodeWithSystem(QByteArrayView bytes, CodePage cp);
 const char16_t* SingleByteTable(CodePage cp);
 
 // True when every character of `text` is in the ANSI code page (nothing would become "?").
-bool FitsAnsi(const QString& text);
+bool FitsAnsi(QStringView text);
 
 // The user's decimal separator (from the locale).
 QChar DecimalSeparator();

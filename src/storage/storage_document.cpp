@@ -56,9 +56,9 @@ void LoadStorageDocument(TqxXML& doc, const QString& path, const QByteArray& key
     doc.Clear();
     std::optional<QByteArray> bytes;
     try {
-        bytes = zk::platform::ReadFileIfExists(path);
+        bytes = zk::platform::ReadFileIfExists(path, kMaxStorageFileBytes);
     } catch (const zk::platform::EFileError&) {
-        return; // cannot be read: as if there were no file
+        return; // cannot be read, or far too large: as if there were no file
     }
     if (bytes)
         LoadStorageBytes(doc, std::move(*bytes), key);

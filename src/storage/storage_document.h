@@ -34,8 +34,14 @@ QString DefaultStorageFile();
 enum TTypDanychZap { tzUserData, tzKomponenty, tzFormPoz };
 QString AreaName(TTypDanychZap typ);
 
+// The most a storage file may hold: real ones stay under a few kilobytes. A larger one is not
+// read (it would delay every window) and is treated like a damaged one: an empty document, whose
+// save replaces it.
+inline constexpr qint64 kMaxStorageFileBytes = qint64(2) * 1024 * 1024;
+
 // Reads the file into `doc` (emptied first); with a key the file's bytes are decrypted first.
-// `key` is in the ANSI code page; empty = a plain file.
+// `key` is in the ANSI code page; empty = a plain file. A file above kMaxStorageFileBytes reads as
+// empty.
 void LoadStorageDocument(TqxXML& doc, const QString& path, const QByteArray& key);
 // The same for a file's bytes already read.
 void LoadStorageBytes(TqxXML& doc, QByteArray bytes, const QByteArray& key);

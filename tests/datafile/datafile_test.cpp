@@ -3,6 +3,7 @@
 
 #include "platform/codepage.h"
 #include "platform/system_error.h"
+#include "model/catalogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -855,4 +856,75 @@ TEST(DataFile, ExistingFileThatCannotBeReadRaisesTheError) {
         EXPECT_EQ(e.Message(), QStringLiteral("Nie można odczytać pliku \"%1\": to jest folder, a nie plik.")
                                    .arg(dir.filePath(QStringLiteral("zorv.dat"))));
     }
+}
+
+// Characters the code page lacks are written as "?", each one: none is dropped (U+FEFF and the
+// other characters an encoder may treat as ignorable included), so writing what was read gives
+// the same bytes the second time.
+TEST(DataFile, WritingWhatWasReadIsStable) {
+    const QString bom = QString(QChar(0xFEFF));
+    struct Case {
+        const char* name;
+        QString text;     // r_Path of a Run action
+        QString readBack; // what the written file holds
+    };
+    const Case cases[] = {
+        {"only U+FEFF", bom, U("?")},
+        {"U+FEFF inside", U("a") + bom + U("b"), U("a?b")},
+        {"soft hyphen and joiners", U("x") + QChar(0x00AD) + QChar(0x200D) + QChar(0x200B) + U("y"),
+         U("x") + QChar(0x00AD) + U("??y")},
+        {"a pair and a lone half", QString::fromUcs4(U"\U0001F600") + QChar(0xDC00), U("??")},
+        {"Polish letters", U("żółw"), U("żółw")},
+    };
+    for (const Case& c : cases) {
+        TWszystkieDane d = ExampleData();
+        TRozkaz run;
+        run.typ = trRun;
+        run.r_Path = c.text;
+        d.Pol[0].rozk = {run};
+        const QByteArray once = DataFileBytes(d);
+        const TWszystkieDane back = ReadBytes(once);
+        ASSERT_EQ(back.Pol.size(), 1) << c.name;
+        ASSERT_EQ(back.Pol[0].rozk.size(), 1) << c.name;
+        EXPECT_EQ(back.Pol[0].rozk[0].r_Path, c.readBack) << c.name;
+        EXPECT_EQ(DataFileBytes(back), once) << c.name;
+        EXPECT_EQ(TextsOutsideCodePage(d).isEmpty(), c.text == c.readBack) << c.name;
+    }
+    // A UTF-8 file whose only text is U+FEFF, normalized twice.
+    const QByteArray utf8 = "<?xml encoding=\"UTF-8\"?><Polecenia><0><Klawisz typ=\"0\"></Klawisz><Rozkazy>"
+                            "<0 typ=\"2\"><r_Path>\xEF\xBB\xBF</r_Path></0></Rozkazy></0></Polecenia>";
+    const QByteArray once = DataFileBytes(ReadBytes(utf8));
+    EXPECT_TRUE(once.contains("<r_Path>?</r_Path>")) << once.toStdString();
+    EXPECT_EQ(DataFileBytes(ReadBytes(once)), once);
+}
+
+// Every text and character field a save would change is listed, with its item and element.
+TEST(DataFile, EveryTextAndCharacterOutsideTheCodePageIsListed) {
+    TWszystkieDane d = ExampleData();
+    d.konf.pwd_Pwd = U("ключ");
+    d.Pol[0].kl.typ = tkKoment;
+    d.Pol[0].kl.kom_Tekst = U("żółw"); // fits
+    TRozkaz cd;
+    cd.typ = trCD;
+    cd.cd_Dysk = QChar(0x0416); // Ж
+    TRozkaz cdFits;
+    cdFits.typ = trCD;
+    cdFits.cd_Dysk = QChar(u'Ż');
+    TRozkaz wos;
+    wos.typ = trWriteOnScreen;
+    wos.wos_Tekst = QString(QChar(0xFEFF));
+    TWarunek var;
+    var.typ = twIfVar;
+    var.iv_Nazwa = QString::fromUcs4(U"\U0001F600");
+    d.Pol[0].rozk = {cd, cdFits, wos};
+    d.Pol[0].war = {var};
+    const QString cdName = zk::model::NazwyTypRozkazu[trCD];
+    const QStringList expected = {
+        U("Konfiguracja: Pwd"),
+        U("Polecenie 1, warunek 1 (%1): iv_Nazwa").arg(zk::model::NazwyTypWarunku[twIfVar]),
+        U("Polecenie 1, rozkaz 1 (%1): cd_Dysk").arg(cdName),
+        U("Polecenie 1, rozkaz 3 (%1): wos_Tekst").arg(zk::model::NazwyTypRozkazu[trWriteOnScreen]),
+    };
+    EXPECT_EQ(TextsOutsideCodePage(d), expected);
+    EXPECT_TRUE(DataFileBytes(d).contains("<cd_Dysk>?</cd_Dysk>"));
 }

@@ -263,6 +263,70 @@ TEST_F(DataSessionTest, ASaveThatWouldLoseCharactersAsksOnce) {
     EXPECT_EQ(q.asked.size(), 3);
 }
 
+// An accepted save that writes "?" leaves in memory what the file holds, as one undoable step; the
+// question names each text by its item and the caption of its page. A save that fails leaves the
+// texts as typed.
+TEST_F(DataSessionTest, AfterALossySaveTheEditorHoldsWhatTheFileHolds) {
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    TWszystkieDane d;
+    d.Pol.append(zk::model::NewCommand(tkKoment));
+    TRozkaz wos = zk::model::NewAction(trWriteOnScreen);
+    wos.wos_Tekst = QStringLiteral("Hej ") + emoji;
+    TRozkaz cd = zk::model::NewAction(trCD);
+    cd.cd_Dysk = QChar(0x0416);
+    TRozkaz winamp = zk::model::NewAction(trWinamp2);
+    winamp.w2_Path = QStringLiteral("C:\\") + QChar(0xFEFF);
+    d.Pol[0].rozk = {wos, cd, winamp};
+    d.konf.pwd_Pwd = QStringLiteral("ключ");
+    DataSession session(ops, q, Zorv());
+    session.Load();
+    ops.Load(d);
+    ops.SelectNode(ActionItem(0, 0));
+    ops.SetModified();
+
+    ASSERT_TRUE(QDir().mkdir(Dat())); // the first save fails
+    q.yesNo = {true};
+    EXPECT_FALSE(session.Save());
+    ASSERT_EQ(q.asked.size(), 1);
+    const QString question = q.asked[0];
+    for (const QString& line :
+         {QStringLiteral("\nKonfiguracja: Hasło\n"),
+          QStringLiteral("\nPolecenie 1, rozkaz 1 (WriteOnScreen): Tekst do napisania\n"),
+          QStringLiteral("\nPolecenie 1, rozkaz 2 (CD): Stacja CD\n"),
+          QStringLiteral("\nPolecenie 1, rozkaz 3 (Winamp2): Ścieżka do pliku który ma zostać uruchomiony gdy Winamp "
+                         "będzie zamknięty (działa dla Play i PlayPause)\n")})
+        EXPECT_TRUE(question.contains(line)) << line.toStdString() << " in " << question.toStdString();
+    EXPECT_FALSE(question.contains(QStringLiteral("wos_Tekst"))) << question.toStdString();
+    EXPECT_EQ(ops.Dane(), d);
+    EXPECT_TRUE(ops.Zmod());
+
+    ASSERT_TRUE(QDir().rmdir(Dat()));
+    EXPECT_TRUE(session.Save()); // the same texts: not asked again
+    EXPECT_EQ(q.asked.size(), 1);
+    TWszystkieDane expected = d;
+    expected.Pol[0].rozk[0].wos_Tekst = QStringLiteral("Hej ?");
+    expected.Pol[0].rozk[1].cd_Dysk = QChar(u'?');
+    expected.Pol[0].rozk[2].w2_Path = QStringLiteral("C:\\?");
+    expected.konf.pwd_Pwd = QStringLiteral("????");
+    EXPECT_EQ(ops.Dane(), expected);
+    TWszystkieDane onDisk;
+    zk::datafile::ReadDataFile(onDisk, Dat());
+    EXPECT_EQ(onDisk, ops.Dane());
+    EXPECT_FALSE(ops.Zmod());
+    EXPECT_EQ(ops.Current(), ActionItem(0, 0));
+    // The next save writes the same bytes without a question.
+    const QByteArray saved = FileBytes();
+    ops.SetModified();
+    EXPECT_TRUE(session.Save());
+    EXPECT_EQ(q.asked.size(), 1);
+    EXPECT_EQ(FileBytes(), saved);
+
+    // Undo brings the typed texts back, unsaved.
+    ops.Undo();
+    EXPECT_EQ(ops.Dane(), d);
+    EXPECT_TRUE(ops.Zmod());
+}
+
 // Every save keeps the replaced version; a chosen backup comes back as unsaved changes, after a
 // question when changes would be lost.
 TEST_F(DataSessionTest, SavesKeepBackupsAndABackupComesBackAsUnsavedChanges) {

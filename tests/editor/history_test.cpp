@@ -348,6 +348,37 @@ TEST_F(HistoryTest, DamagedFragmentsAreRefusedWithAReason) {
                                                "Warunek 1 ma nieznany typ.");
 }
 
+// A clipboard that is empty (or could not be handed over) and one far larger than any copy of
+// items are refused with their own reasons, before anything is parsed.
+TEST_F(HistoryTest, EmptyAndOversizedClipboardsAreRefusedWithTheirReasons) {
+    Load(Data(2));
+    ops.SelectNode(ActionItem(0, 0));
+    const QString open = QStringLiteral("<Rozkazy><0 typ=\"2\"><r_Path>");
+    const QString close = QStringLiteral("</r_Path></0></Rozkazy>");
+    const QString fits = open + QString(1000, QChar(u'x')) + close;
+    const QString tooLong = open + QString(zk::datafile::kMaxFragmentChars - open.size() - close.size() + 1,
+                                           QChar(u'x')) + close;
+    const struct {
+        QString text;
+        const char* error; // nullptr: pasted
+    } cases[] = {
+        {QString(), "Schowek jest pusty albo jego zawartości nie udało się odczytać."},
+        {tooLong, "Tekst w schowku ma 17 mln znaków, a wklejany fragment może mieć najwyżej 16 mln znaków."},
+        {fits, nullptr},
+    };
+    for (const auto& c : cases) {
+        answers.errors.clear();
+        EXPECT_EQ(ops.PasteText(c.text), c.error == nullptr) << (c.error ? c.error : "pasted");
+        if (c.error) {
+            ASSERT_EQ(answers.errors.size(), 1);
+            EXPECT_EQ(answers.errors[0].toStdString(), c.error);
+        } else {
+            EXPECT_TRUE(answers.errors.isEmpty());
+        }
+    }
+    EXPECT_EQ(ops.History().Size(), 1);
+}
+
 TEST_F(HistoryTest, PastedItemsGoAfterTheCurrentOneAndShareNothingWithTheSource) {
     Load(Data(4));
     // A command after the current command.

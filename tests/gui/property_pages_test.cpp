@@ -13,12 +13,15 @@
 #include "editor/pages/konf_tab.h"
 #include "editor/pages/page_table.h"
 #include "editor/pages/property_pages.h"
+#include "editor/tree_model.h"
 #include "model/catalogs.h"
 #include "model/field_table.h"
 #include "model/rules.h"
 #include "model/summaries.h"
 
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -414,6 +417,135 @@ TEST_F(PropertyPagesTest, ATextOutsideTheCodePageIsPointedOut) {
         EXPECT_EQ(warning->isVisibleTo(W_("pc")), shown) << text.toStdString();
     }
     EXPECT_EQ(warning->text(), QStringLiteral("Znaki spoza strony kodowej Windows-1250 zostaną zapisane jako \"?\"."));
+    // The names typed into the editable lists too.
+    Select(ActionItem(0, trSetVar));
+    auto* name = W_<QComboBox>("cb_sv_Nazwa");
+    auto* nameWarning = W_<QLabel>("uwaga_cb_sv_Nazwa");
+    for (const auto& [text, shown] : {std::pair{QStringLiteral("licznik"), false},
+                                      std::pair{QString(QChar(0xFEFF)) + QStringLiteral("licznik"), true},
+                                      std::pair{QStringLiteral("żółw"), false}}) {
+        name->setEditText(text);
+        EXPECT_EQ(nameWarning->isVisibleTo(W_("pc")), shown) << text.toStdString();
+    }
+}
+
+// No edit cuts a text: one loaded from the file survives a change of another control of its page
+// (the write-all rule stores every control), and a long paste is stored whole.
+TEST_F(PropertyPagesTest, LongTextsAreShownAndStoredWhole) {
+    const QString loaded = QString(40000, QChar(u'x')) + QStringLiteral("koniec");
+    const QString pasted = QString(100000, QChar(u'y')) + QStringLiteral("koniec");
+    TWszystkieDane data;
+    TPolecenie p = zk::model::NewCommand(tkKey);
+    p.rozk = {zk::model::NewAction(trWriteOnScreen), zk::model::NewAction(trSetVar), zk::model::NewAction(trRun)};
+    p.rozk[0].wos_Tekst = loaded;
+    p.rozk[1].sv_Nazwa = loaded;
+    data.Pol = {p};
+    const QString source = dir.path() + QStringLiteral("/inny.dat");
+    zk::datafile::WriteDataFile(data, source);
+    TWszystkieDane read;
+    zk::datafile::ReadDataFile(read, source);
+    ASSERT_EQ(read.Pol[0].rozk[0].wos_Tekst, loaded);
+    Load(read);
+    form->show();
+
+    // Another control of the page changes: the text edit's content is stored with it.
+    Select(ActionItem(0, 0));
+    EXPECT_EQ(W_<QLineEdit>("e_wos_Tekst")->text(), loaded);
+    TUstOkienka ust;
+    ust.CzasWysw = 9;
+    d.placement = ust;
+    QTest::mouseClick(W_<QPushButton>("bb_wos_EdytujUst"), Qt::LeftButton);
+    ASSERT_EQ(Dane().Pol[0].rozk[0].wos_Ust.CzasWysw, 9);
+    Select(ActionItem(0, 1));
+    W_<QLineEdit>("e_sv_Wart")->setText(QStringLiteral("3"));
+    ASSERT_EQ(Dane().Pol[0].rozk[1].sv_Wart, 3);
+    // A paste into an empty edit.
+    Select(ActionItem(0, 2));
+    auto* run = W_<QLineEdit>("e_r_Run");
+    run->clear();
+    QGuiApplication::clipboard()->setText(pasted);
+    run->paste();
+    EXPECT_EQ(Dane().Pol[0].rozk[2].r_Path, pasted);
+
+    QTest::mouseClick(W_("tb_aZapisz"), Qt::LeftButton);
+    EXPECT_FALSE(Ops().Zmod());
+    TWszystkieDane saved;
+    zk::datafile::ReadDataFile(saved, dir.path() + QStringLiteral("/zorv.dat"));
+    ASSERT_EQ(saved.Pol.size(), 1);
+    ASSERT_EQ(saved.Pol[0].rozk.size(), 3);
+    EXPECT_EQ(saved.Pol[0].rozk[0].wos_Tekst, loaded);
+    EXPECT_EQ(saved.Pol[0].rozk[0].wos_Ust.CzasWysw, 9);
+    EXPECT_EQ(saved.Pol[0].rozk[1].sv_Nazwa, loaded);
+    EXPECT_EQ(saved.Pol[0].rozk[2].r_Path, pasted);
+}
+
+// After a save that wrote "?" for what the code page lacks, the page and the tree show what the
+// file holds.
+TEST_F(PropertyPagesTest, AfterALossySaveThePageAndTheTreeShowWhatTheFileHolds) {
+    TWszystkieDane data;
+    TPolecenie p = zk::model::NewCommand(tkKey);
+    p.rozk = {zk::model::NewAction(trWriteOnScreen)};
+    data.Pol = {p};
+    Load(data);
+    form->show();
+    Select(ActionItem(0, 0));
+    auto* edit = W_<QLineEdit>("e_wos_Tekst");
+    edit->setText(QStringLiteral("Hej ") + QString::fromUcs4(U"\U0001F600"));
+    q.yesNo = {true};
+    QTest::mouseClick(W_("tb_aZapisz"), Qt::LeftButton);
+    ASSERT_EQ(q.asked.size(), 1);
+    EXPECT_TRUE(q.asked[0].contains(QStringLiteral("Polecenie 1, rozkaz 1 (WriteOnScreen): Tekst do napisania")))
+        << q.asked[0].toStdString();
+    EXPECT_FALSE(Ops().Zmod());
+    EXPECT_EQ(edit->text(), QStringLiteral("Hej ?"));
+    EXPECT_TRUE(form->Model()->ItemSummary(ActionItem(0, 0)).contains(QStringLiteral("Hej ?")));
+    EXPECT_EQ(Ops().Current(), ActionItem(0, 0));
+}
+
+// A text too long to lay out in a line is shown in part, read-only, with a note, and stays whole
+// when another control of its page changes; a shorter one makes the edit editable again.
+TEST_F(PropertyPagesTest, ATextTooLongToEditStaysWhole) {
+    const QString huge = QString(PropertyPages::kLongTextChars, QChar(u'z')) + QStringLiteral("koniec");
+    TWszystkieDane data;
+    TPolecenie p = zk::model::NewCommand(tkKey);
+    p.rozk = {zk::model::NewAction(trWriteOnScreen), zk::model::NewAction(trWriteOnScreen),
+              zk::model::NewAction(trSetVar)};
+    p.rozk[0].wos_Tekst = huge;
+    p.rozk[1].wos_Tekst = QStringLiteral("krótki");
+    p.rozk[2].sv_Nazwa = huge;
+    data.Pol = {p};
+    Load(data);
+    form->show();
+    Select(ActionItem(0, 0));
+    auto* edit = W_<QLineEdit>("e_wos_Tekst");
+    auto* note = W_<QLabel>("dlugi_e_wos_Tekst");
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_TRUE(huge.startsWith(edit->text().chopped(1))) << edit->text().size();
+    EXPECT_TRUE(note->isVisibleTo(W_("pc")));
+    EXPECT_TRUE(note->text().contains(QString::number(huge.size()))) << note->text().toStdString();
+    TUstOkienka ust;
+    ust.CzasWysw = 4;
+    d.placement = ust;
+    QTest::mouseClick(W_<QPushButton>("bb_wos_EdytujUst"), Qt::LeftButton);
+    EXPECT_EQ(Dane().Pol[0].rozk[0].wos_Ust.CzasWysw, 4);
+    EXPECT_EQ(Dane().Pol[0].rozk[0].wos_Tekst, huge);
+
+    Select(ActionItem(0, 1));
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_FALSE(note->isVisibleTo(W_("pc")));
+    EXPECT_EQ(edit->text(), QStringLiteral("krótki"));
+    edit->setText(QStringLiteral("inny"));
+    EXPECT_EQ(Dane().Pol[0].rozk[1].wos_Tekst, QStringLiteral("inny"));
+
+    // The same for a name in an editable list, which does not offer it as an entry either.
+    Select(ActionItem(0, 2));
+    auto* name = W_<QComboBox>("cb_sv_Nazwa");
+    EXPECT_TRUE(name->lineEdit()->isReadOnly());
+    EXPECT_TRUE(W_<QLabel>("dlugi_cb_sv_Nazwa")->isVisibleTo(W_("pc")));
+    EXPECT_EQ(name->findText(huge), -1);
+    W_<QLineEdit>("e_sv_Wart")->setText(QStringLiteral("5"));
+    EXPECT_EQ(Dane().Pol[0].rozk[2].sv_Wart, 5);
+    EXPECT_EQ(Dane().Pol[0].rozk[2].sv_Nazwa, huge);
 }
 
 TEST_F(PropertyPagesTest, NumericEditsSpinsAndTheWriteAllRule) {

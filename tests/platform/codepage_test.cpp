@@ -38,9 +38,33 @@ TEST(CodePage, MissingCharactersBecomeQuestionMarks) {
         {QStringLiteral("a") + QChar(0x1A) + QStringLiteral("Ж"), CodePage::Ansi, QByteArray("a\x1A?")},
         {QStringLiteral("a") + QChar(0x1A) + QString::fromUcs4(U"\U0001F600"), CodePage::Ansi,
          QByteArray("a\x1A?")},
+        // Characters an encoder may skip as ignorable are missing characters like any other.
+        {QString(QChar(0xFEFF)), CodePage::Ansi, "?"},
+        {QStringLiteral("a") + QChar(0xFEFF) + QChar(0x200B) + QChar(0x200D) + QStringLiteral("b"), CodePage::Ansi,
+         "a???b"},
+        {QString(QChar(0xFEFF)) + QChar(0x2060), CodePage::Windows1251, "??"},
+        // The replacement character stands for undefined bytes: it has no byte of its own.
+        {QString(QChar(0xFFFD)), CodePage::Ansi, "?"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(FromUnicode(c.text, c.cp), c.expected) << c.text.toStdString();
+        if (c.cp == CodePage::Ansi) {
+            EXPECT_EQ(zk::platform::FitsAnsi(c.text), !c.expected.contains('?')) << c.text.toStdString();
+        }
+    }
+}
+
+// Each byte is written back as itself from the character it reads as: the encoder is the inverse
+// of the decode table.
+TEST(CodePage, EveryByteReadIsWrittenBackAsItself) {
+    for (CodePage cp : {CodePage::Ansi, CodePage::Windows1251})
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray one(1, char(b));
+            const QString text = ToUnicode(one, cp);
+            if (text != QString(QChar(0xFFFD))) {
+                EXPECT_EQ(FromUnicode(text, cp), one) << b;
+            }
+        }
 }
 
 TEST(CodePage, LoneSurrogatesDoNotSwallowNeighbours) {

@@ -136,6 +136,40 @@ TEST(StorageDocument, FilesOnDiskMissingUnreadableAndSaved) {
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("zajety.xml"))).isDir());
 }
 
+// A file far larger than any real one is not read (it would delay the window): it reads as empty,
+// and the next save replaces it with a small one.
+TEST(StorageDocument, AFileFarTooLargeIsIgnoredAndReplaced) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TqxXML doc;
+    WriteTypSelForm(doc);
+    const QByteArray good = StorageDocumentBytes(doc, {});
+    // The same valid document, padded with blanks to the limit and one byte past it.
+    const QString file = dir.filePath(QStringLiteral("zorvkonf.xml"));
+    for (const auto& [size, read] : {std::pair{kMaxStorageFileBytes, true}, {kMaxStorageFileBytes + 1, false}}) {
+        QByteArray bytes = good;
+        while (bytes.size() + 2 <= size)
+            bytes.append(" \0", 2);
+        if (bytes.size() < size)
+            bytes.append('\0');
+        ASSERT_EQ(bytes.size(), size);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+        f.close();
+        TqxXML back;
+        LoadStorageDocument(back, file, {});
+        EXPECT_EQ(Read(back, QStringLiteral("TypSelForm"), tzFormPoz, QStringLiteral("Left")),
+                  read ? std::optional(QStringLiteral("364")) : std::nullopt)
+            << size;
+    }
+    TqxXML back;
+    LoadStorageDocument(back, file, {});
+    WriteTypSelForm(back);
+    ASSERT_TRUE(SaveStorageDocument(back, file, {}));
+    EXPECT_EQ(QFileInfo(file).size(), good.size());
+}
+
 TEST(StorageDocument, TheFileLivesBesideTheProgramOrInTheUsersFolder) {
     EXPECT_EQ(WithXmlExtension(QStringLiteral("/usr/bin/zorvkonf")), "/usr/bin/zorvkonf.xml");
     EXPECT_EQ(WithXmlExtension(QStringLiteral("C:/Program Files/Zorv/ZorvKonf.exe")),

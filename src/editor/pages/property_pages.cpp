@@ -78,8 +78,61 @@ void SetEnabledLook(QWidget* w, bool enabled) {
     w->setPalette(pal);
 }
 
+// An edit holds a text of any length the file holds (Qt's default would cut it at 32,767
+// characters, and the write-all rule would store it cut).
+constexpr int kNoTextLimit = std::numeric_limits<int>::max();
+
 template <class W> W* As(QWidget* w) {
     return qobject_cast<W*>(w);
+}
+
+// zorv.dat holds text in the ANSI code page: the warning under a text control says so before a
+// character is lost.
+void AddUnstorableWarning(QVBoxLayout* layout, QWidget* page, const QString& name, QLineEdit* edit) {
+    auto* warning = new QLabel(kUnstorableWarning, page);
+    warning->setObjectName(QStringLiteral("uwaga_") + name);
+    warning->setWordWrap(true);
+    warning->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    warning->hide();
+    layout->addWidget(warning);
+    QObject::connect(edit, &QLineEdit::textChanged, warning,
+                     [warning](const QString& text) { warning->setVisible(!zk::platform::FitsAnsi(text)); });
+}
+
+// The note under a text control saying that its text is shown only in part.
+QLabel* AddLongTextNote(QVBoxLayout* layout, QWidget* page, const QString& name) {
+    auto* note = new QLabel(page);
+    note->setObjectName(QStringLiteral("dlugi_") + name);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
+    note->hide();
+    layout->addWidget(note);
+    return note;
+}
+
+// Shows a field's text in its edit: whole and editable, or, beyond kLongTextChars, its start,
+// read-only, with the note (named after `control`) saying so.
+void ShowText(QWidget* control, QLineEdit* edit, const QString& text) {
+    auto* note = control->parentWidget()->findChild<QLabel*>(QStringLiteral("dlugi_") + control->objectName());
+    const bool isLong = text.size() > PropertyPages::kLongTextChars;
+    if (note) {
+        note->setVisible(isLong);
+        if (isLong)
+            note->setText(QStringLiteral("Ten tekst ma %1 znaków i jest za długi, by go tu edytować: widać jego "
+                                         "początek, a zapisany zostanie cały, bez zmian.")
+                              .arg(text.size()));
+    }
+    edit->setReadOnly(isLong);
+    if (!isLong) {
+        if (edit->text() != text)
+            edit->setText(text);
+        return;
+    }
+    qsizetype n = 1000;
+    if (text[n - 1].isHighSurrogate())
+        --n;
+    edit->setText(text.left(n) + QChar(0x2026));
+    edit->setCursorPosition(0);
 }
 
 QButtonGroup* RadioGroupOf(QWidget* box) {
@@ -200,28 +253,25 @@ QWidget* PropertyPages::BuildControl(const CtlDef& def, QWidget* page, int pageI
         auto* c = new QComboBox(page);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        c->lineEdit()->setMaxLength(kNoTextLimit);
         connect(c, &QComboBox::editTextChanged, this, changed);
         addCaption(c);
         layout->addWidget(c);
+        AddUnstorableWarning(layout, page, name, c->lineEdit());
+        AddLongTextNote(layout, page, name);
         w = c;
         break;
     }
     case Ctl::Edit:
     case Ctl::NumEdit: {
         auto* e = new QLineEdit(page);
+        e->setMaxLength(kNoTextLimit);
         connect(e, &QLineEdit::textChanged, this, changed);
         addCaption(e);
         layout->addWidget(e);
         if (def.kind == Ctl::Edit) {
-            // zorv.dat holds text in the ANSI code page: say so before a character is lost.
-            QLabel* warning = new QLabel(kUnstorableWarning, page);
-            warning->setObjectName(QStringLiteral("uwaga_") + name);
-            warning->setWordWrap(true);
-            warning->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
-            warning->hide();
-            layout->addWidget(warning);
-            connect(e, &QLineEdit::textChanged, warning,
-                    [warning](const QString& text) { warning->setVisible(!zk::platform::FitsAnsi(text)); });
+            AddUnstorableWarning(layout, page, name, e);
+            AddLongTextNote(layout, page, name);
         }
         w = e;
         break;
@@ -337,8 +387,8 @@ template <class R> void PropertyPages::Show(const PageDef& page, const R& r) {
             }
             break;
         case Ctl::Edit:
-            if (f && As<QLineEdit>(w)->text() != f->getText(r))
-                As<QLineEdit>(w)->setText(f->getText(r));
+            if (f)
+                ShowText(w, As<QLineEdit>(w), f->getText(r));
             break;
         case Ctl::NumEdit:
             if (f)
@@ -351,11 +401,12 @@ template <class R> void PropertyPages::Show(const PageDef& page, const R& r) {
         case Ctl::NameCombo:
             if (f) {
                 auto* c = As<QComboBox>(w);
+                const QString text = f->getText(r);
                 if (def.fill == Fill::Procedures)
                     FillProcedureNames(c, FOps.Dane());
                 if (def.fill == Fill::Variables)
-                    FillVariableNames(c, FOps.Dane(), f->getText(r));
-                c->setEditText(f->getText(r));
+                    FillVariableNames(c, FOps.Dane(), text.size() > kLongTextChars ? QString() : text);
+                ShowText(w, c->lineEdit(), text);
             }
             break;
         case Ctl::Drive:
@@ -410,7 +461,8 @@ template <class R> void PropertyPages::Store(const PageDef& page, R& r) {
             break;
         }
         case Ctl::Edit:
-            f->setText(r, As<QLineEdit>(w)->text());
+            if (!As<QLineEdit>(w)->isReadOnly()) // a long text shown in part stays as it is
+                f->setText(r, As<QLineEdit>(w)->text());
             break;
         case Ctl::NumEdit: {
             bool ok = false;
@@ -423,7 +475,8 @@ template <class R> void PropertyPages::Store(const PageDef& page, R& r) {
             f->set(r, std::clamp<qint64>(As<QSpinBox>(w)->value(), def.lo, def.hi));
             break;
         case Ctl::NameCombo:
-            f->setText(r, As<QComboBox>(w)->currentText());
+            if (!As<QComboBox>(w)->lineEdit()->isReadOnly()) // a long text shown in part stays as it is
+                f->setText(r, As<QComboBox>(w)->currentText());
             break;
         case Ctl::Drive:
             f->set(r, DriveFromList(As<QComboBox>(w)).unicode());
@@ -606,8 +659,9 @@ void PropertyPages::Clicked(int pageIndex, int ctlIndex) {
 
 void PropertyPages::FillProcedureNames(QComboBox* combo, const TWszystkieDane& dane) {
     QStringList names;
+    // A name too long to edit is no entry either (a list measures its entries).
     for (const TPolecenie& p : dane.Pol)
-        if (p.kl.typ == tkProc)
+        if (p.kl.typ == tkProc && p.kl.p_Nazwa.size() <= kLongTextChars)
             names << p.kl.p_Nazwa;
     const QString text = combo->currentText();
     const QSignalBlocker block(combo);
@@ -620,7 +674,7 @@ void PropertyPages::FillVariableNames(QComboBox* combo, const TWszystkieDane& da
     QStringList names;
     std::unordered_set<QString> seen; // names folded to one letter case
     auto add = [&](const QString& name) {
-        if (seen.insert(name.toCaseFolded()).second)
+        if (name.size() <= kLongTextChars && seen.insert(name.toCaseFolded()).second)
             names << name;
     };
     for (const TPolecenie& p : dane.Pol) {

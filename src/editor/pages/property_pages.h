@@ -35,6 +35,11 @@ public:
     // make one undo step; -1 for any other change.
     void StoreSettings(int control = -1);
 
+    // A text longer than this is not edited in its page: laying out a line of millions of
+    // characters would freeze the window. The edit shows its start, read-only, with a note, and
+    // the text is stored whole, as it is.
+    static constexpr qsizetype kLongTextChars = 200000;
+
     // The control of the page table named `name`, null when there is none.
     QWidget* Control(const QString& name) const;
 
