@@ -108,6 +108,14 @@ protected:
     QString threadSocket(uint32_t t) const {
         return FRuntime.ZorvDir() + QStringLiteral("zorv-thread-%1").arg(t);
     }
+    // Starts the stand-in for `exePath` in this runtime folder and waits until it has ended.
+    bool runStubToItsEnd(QProcess& p, const QString& exePath) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime.Path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZORV_STUB_EXE), {QStringLiteral("--exe-path"), exePath});
+        return p.waitForFinished(kTimeoutMs);
+    }
     PrivateRuntimeDir FRuntime;
 };
 
@@ -296,11 +304,7 @@ TEST_F(ZorvE2E, ZorvdatArguments) {
 TEST_F(ZorvE2E, TheStubRefusesAPathItsRecordCannotCarry) {
     for (const QString& path : {QStringLiteral("/tmp/日本/zorv.exe"), u'/' + QString(300, u'a')}) {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime.Path());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(ZORV_STUB_EXE), {QStringLiteral("--exe-path"), path});
-        ASSERT_TRUE(p.waitForFinished(kTimeoutMs));
+        ASSERT_TRUE(runStubToItsEnd(p, path));
         EXPECT_EQ(p.exitCode(), 2);
         EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("ANSI code page")));
         EXPECT_FALSE(QFile::exists(idFile()));
@@ -313,11 +317,7 @@ TEST_F(ZorvE2E, AnEmptyRelativeOrDottedZorvPathIsRefused) {
     for (const QString& path : {QString(), QStringLiteral("rel/zorv.exe"), QStringLiteral("/opt/zorv/../zorv.exe")}) {
         SCOPED_TRACE(path.toStdString());
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime.Path());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(ZORV_STUB_EXE), {QStringLiteral("--exe-path"), path});
-        ASSERT_TRUE(p.waitForFinished(kTimeoutMs));
+        ASSERT_TRUE(runStubToItsEnd(p, path));
         EXPECT_EQ(p.exitCode(), 2);
         EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("must be absolute")));
         EXPECT_FALSE(QFile::exists(idFile()));

@@ -450,12 +450,9 @@ TEST_F(DataSessionTest, PlantedLinksAndFoldersTouchNothingOutside) {
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }());
-        QStringList after = zk::test::TreeSnapshot(scene.base.path());
-        QStringList expected = before;
-        const QString own = path.mid(scene.base.path().size()) + u' ';
-        after.removeIf([&](const QString& l) { return l.startsWith(own); });
-        expected.removeIf([&](const QString& l) { return l.startsWith(own); });
-        EXPECT_EQ(after, expected);
+        const QString base = scene.base.path();
+        EXPECT_EQ(zk::test::WithoutEntry(zk::test::TreeSnapshot(base), base, path),
+                  zk::test::WithoutEntry(before, base, path));
     }
 }
 

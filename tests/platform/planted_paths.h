@@ -59,6 +59,13 @@ inline QStringList TreeSnapshot(const QString& root) {
     return out;
 }
 
+// A snapshot of `root` without the entry of `path` (a file the program was meant to write).
+inline QStringList WithoutEntry(QStringList snapshot, const QString& root, const QString& path) {
+    const QString own = path.mid(root.size()) + u' ';
+    snapshot.removeIf([&](const QString& l) { return l.startsWith(own); });
+    return snapshot;
+}
+
 inline bool IsRoot() {
     return ::geteuid() == 0;
 }

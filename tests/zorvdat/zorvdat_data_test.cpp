@@ -374,12 +374,9 @@ TEST(ZorvdatData, PlantedLinksAndFoldersTouchNothingOutside) {
             const Result r = Zorvdat({QStringLiteral("normalize"), in, path, QStringLiteral("--no-backup")});
             EXPECT_EQ(r.code, 0) << r.err.toStdString();
             EXPECT_EQ(ReadAll(path), mine);
-            QStringList after = zk::test::TreeSnapshot(scene.base.path());
-            QStringList expected = before;
-            const QString own = path.mid(scene.base.path().size()) + u' ';
-            after.removeIf([&](const QString& l) { return l.startsWith(own); });
-            expected.removeIf([&](const QString& l) { return l.startsWith(own); });
-            EXPECT_EQ(after, expected);
+            const QString base = scene.base.path();
+            EXPECT_EQ(zk::test::WithoutEntry(zk::test::TreeSnapshot(base), base, path),
+                      zk::test::WithoutEntry(before, base, path));
             EXPECT_EQ(Zorvdat({QStringLiteral("restore"), path, in, QStringLiteral("--no-backup")}).code, 0);
         }
     }
