@@ -404,7 +404,8 @@ std::optional<Fragment> ReadFragment(const QString& text, QString* error) {
         switch (f.kind) {
         case Fragment::Commands: {
             if (DamagedCommand(item))
-                return Refuse(error, QStringLiteral("Polecenie %1 ma uszkodzony typ.").arg(f.commands.size() + 1));
+                return Refuse(error,
+                              QStringLiteral("Polecenie %1 ma uszkodzony typ.").arg(f.commands.size() + 1));
             // Each item's type as written, before it is narrowed to the model's.
             const TqxXMLNode* kl = Child(item, "Klawisz");
             bool known = kl && KnownTyp(kl, TTypKlawiszaCount);
@@ -423,7 +424,8 @@ std::optional<Fragment> ReadFragment(const QString& text, QString* error) {
         }
         case Fragment::Conditions: {
             if (DamagedTyp(item))
-                return Refuse(error, QStringLiteral("Warunek %1 ma uszkodzony typ.").arg(f.conditions.size() + 1));
+                return Refuse(error,
+                              QStringLiteral("Warunek %1 ma uszkodzony typ.").arg(f.conditions.size() + 1));
             if (!KnownTyp(item, TTypWarunkuCount))
                 return Refuse(error, QStringLiteral("Warunek %1 ma nieznany typ.").arg(f.conditions.size() + 1));
             TWarunek w;
@@ -433,7 +435,8 @@ std::optional<Fragment> ReadFragment(const QString& text, QString* error) {
         }
         case Fragment::Actions: {
             if (DamagedTyp(item))
-                return Refuse(error, QStringLiteral("Rozkaz %1 ma uszkodzony typ.").arg(f.actions.size() + 1));
+                return Refuse(error,
+                              QStringLiteral("Rozkaz %1 ma uszkodzony typ.").arg(f.actions.size() + 1));
             if (!KnownTyp(item, TTypRozkazuCount))
                 return Refuse(error, QStringLiteral("Rozkaz %1 ma nieznany typ.").arg(f.actions.size() + 1));
             TRozkaz r;

@@ -676,8 +676,8 @@ TEST_F(PropertyPagesTest, NameAndDriveLists) {
         int index;
         QChar stored;
     };
-    for (const Case c : {Case{QChar(0), 0, u'A'}, Case{u'd', 3, u'D'}, Case{u'Z', 25, u'Z'}, Case{u'?', 26, u'?'},
-                         Case{u'ż', 26, u'ż'}, Case{u'1', 26, u'1'}}) {
+    for (const Case c : {Case{QChar(0), 0, u'A'}, Case{u'd', 3, u'D'}, Case{u'Z', 25, u'Z'},
+                         Case{u'?', 26, u'?'}, Case{u'ż', 26, u'ż'}, Case{u'1', 26, u'1'}}) {
         QComboBox combo;
         PropertyPages::FillDriveList(&combo, c.letter);
         ASSERT_EQ(combo.count(), c.index < 26 ? 26 : 27);

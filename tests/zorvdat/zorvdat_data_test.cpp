@@ -145,8 +145,9 @@ TEST(ZorvdatData, NormalizeWarnsOfCharactersOutsideTheCodePage) {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out.dat"));
     const auto utf8 = [](const char* comment, int runs, const char* path) {
-        QByteArray bytes = QByteArray("<?xml encoding=\"UTF-8\"?><Polecenia><0><Klawisz typ=\"3\"><kom_Tekst>") +
-                           comment + "</kom_Tekst></Klawisz><Rozkazy>";
+        QByteArray bytes =
+            QByteArray("<?xml encoding=\"UTF-8\"?><Polecenia><0><Klawisz typ=\"3\"><kom_Tekst>") + comment +
+            "</kom_Tekst></Klawisz><Rozkazy>";
         for (int i = 0; i < runs; ++i)
             bytes += QByteArray("<") + QByteArray::number(i) + " typ=\"2\"><r_Path>" + path + "</r_Path></" +
                      QByteArray::number(i) + ">";
@@ -159,7 +160,8 @@ TEST(ZorvdatData, NormalizeWarnsOfCharactersOutsideTheCodePage) {
     };
     const char* turtle = "\xC5\xBC\xC3\xB3\xC5\x82w \xF0\x9F\x90\xA2"; // "żółw 🐢"
     const Case cases[] = {
-        {"one action", utf8(turtle, 1, "C:\\\xE2\x98\x83.exe"),
+        {"one action",
+         utf8(turtle, 1, "C:\\\xE2\x98\x83.exe"),
          {U("  Polecenie 1 (Comment): kom_Tekst"), U("  Polecenie 1, rozkaz 1 (Run): r_Path")}},
         {"many actions", utf8(turtle, 20, "\xE2\x98\x83"),
          [] {
@@ -185,8 +187,10 @@ TEST(ZorvdatData, NormalizeWarnsOfCharactersOutsideTheCodePage) {
         }
         QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_FALSE(lines.isEmpty()) << c.name;
-        EXPECT_EQ(lines.takeFirst(),
-                  U("zorvdat: warning: %1: characters outside code page Windows-1250 were written as \"?\" in:").arg(out))
+        EXPECT_EQ(
+            lines.takeFirst(),
+            U("zorvdat: warning: %1: characters outside code page Windows-1250 were written as \"?\" in:")
+                .arg(out))
             << c.name;
         EXPECT_EQ(lines, c.listed) << c.name << r.err.toStdString();
     }
