@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+#include <utility>
+
 namespace zk::datafile {
 
 using namespace zk::model;
@@ -401,20 +403,29 @@ std::optional<Fragment> ReadFragment(const QString& text, QString* error) {
             continue;
         switch (f.kind) {
         case Fragment::Commands: {
-            TPolecenie pol;
-            ReadCommand(item, pol);
+            if (DamagedCommand(item))
+                return Refuse(error,
+                              QStringLiteral("Polecenie %1 ma uszkodzony typ.").arg(f.commands.size() + 1));
+            // Each item's type as written, before it is narrowed to the model's.
             const TqxXMLNode* kl = Child(item, "Klawisz");
             bool known = kl && KnownTyp(kl, TTypKlawiszaCount);
-            for (const TWarunek& w : pol.war)
-                known = known && w.typ < TTypWarunkuCount;
-            for (const TRozkaz& r : pol.rozk)
-                known = known && r.typ < TTypRozkazuCount;
+            const std::pair<const char*, int> lists[] = {{"Warunki", TTypWarunkuCount},
+                                                         {"Rozkazy", TTypRozkazuCount}};
+            for (const auto& [list, count] : lists)
+                if (const TqxXMLNode* l = Child(item, list))
+                    for (const auto& c : l->Children())
+                        known = known && KnownTyp(c.get(), count);
             if (!known)
                 return Refuse(error, QStringLiteral("Polecenie %1 ma nieznany typ.").arg(f.commands.size() + 1));
+            TPolecenie pol;
+            ReadCommand(item, pol);
             f.commands.append(pol);
             break;
         }
         case Fragment::Conditions: {
+            if (DamagedTyp(item))
+                return Refuse(error,
+                              QStringLiteral("Warunek %1 ma uszkodzony typ.").arg(f.conditions.size() + 1));
             if (!KnownTyp(item, TTypWarunkuCount))
                 return Refuse(error, QStringLiteral("Warunek %1 ma nieznany typ.").arg(f.conditions.size() + 1));
             TWarunek w;
@@ -423,6 +434,9 @@ std::optional<Fragment> ReadFragment(const QString& text, QString* error) {
             break;
         }
         case Fragment::Actions: {
+            if (DamagedTyp(item))
+                return Refuse(error,
+                              QStringLiteral("Rozkaz %1 ma uszkodzony typ.").arg(f.actions.size() + 1));
             if (!KnownTyp(item, TTypRozkazuCount))
                 return Refuse(error, QStringLiteral("Rozkaz %1 ma nieznany typ.").arg(f.actions.size() + 1));
             TRozkaz r;

@@ -37,8 +37,8 @@ inline constexpr const char* kFragmentMimeType = "application/x-zorvkonf-fragmen
 QString FragmentText(const Fragment& fragment);
 
 // Reads a fragment's text. Refused (nullopt, with `error` saying why in one Polish sentence):
-// malformed XML, no known list element at the top, no item, an item type outside its kind, a
-// text beyond kMaxFragmentChars.
+// malformed XML, no known list element at the top, no item, an item type that is not a whole
+// number or lies outside its kind, a text beyond kMaxFragmentChars.
 std::optional<Fragment> ReadFragment(const QString& text, QString* error = nullptr);
 // Far above what a copy of items gives, and little enough to be pasted without a wait.
 inline constexpr qsizetype kMaxFragmentChars = 16 * 1000 * 1000;

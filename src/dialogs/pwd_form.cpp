@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
 QLabel* NoteLabel(const QString& name, const QString& text, const QColor& color, QWidget* parent) {
@@ -31,6 +33,8 @@ QLineEdit* PasswordEdit(const QString& name, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setEchoMode(QLineEdit::Password);
+    // Qt's default would cut a pasted text at 32,767 characters, and OK would store it cut.
+    edit->setMaxLength(std::numeric_limits<int>::max());
     // One '*' per character, whatever the style's own mask character is.
     edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     return edit;

@@ -330,6 +330,16 @@ TEST_F(HistoryTest, DamagedFragmentsAreRefusedWithAReason) {
         {"<Rozkazy><0 typ=\"2\"/><1 typ=\"-1\"/></Rozkazy>", "Rozkaz 2 ma nieznany typ."},
         {"<Polecenia><0><Klawisz typ=\"99\"/></0></Polecenia>", "Polecenie 1 ma nieznany typ."},
         {"<Polecenia><0/></Polecenia>", "Polecenie 1 ma nieznany typ."},
+        {"<Polecenia><0><Klawisz typ=\"3\"/><Rozkazy><0 typ=\"258\"/></Rozkazy></0></Polecenia>",
+         "Polecenie 1 ma nieznany typ."},
+        {"<Polecenia><0><Klawisz typ=\"3\"><kom_Tekst>x</kom_Tekst></Klawisz><Rozkazy><0 typ=\"2<\">"
+         "<r_Path>C:\\a.exe</r_Path></0></Rozkazy></0></Polecenia>",
+         "Polecenie 1 ma uszkodzony typ."},
+        {"<Polecenia><0><Klawisz typ=\"1x\"/></0></Polecenia>", "Polecenie 1 ma uszkodzony typ."},
+        {"<Polecenia><0><Klawisz typ=\"3\"/><Warunki><0 tp=\"0\"/></Warunki></0></Polecenia>",
+         "Polecenie 1 ma uszkodzony typ."},
+        {"<Warunki><0 typ=\"1\"/><1 typ=\"0.5\"/></Warunki>", "Warunek 2 ma uszkodzony typ."},
+        {"<Rozkazy><0 typ=\"2<\"><r_Path>C:\\a.exe</r_Path></0></Rozkazy>", "Rozkaz 1 ma uszkodzony typ."},
     };
     for (const auto& c : cases) {
         QString why;

@@ -502,6 +502,37 @@ TEST_F(PropertyPagesTest, AfterALossySaveThePageAndTheTreeShowWhatTheFileHolds) 
     EXPECT_EQ(Ops().Current(), ActionItem(0, 0));
 }
 
+// A CD action's drive that is no drive letter (a hand-edited file) stays in the file when another
+// control of its page changes and the data is saved.
+TEST_F(PropertyPagesTest, ADriveOutsideTheListIsKeptByTheWriteAllRule) {
+    for (const QChar letter : {QChar(u'ż'), QChar(u'1')}) {
+        SCOPED_TRACE(int(letter.unicode()));
+        TWszystkieDane data;
+        TPolecenie p = zk::model::NewCommand(tkKey);
+        p.rozk = {zk::model::NewAction(trCD)};
+        p.rozk[0].cd_Dysk = letter;
+        data.Pol = {p};
+        const QString source = dir.path() + QStringLiteral("/inny.dat");
+        zk::datafile::WriteDataFile(data, source);
+        TWszystkieDane read;
+        zk::datafile::ReadDataFile(read, source);
+        ASSERT_EQ(read.Pol[0].rozk[0].cd_Dysk, letter);
+        Load(read);
+        Select(ActionItem(0, 0));
+        EXPECT_EQ(W_<QComboBox>("cb_cd_Dysk")->currentText(), QString(letter) + QStringLiteral(":"));
+        W_<QComboBox>("cb_cd_Open")->setCurrentIndex(cdcToggle);
+        ASSERT_EQ(Dane().Pol[0].rozk[0].cd_Cmd, cdcToggle);
+        QTest::mouseClick(W_("tb_aZapisz"), Qt::LeftButton);
+        EXPECT_FALSE(Ops().Zmod());
+        TWszystkieDane saved;
+        zk::datafile::ReadDataFile(saved, dir.path() + QStringLiteral("/zorv.dat"));
+        ASSERT_EQ(saved.Pol.size(), 1);
+        ASSERT_EQ(saved.Pol[0].rozk.size(), 1);
+        EXPECT_EQ(saved.Pol[0].rozk[0].cd_Dysk, letter);
+        EXPECT_EQ(saved.Pol[0].rozk[0].cd_Cmd, cdcToggle);
+    }
+}
+
 // A text too long to lay out in a line is shown in part, read-only, with a note, and stays whole
 // when another control of its page changes; a shorter one makes the edit editable again.
 TEST_F(PropertyPagesTest, ATextTooLongToEditStaysWhole) {
@@ -638,18 +669,25 @@ TEST_F(PropertyPagesTest, NameAndDriveLists) {
     EXPECT_EQ(vs, QStringList({"drugi", "", "licznik", "żółw"}));
     EXPECT_EQ(names->currentText(), "drugi");
 
-    // Drives: 26 letters, none of them a CD drive here.
+    // Drives: 26 letters, none of them a CD drive here; any other character but 0 (a new action)
+    // is an item of its own, given back as it is.
     struct Case {
         QChar letter;
         int index;
+        QChar stored;
     };
-    for (const Case c : {Case{QChar(0), 0}, Case{u'd', 3}, Case{u'Z', 25}, Case{u'?', 0}, Case{u'ż', 0}}) {
+    for (const Case c : {Case{QChar(0), 0, u'A'}, Case{u'd', 3, u'D'}, Case{u'Z', 25, u'Z'},
+                         Case{u'?', 26, u'?'}, Case{u'ż', 26, u'ż'}, Case{u'1', 26, u'1'}}) {
         QComboBox combo;
         PropertyPages::FillDriveList(&combo, c.letter);
-        ASSERT_EQ(combo.count(), 26);
+        ASSERT_EQ(combo.count(), c.index < 26 ? 26 : 27);
         EXPECT_EQ(combo.itemText(2), "C:");
         EXPECT_EQ(combo.currentIndex(), c.index) << int(c.letter.unicode());
-        EXPECT_EQ(PropertyPages::DriveFromList(&combo), QChar(u'A' + c.index));
+        EXPECT_EQ(combo.currentText(), QString(c.stored) + QStringLiteral(":"));
+        EXPECT_EQ(PropertyPages::DriveFromList(&combo), c.stored);
+        // Picking a drive stores that drive.
+        combo.setCurrentIndex(4);
+        EXPECT_EQ(PropertyPages::DriveFromList(&combo), QChar(u'E'));
     }
     QComboBox empty;
     EXPECT_EQ(PropertyPages::DriveFromList(&empty), QChar(u'A'));

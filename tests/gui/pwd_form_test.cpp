@@ -153,6 +153,25 @@ TEST_F(PwdFormTest, EveryWayOfClosingEmptiesTheEdits) {
     }
 }
 
+// A pasted password longer than Qt's default limit of an edit (32,767) is stored whole.
+TEST_F(PwdFormTest, ALongPastedPasswordIsStoredWhole) {
+    const QString typed = QStringLiteral("Ab1").repeated(13334); // 40,002 characters
+    bool done = false;
+    AnswerNextModal<TPwdForm>(
+        [&](TPwdForm* d) {
+            d->ePwd->insert(typed);
+            d->ePwd2->insert(typed);
+            EXPECT_EQ(d->ePwd->text().size(), typed.size());
+            QTest::keyClick(d->ePwd2, Qt::Key_Return);
+        },
+        &done);
+    const std::optional<QString> stored = zk::dialogs::AskPassword(nullptr);
+    EXPECT_TRUE(done);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), 2 * typed.size());
+    EXPECT_TRUE(*stored == QStringLiteral("BE9DCE").repeated(13334));
+}
+
 TEST_F(PwdFormTest, AskPasswordRunsTheWholeExchange) {
     struct Case {
         QString typed;

@@ -139,6 +139,63 @@ TEST(ZorvdatData, NormalizeWritesAsTheEditorSaves) {
     EXPECT_EQ(ReadAll(out), zk::datafile::DataFileBytes(Sample()));
 }
 
+// Characters the code page lacks are written as "?" with a warning naming each text (the first
+// 15, then a count); the exit code stays 0 and a file that fits gets no warning.
+TEST(ZorvdatData, NormalizeWarnsOfCharactersOutsideTheCodePage) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.dat"));
+    const auto utf8 = [](const char* comment, int runs, const char* path) {
+        QByteArray bytes =
+            QByteArray("<?xml encoding=\"UTF-8\"?><Polecenia><0><Klawisz typ=\"3\"><kom_Tekst>") + comment +
+            "</kom_Tekst></Klawisz><Rozkazy>";
+        for (int i = 0; i < runs; ++i)
+            bytes += QByteArray("<") + QByteArray::number(i) + " typ=\"2\"><r_Path>" + path + "</r_Path></" +
+                     QByteArray::number(i) + ">";
+        return bytes + "</Rozkazy></0></Polecenia>";
+    };
+    struct Case {
+        const char* name;
+        QByteArray in;
+        QStringList listed; // the lines after the warning's first; empty: no warning at all
+    };
+    const char* turtle = "\xC5\xBC\xC3\xB3\xC5\x82w \xF0\x9F\x90\xA2"; // "żółw 🐢"
+    const Case cases[] = {
+        {"one action",
+         utf8(turtle, 1, "C:\\\xE2\x98\x83.exe"),
+         {U("  Polecenie 1 (Comment): kom_Tekst"), U("  Polecenie 1, rozkaz 1 (Run): r_Path")}},
+        {"many actions", utf8(turtle, 20, "\xE2\x98\x83"),
+         [] {
+             QStringList l{U("  Polecenie 1 (Comment): kom_Tekst")};
+             for (int i = 1; i <= 14; ++i)
+                 l << U("  Polecenie 1, rozkaz %1 (Run): r_Path").arg(i);
+             return l << U("  ... and 6 more");
+         }()},
+        {"all fits", utf8("\xC5\xBC\xC3\xB3\xC5\x82w", 2, "C:\\\xC5\xBC.exe"), {}},
+    };
+    for (const Case& c : cases) {
+        const QString in = dir.filePath(QStringLiteral("in.dat"));
+        Write(in, c.in);
+        const Result r = Zorvdat({QStringLiteral("normalize"), in, out, QStringLiteral("--no-backup")});
+        EXPECT_EQ(r.code, 0) << c.name << r.err.toStdString();
+        TWszystkieDane back;
+        ASSERT_TRUE(zk::datafile::ReadDataBytes(back, ReadAll(out))) << c.name;
+        ASSERT_EQ(back.Pol.size(), 1) << c.name;
+        EXPECT_EQ(back.Pol[0].kl.kom_Tekst, c.listed.isEmpty() ? U("żółw") : U("żółw ?")) << c.name;
+        if (c.listed.isEmpty()) {
+            EXPECT_TRUE(r.err.isEmpty()) << c.name << r.err.toStdString();
+            continue;
+        }
+        QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty()) << c.name;
+        EXPECT_EQ(
+            lines.takeFirst(),
+            U("zorvdat: warning: %1: characters outside code page Windows-1250 were written as \"?\" in:")
+                .arg(out))
+            << c.name;
+        EXPECT_EQ(lines, c.listed) << c.name << r.err.toStdString();
+    }
+}
+
 // A damaged file is refused rather than cut at the damage; --force writes what was read. A FIFO
 // is refused at once instead of blocking.
 TEST(ZorvdatData, NormalizeRefusesADamagedFileAndNothingBlocks) {

@@ -9,6 +9,20 @@ namespace zorvdat {
 
 namespace {
 
+// Characters the code page lacks are written as "?": the texts that hold them, as the editor's
+// save question lists them, at most kShown of them.
+void WarnOutsideCodePage(const TWszystkieDane& data, const QString& out) {
+    const QStringList texts = zk::datafile::TextsOutsideCodePage(data);
+    if (texts.isEmpty())
+        return;
+    constexpr int kShown = 15;
+    QStringList lines = texts.mid(0, kShown);
+    if (texts.size() > kShown)
+        lines << QStringLiteral("... and %1 more").arg(texts.size() - kShown);
+    Warn(QStringLiteral("%1: characters outside code page Windows-1250 were written as \"?\" in:\n  %2")
+             .arg(out, lines.join(QStringLiteral("\n  "))));
+}
+
 int run(const QStringList& args) {
     QStringList files = args;
     const bool force = files.removeAll(QStringLiteral("--force")) > 0;
@@ -33,6 +47,7 @@ int run(const QStringList& args) {
     try {
         KeepBackupUnless(noBackup, files[1]);
         zk::datafile::WriteDataFile(data, files[1]);
+        WarnOutsideCodePage(data, files[1]);
     } catch (const zk::datafile::EBackupFolderRefused& e) {
         return Fail(BackupRefusedText(e));
     } catch (const zk::xml::EqxXMLError& e) {
@@ -50,7 +65,9 @@ extern const Command command_normalize = {
     "only when the whole file was written). IN and OUT may be the same file. A damaged IN is refused\n"
     "(exit 1); with --force the commands read before the damage are written. An existing OUT is kept\n"
     "among its backups first (see zorvdat backups); when the backups' place is not a folder of yours\n"
-    "the command refuses, and --no-backup writes OUT without a backup.\n",
+    "the command refuses, and --no-backup writes OUT without a backup. Characters the code page\n"
+    "Windows-1250 lacks are written as \"?\"; the texts that held them are listed on standard error\n"
+    "(the exit code stays 0).\n",
     run};
 
 } // namespace zorvdat

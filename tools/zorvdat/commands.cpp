@@ -36,6 +36,10 @@ int Fail(const QString& text, int code) {
     return code;
 }
 
+void Warn(const QString& text) {
+    std::fprintf(stderr, "zorvdat: warning: %s\n", text.toUtf8().constData());
+}
+
 void Print(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);

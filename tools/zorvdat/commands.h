@@ -25,6 +25,8 @@ std::span<const Command* const> Commands();
 int UsageError(const QString& text);
 // Prints "zorvdat: <text>" to standard error and returns `code`.
 int Fail(const QString& text, int code = ExitFailure);
+// Prints "zorvdat: warning: <text>" to standard error.
+void Warn(const QString& text);
 // Prints text to standard output as UTF-8.
 void Print(const QString& text);
 

@@ -704,12 +704,23 @@ void PropertyPages::FillDriveList(QComboBox* combo, QChar letter) {
     const QSignalBlocker block(combo);
     combo->clear();
     combo->addItems(items);
-    combo->setCurrentIndex(letter >= u'A' && letter <= u'Z' ? letter.unicode() - u'A' : 0);
+    for (int i = 0; i < 26; ++i)
+        combo->setItemData(i, QChar(char16_t(u'A' + i)));
+    if (letter >= u'A' && letter <= u'Z') {
+        combo->setCurrentIndex(letter.unicode() - u'A');
+    } else if (letter.isNull()) {
+        combo->setCurrentIndex(0); // a new action: A:, stored with the page's first change
+    } else {
+        // Any other character (a hand-edited file) gets an item of its own, so that storing the
+        // page keeps it until the user picks a drive.
+        combo->addItem(letter + QStringLiteral(":"), letter);
+        combo->setCurrentIndex(26);
+    }
 }
 
 QChar PropertyPages::DriveFromList(const QComboBox* combo) {
-    const int i = combo->currentIndex();
-    return QChar(char16_t(u'A' + (i >= 0 && i < 26 ? i : 0)));
+    const QVariant letter = combo->currentData();
+    return letter.isValid() ? letter.toChar() : QChar(u'A');
 }
 
 } // namespace zk::editor

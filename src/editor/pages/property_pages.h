@@ -46,6 +46,8 @@ public:
     // The name lists of the pages, rebuilt each time their page is filled.
     static void FillProcedureNames(QComboBox* combo, const TWszystkieDane& dane);
     static void FillVariableNames(QComboBox* combo, const TWszystkieDane& dane, const QString& current);
+    // The drives A: to Z:, and the letter itself as a 27th item when it is another character (a
+    // hand-edited file), so that DriveFromList gives it back.
     static void FillDriveList(QComboBox* combo, QChar letter);
     static QChar DriveFromList(const QComboBox* combo);
 
