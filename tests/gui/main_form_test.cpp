@@ -36,6 +36,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 using namespace zk::editor;
 using namespace zk::guitest;
 using zk::editor::test::ScriptedQuestions;
@@ -626,6 +630,62 @@ TEST_F(MainFormTest, TheBackupsWindowListsPreviewsAndRestores) {
     EXPECT_EQ(form.Dane().Pol.size(), 2);
     EXPECT_TRUE(form.Zmod());
     EXPECT_EQ(form.Model()->rowCount(), 2);
+}
+
+// A backups' place that is not the program's own folder: nothing of it is listed, and the window
+// says why, naming the place, instead of an empty list.
+TEST_F(MainFormTest, TheBackupsWindowSaysWhyItListsNothing) {
+    WriteData({tkKey});
+    const QString place = Dat() + ".kopie";
+    const QString native = QDir::toNativeSeparators(place);
+    const QString backupName = "/zorv.dat.20200101-000000-001";
+    const QByteArray backup = zk::datafile::DataFileBytes(TWszystkieDane{{}, {zk::model::NewCommand(tkEvent)}});
+    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const auto ownFolder = [&](const QString& path) {
+        return QDir().mkdir(path) && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+               writeFile(path + backupName, backup);
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> plant;
+        int listed;
+        QString said; // empty: the text of no backups yet
+    };
+    const Case cases[] = {
+        {"our own folder", [&] { return ownFolder(place); }, 1, {}},
+        {"nothing yet", [] { return true; }, 0, {}},
+        {"a link to a folder of ours",
+         [&] { return ownFolder(dir.path() + "/inne") && QFile::link(dir.path() + "/inne", place); }, 0,
+         "\"" + native + "\": to dowiązanie symboliczne, a nie folder"},
+        {"a file", [&] { return writeFile(place, backup); }, 0, "\"" + native + "\": to nie jest folder"},
+        {"a folder others can change",
+         [&] {
+             return ownFolder(place) && ::chmod(QFile::encodeName(place).constData(), 0777) == 0;
+         },
+         0, "\"" + native + "\": folder mogą zmieniać inni użytkownicy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.path() + "/inne").removeRecursively();
+        QFile::remove(place);
+        QDir(place).removeRecursively();
+        ASSERT_TRUE(c.plant());
+        TKopieForm kopie(Dat());
+        const auto* label = kopie.findChild<QLabel*>("lBrakKopii");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(kopie.lvKopie->topLevelItemCount(), c.listed);
+        EXPECT_EQ(label->isHidden(), c.listed > 0);
+        if (c.listed > 0)
+            continue;
+        EXPECT_EQ(label->text(), c.said.isEmpty()
+                                     ? QStringLiteral("Nie ma jeszcze kopii zapasowych: powstają przy każdym zapisie.")
+                                     : "Nie można pokazać kopii zapasowych pliku \"" + QDir::toNativeSeparators(Dat()) +
+                                           "\": " + c.said + ".");
+        EXPECT_FALSE(kopie.bbPrzywroc->isEnabled());
+    }
 }
 
 // Ctrl+S saves, on whichever tab the user is.
