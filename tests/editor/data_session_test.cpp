@@ -516,8 +516,8 @@ TEST_F(ChangesOnDisk, ACleanEditorOffersToReadTheFileAgainOncePerBurst) {
     EXPECT_TRUE(q.asked[0].contains(QStringLiteral("został zmieniony przez inny program. Czy wczytać go ponownie?")))
         << q.asked[0].toStdString();
     EXPECT_EQ(ops.Dane().Pol.size(), 2 + 99 % 3);
-    // The session's own save is no change by another program.
-    ops.SetModified();
+    // The session's own save is no change by another program (it writes other bytes than it read).
+    ASSERT_TRUE(ops.EditConfig([](TKonfiguracja& k) { k.ok_Pokazuj = true; }));
     ASSERT_TRUE(session.Save());
     SettleAfterMarker();
     EXPECT_EQ(q.asked.size(), 1u);

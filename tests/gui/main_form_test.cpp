@@ -680,10 +680,11 @@ TEST_F(MainFormTest, TheBackupsWindowSaysWhyItListsNothing) {
         EXPECT_EQ(label->isHidden(), c.listed > 0);
         if (c.listed > 0)
             continue;
-        EXPECT_EQ(label->text(), c.said.isEmpty()
-                                     ? QStringLiteral("Nie ma jeszcze kopii zapasowych: powstają przy każdym zapisie.")
-                                     : "Nie można pokazać kopii zapasowych pliku \"" + QDir::toNativeSeparators(Dat()) +
-                                           "\": " + c.said + ".");
+        const QString expected =
+            c.said.isEmpty() ? QStringLiteral("Nie ma jeszcze kopii zapasowych: powstają przy każdym zapisie.")
+                             : "Nie można pokazać kopii zapasowych pliku \"" + QDir::toNativeSeparators(Dat()) +
+                                   "\": " + c.said + ".";
+        EXPECT_EQ(label->text().toStdString(), expected.toStdString());
         EXPECT_FALSE(kopie.bbPrzywroc->isEnabled());
     }
 }
