@@ -15,6 +15,7 @@
 #include "editor/tree_model.h"
 #include "editor/tree_view.h"
 #include "model/rules.h"
+#include "platform/messaging.h"
 #include "widgets/qx_label.h"
 
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -256,13 +258,14 @@ TEST_F(MainFormTest, ClickedItemsDriveTheButtonsTitleAndPopupHeader) {
     // A right click on empty space opens nothing; on an item it makes the item current and the
     // pop-up menu's header names it.
     auto* pmTree = form.findChild<QMenu*>("pmTree");
+    QSignalSpy shown(pmTree, &QMenu::aboutToShow);
     emit form.Tree()->customContextMenuRequested(QPoint(5, form.Tree()->viewport()->height() - 3));
-    QTest::qWait(50);
     EXPECT_FALSE(pmTree->isVisible());
     EXPECT_EQ(form.Ops().Current(), CommandItem(0));
     const QRect r = form.Tree()->visualRect(form.Model()->FindCommandNode(1));
     emit form.Tree()->customContextMenuRequested(r.center());
     EXPECT_TRUE(WaitFor([&] { return pmTree->isVisible(); }));
+    EXPECT_EQ(shown.count(), 1); // the menu the item opened, after the click on empty space
     EXPECT_EQ(form.Ops().Current(), CommandItem(1));
     EXPECT_EQ(pmNazwa->text(), "Event");
     EXPECT_FALSE(pmNazwa->isEnabled());
@@ -350,10 +353,19 @@ protected:
         EXPECT_EQ(title, "ZorvKonf");
         return closed;
     }
-    void ExpectNoReload() {
-        QTest::qWait(150); // give a wrongly posted message time to arrive
-        EXPECT_EQ(stub.Count(kReloadLine), 0);
+    // The reload messages the stand-in logged so far: a marker posted now through the same socket
+    // is logged after all of them.
+    int Reloads() {
+        constexpr uint32_t kMarker = zk::platform::WM_USER + 100;
+        ++markers;
+        const QByteArray markerLine =
+            "msg " + QByteArray::number(kMarker) + " wparam " + QByteArray::number(markers) + " lparam 0";
+        EXPECT_TRUE(zk::platform::PostThreadMessage(zk::daemon::ZorvIdRecord().threadId, kMarker, markers, 0));
+        EXPECT_TRUE(WaitFor([&] { return stub.Count(markerLine) == 1; }));
+        return stub.Count(kReloadLine);
     }
+    void ExpectNoReload() { EXPECT_EQ(Reloads(), 0); }
+    int markers = 0;
 };
 
 TEST_F(CloseTest, YesSavesPostsOneReloadAndCloses) {
@@ -365,9 +377,7 @@ TEST_F(CloseTest, YesSavesPostsOneReloadAndCloses) {
     const TWszystkieDane saved = ReadBack();
     ASSERT_EQ(saved.Pol.size(), 2);
     EXPECT_EQ(saved.Pol[1].kl.typ, tkZorvMsg);
-    EXPECT_TRUE(WaitFor([&] { return stub.Count(kReloadLine) == 1; }));
-    QTest::qWait(100);
-    EXPECT_EQ(stub.Count(kReloadLine), 1);
+    EXPECT_EQ(Reloads(), 1);
 }
 
 TEST_F(CloseTest, NoClosesAndLeavesTheFile) {
