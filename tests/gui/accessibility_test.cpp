@@ -454,9 +454,14 @@ TEST_F(KeyboardTest, ShiftF10AndTheMenuKeyOpenThePopUpMenuAtTheRow) {
     form->Tree()->setFocus();
     QTest::keyClick(form->Tree(), Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_FALSE(pmTree->isVisible());
-    // The same keys with an item current, as a marker: the menu that opens then is the only one.
-    form->Ops().SelectNode(CommandItem(1));
-    QTest::keyClick(form->Tree(), Qt::Key_F10, Qt::ShiftModifier);
+    // The same keys with an item current, queued as a marker: the menu that opens then is the only one.
+    QMetaObject::invokeMethod(
+        form->Tree(),
+        [&] {
+            form->Ops().SelectNode(CommandItem(1));
+            QTest::keyClick(form->Tree(), Qt::Key_F10, Qt::ShiftModifier);
+        },
+        Qt::QueuedConnection);
     ASSERT_TRUE(WaitFor([&] { return pmTree->isVisible(); }));
     EXPECT_EQ(shown.count(), 1);
     pmTree->hide();

@@ -263,9 +263,11 @@ TEST_F(MainFormTest, ClickedItemsDriveTheButtonsTitleAndPopupHeader) {
     EXPECT_FALSE(pmTree->isVisible());
     EXPECT_EQ(form.Ops().Current(), CommandItem(0));
     const QRect r = form.Tree()->visualRect(form.Model()->FindCommandNode(1));
-    emit form.Tree()->customContextMenuRequested(r.center());
+    // On the item, queued as a marker: whatever the click on empty space left queued runs first.
+    QMetaObject::invokeMethod(
+        form.Tree(), [&] { emit form.Tree()->customContextMenuRequested(r.center()); }, Qt::QueuedConnection);
     EXPECT_TRUE(WaitFor([&] { return pmTree->isVisible(); }));
-    EXPECT_EQ(shown.count(), 1); // the menu the item opened, after the click on empty space
+    EXPECT_EQ(shown.count(), 1);
     EXPECT_EQ(form.Ops().Current(), CommandItem(1));
     EXPECT_EQ(pmNazwa->text(), "Event");
     EXPECT_FALSE(pmNazwa->isEnabled());
