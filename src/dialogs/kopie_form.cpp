@@ -50,10 +50,10 @@ TKopieForm::TKopieForm(const QString& dataFile, QWidget* parent, std::optional<Q
     bbZamknij = new QPushButton(QStringLiteral("&Zamknij"), this);
     bbZamknij->setObjectName(QStringLiteral("bbZamknij"));
     // An empty list says why: none kept yet, or their place is not the program's own folder.
-    auto* empty = new QLabel(whyNone.isEmpty()
-                                 ? QStringLiteral("Nie ma jeszcze kopii zapasowych: powstają przy każdym zapisie.")
-                                 : whyNone,
-                             this);
+    auto* empty = new QLabel(
+        whyNone.isEmpty() ? QStringLiteral("Nie ma jeszcze kopii zapasowych: powstają przy każdym zapisie.")
+                          : whyNone,
+        this);
     empty->setObjectName(QStringLiteral("lBrakKopii"));
     empty->setWordWrap(true);
     empty->setTextFormat(Qt::PlainText); // a path is shown as it is

@@ -362,7 +362,8 @@ protected:
         ++markers;
         const QByteArray markerLine =
             "msg " + QByteArray::number(kMarker) + " wparam " + QByteArray::number(markers) + " lparam 0";
-        EXPECT_TRUE(zk::platform::PostThreadMessage(zk::daemon::ZorvIdRecord().threadId, kMarker, markers, 0));
+        EXPECT_TRUE(
+            zk::platform::PostThreadMessage(zk::daemon::ZorvIdRecord().threadId, kMarker, markers, 0));
         EXPECT_TRUE(WaitFor([&] { return stub.Count(markerLine) == 1; }));
         return stub.Count(kReloadLine);
     }
@@ -651,13 +652,15 @@ TEST_F(MainFormTest, TheBackupsWindowSaysWhyItListsNothing) {
     const QString place = Dat() + ".kopie";
     const QString native = QDir::toNativeSeparators(place);
     const QString backupName = "/zorv.dat.20200101-000000-001";
-    const QByteArray backup = zk::datafile::DataFileBytes(TWszystkieDane{{}, {zk::model::NewCommand(tkEvent)}});
+    const QByteArray backup =
+        zk::datafile::DataFileBytes(TWszystkieDane{{}, {zk::model::NewCommand(tkEvent)}});
     const auto writeFile = [](const QString& path, const QByteArray& bytes) {
         QFile f(path);
         return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
     };
     const auto ownFolder = [&](const QString& path) {
-        return QDir().mkdir(path) && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+        return QDir().mkdir(path) &&
+               QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
                writeFile(path + backupName, backup);
     };
     struct Case {
@@ -674,10 +677,8 @@ TEST_F(MainFormTest, TheBackupsWindowSaysWhyItListsNothing) {
          "\"" + native + "\": to dowiązanie symboliczne, a nie folder"},
         {"a file", [&] { return writeFile(place, backup); }, 0, "\"" + native + "\": to nie jest folder"},
         {"a folder others can change",
-         [&] {
-             return ownFolder(place) && ::chmod(QFile::encodeName(place).constData(), 0777) == 0;
-         },
-         0, "\"" + native + "\": folder mogą zmieniać inni użytkownicy"},
+         [&] { return ownFolder(place) && ::chmod(QFile::encodeName(place).constData(), 0777) == 0; }, 0,
+         "\"" + native + "\": folder mogą zmieniać inni użytkownicy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -693,9 +694,10 @@ TEST_F(MainFormTest, TheBackupsWindowSaysWhyItListsNothing) {
         if (c.listed > 0)
             continue;
         const QString expected =
-            c.said.isEmpty() ? QStringLiteral("Nie ma jeszcze kopii zapasowych: powstają przy każdym zapisie.")
-                             : "Nie można pokazać kopii zapasowych pliku \"" + QDir::toNativeSeparators(Dat()) +
-                                   "\": " + c.said + ".";
+            c.said.isEmpty()
+                ? QStringLiteral("Nie ma jeszcze kopii zapasowych: powstają przy każdym zapisie.")
+                : "Nie można pokazać kopii zapasowych pliku \"" + QDir::toNativeSeparators(Dat()) +
+                      "\": " + c.said + ".";
         EXPECT_EQ(label->text().toStdString(), expected.toStdString());
         EXPECT_FALSE(kopie.bbPrzywroc->isEnabled());
     }
