@@ -1,7 +1,6 @@
 // The edited file's life without any window: load, protection of an unreadable file, save with the
 // reload message to Zorv's thread, and the question before closing.
 
-#include "editor/data_file_watcher.h"
 #include "editor/data_session.h"
 #include "editor/operations.h"
 #include "editor_test_app.h"
