@@ -148,18 +148,27 @@ void KeepBackup(const QString& dataFile, const std::optional<QByteArray>& curren
         folder->Remove(old);
 }
 
-std::vector<TBackup> ListBackups(const QString& dataFile) {
+std::vector<TBackup> ListBackups(const QString& dataFile, QString* whyNone) {
     std::vector<TBackup> out;
+    if (whyNone)
+        whyNone->clear();
     const QString real = RealFile(dataFile);
     const QString folderPath = BackupFolder(real);
     const QString fileName = QFileInfo(real).fileName();
     std::optional<OwnFolder> folder;
+    QString why;
     try {
-        folder = OwnFolder::Open(folderPath, false, nullptr);
-    } catch (const zk::platform::EFileError&) {
+        folder = OwnFolder::Open(folderPath, false, &why);
+    } catch (const zk::platform::EFileError& e) {
+        why = QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(e.Path()), e.Reason());
     }
-    if (!folder)
-        return out; // none, or not a folder of ours to show
+    if (!folder) {
+        // None yet (nothing said), or not a folder of ours to show.
+        if (whyNone && !why.isEmpty())
+            *whyNone = QStringLiteral("Nie można pokazać kopii zapasowych pliku \"%1\": %2.")
+                           .arg(QDir::toNativeSeparators(dataFile), why);
+        return out;
+    }
     for (const OwnFolder::TEntry& e : OwnBackups(*folder, fileName)) {
         TBackup b;
         b.path = folderPath + u'/' + e.name;

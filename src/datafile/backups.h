@@ -43,8 +43,10 @@ struct TBackup {
     qint64 size = 0;
     int commands = 0; // commands read from it
 };
-// The backups of `dataFile`, newest first.
-std::vector<TBackup> ListBackups(const QString& dataFile);
+// The backups of `dataFile`, newest first. When something is at the backups folder's place that
+// is not our own folder, or the way to it cannot be walked, none are listed and `whyNone` (when
+// given) says why, naming the path; otherwise it is left empty.
+std::vector<TBackup> ListBackups(const QString& dataFile, QString* whyNone = nullptr);
 // The data of one backup (what the reader gets from it); nullopt when it cannot be read.
 std::optional<TWszystkieDane> ReadBackup(const QString& backupPath);
 

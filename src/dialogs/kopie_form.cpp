@@ -29,7 +29,8 @@ TKopieForm::TKopieForm(const QString& dataFile, QWidget* parent, std::optional<Q
     lvKopie->setRootIsDecorated(false);
     lvKopie->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     const QLocale pl(QLocale::Polish, QLocale::Poland);
-    for (const zk::datafile::TBackup& b : zk::datafile::ListBackups(dataFile)) {
+    QString whyNone;
+    for (const zk::datafile::TBackup& b : zk::datafile::ListBackups(dataFile, &whyNone)) {
         auto* item = new QTreeWidgetItem(lvKopie, {b.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                                    pl.formattedDataSize(b.size, 1, QLocale::DataSizeTraditionalFormat),
                                                    QString::number(b.commands)});
@@ -48,8 +49,14 @@ TKopieForm::TKopieForm(const QString& dataFile, QWidget* parent, std::optional<Q
     bbPrzywroc->setObjectName(QStringLiteral("bbPrzywroc"));
     bbZamknij = new QPushButton(QStringLiteral("&Zamknij"), this);
     bbZamknij->setObjectName(QStringLiteral("bbZamknij"));
-    auto* empty = new QLabel(QStringLiteral("Nie ma jeszcze kopii zapasowych: powstają przy każdym zapisie."), this);
+    // An empty list says why: none kept yet, or their place is not the program's own folder.
+    auto* empty = new QLabel(
+        whyNone.isEmpty() ? QStringLiteral("Nie ma jeszcze kopii zapasowych: powstają przy każdym zapisie.")
+                          : whyNone,
+        this);
     empty->setObjectName(QStringLiteral("lBrakKopii"));
+    empty->setWordWrap(true);
+    empty->setTextFormat(Qt::PlainText); // a path is shown as it is
     empty->setVisible(lvKopie->topLevelItemCount() == 0);
 
     auto* buttons = new QHBoxLayout;

@@ -1,7 +1,6 @@
 // The edited file's life without any window: load, protection of an unreadable file, save with the
 // reload message to Zorv's thread, and the question before closing.
 
-#include "editor/data_file_watcher.h"
 #include "editor/data_session.h"
 #include "editor/operations.h"
 #include "editor_test_app.h"
@@ -18,7 +17,6 @@
 #include "platform/messaging.h"
 
 #include <QDir>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -79,12 +77,25 @@ protected:
         d.konf.ok_Pokazuj = true;
         return d;
     }
-    // The reload messages that arrived within a short wait.
+    // The reload messages posted so far: a marker posted now through the same socket arrives after
+    // all of them.
     int Reloads() {
-        messages->wait(200);
+        constexpr quint32 kMarker = zk::platform::WM_USER + 100;
+        const auto arrived = [&] {
+            for (const QList<QVariant>& m : *messages)
+                if (m.at(0).toUInt() == kMarker)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(zk::platform::PostThreadMessage(kZorvThread, kMarker, 0, 0));
+        EXPECT_TRUE(QTest::qWaitFor(arrived, 10000));
         int n = 0;
-        for (const QList<QVariant>& m : *messages)
-            n += m.at(0).toUInt() == zk::daemon::WM_ZORV_RELOAD ? 1 : 0;
+        for (qsizetype i = messages->size() - 1; i >= 0; --i) {
+            const quint32 message = messages->at(i).at(0).toUInt();
+            n += message == zk::daemon::WM_ZORV_RELOAD ? 1 : 0;
+            if (message == kMarker)
+                messages->removeAt(i);
+        }
         return n;
     }
 };
@@ -468,32 +479,46 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(zk::datafile::DataFileBytes(d));
     }
-    // Lets the watcher see everything and settle (longer on a busy machine: until `cond` holds).
-    static void Settle(const std::function<bool()>& cond = [] { return false; }) {
-        QDeadlineTimer deadline(10000);
-        while (!cond() && !deadline.hasExpired())
-            QTest::qWait(20);
-        QTest::qWait(3 * DataFileWatcher::kSettleMs);
+    // Counts the checks the watcher starts in `session` (through the busy check each one asks).
+    void CountChecks(DataSession& session) {
+        session.SetBusyCheck([this] {
+            ++checks;
+            return false;
+        });
     }
+    // Waits until the watcher has seen everything written so far and checked the file after it: a
+    // marker file made now in the watched folder starts a check of its own, and every check reads
+    // the same file, so one that asked nothing stands for any later one.
+    void SettleAfterMarker() {
+        QFile marker(dir.path() + QStringLiteral("/znacznik-%1").arg(++markers));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        const int before = checks;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return checks > before; }, 10000));
+    }
+    int checks = 0;
+    int markers = 0;
 };
 
 TEST_F(ChangesOnDisk, ACleanEditorOffersToReadTheFileAgainOncePerBurst) {
     WriteExternally(1);
     DataSession session(ops, q, Zorv());
     session.Load();
+    CountChecks(session);
     session.WatchForChanges();
     for (int i = 0; i < 100; ++i)
         WriteExternally(2 + i % 3);
     q.yesNo = {true};
-    Settle([&] { return !q.asked.isEmpty(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !q.asked.isEmpty(); }, 10000));
+    SettleAfterMarker();
     ASSERT_EQ(q.asked.size(), 1u);
     EXPECT_TRUE(q.asked[0].contains(QStringLiteral("został zmieniony przez inny program. Czy wczytać go ponownie?")))
         << q.asked[0].toStdString();
     EXPECT_EQ(ops.Dane().Pol.size(), 2 + 99 % 3);
-    // The session's own save is no change by another program.
-    ops.SetModified();
+    // The session's own save is no change by another program (it writes other bytes than it read).
+    ASSERT_TRUE(ops.EditConfig([](TKonfiguracja& k) { k.ok_Pokazuj = true; }));
     ASSERT_TRUE(session.Save());
-    Settle();
+    SettleAfterMarker();
     EXPECT_EQ(q.asked.size(), 1u);
 }
 
@@ -501,6 +526,7 @@ TEST_F(ChangesOnDisk, WithUnsavedChangesTheEditorsVersionCanBeKept) {
     WriteExternally(1);
     DataSession session(ops, q, Zorv());
     session.Load();
+    CountChecks(session);
     session.WatchForChanges();
     ASSERT_TRUE(ops.EditConfig([](TKonfiguracja& k) { k.ok_Pokazuj = true; }));
     // Replaced by a rename, as careful programs save.
@@ -512,7 +538,8 @@ TEST_F(ChangesOnDisk, WithUnsavedChangesTheEditorsVersionCanBeKept) {
     ASSERT_TRUE(QFile::remove(Dat()));
     ASSERT_TRUE(QFile::rename(Dat() + QStringLiteral(".nowy"), Dat()));
     q.yesNo = {false};
-    Settle([&] { return !q.asked.isEmpty(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !q.asked.isEmpty(); }, 10000));
+    SettleAfterMarker();
     ASSERT_EQ(q.asked.size(), 1u);
     EXPECT_TRUE(q.asked[0].contains(QStringLiteral("niezapisane zmiany"))) << q.asked[0].toStdString();
     EXPECT_TRUE(ops.Dane().konf.ok_Pokazuj);
@@ -522,7 +549,8 @@ TEST_F(ChangesOnDisk, WithUnsavedChangesTheEditorsVersionCanBeKept) {
 
     // Deleted: said once; the next save creates the file again.
     ASSERT_TRUE(QFile::remove(Dat()));
-    Settle([&] { return !q.errors.isEmpty(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !q.errors.isEmpty(); }, 10000));
+    SettleAfterMarker();
     ASSERT_EQ(q.errors.size(), 1);
     EXPECT_TRUE(q.errors[0].contains(QStringLiteral("został usunięty"))) << q.errors[0].toStdString();
 }
@@ -541,13 +569,15 @@ TEST_F(ChangesOnDisk, TheAnswererGetsBothVersionsToCompare) {
     DataSession session(ops, q, Zorv());
     session.Load();
     session.SetChangeNotice(&notice);
+    CountChecks(session);
     session.WatchForChanges();
     ASSERT_TRUE(ops.EditConfig([](TKonfiguracja& k) {
         k.ok_Pokazuj = true;
         k.pwd_Pwd = QStringLiteral("CECDCC");
     }));
     WriteExternally(2);
-    Settle([&] { return !notice.fileText.isEmpty(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.fileText.isEmpty(); }, 10000));
+    SettleAfterMarker();
     // The commands, then after an empty line the configuration; the password never in the clear.
     const auto commandLines = [](const QString& text) { return text.left(text.indexOf("\n\n") + 1).count(u'\n'); };
     EXPECT_EQ(commandLines(notice.fileText), 2);

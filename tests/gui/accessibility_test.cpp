@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -448,11 +449,22 @@ TEST_F(KeyboardTest, ShiftF10AndTheMenuKeyOpenThePopUpMenuAtTheRow) {
         EXPECT_FALSE(form->Zmod());
     }
     // Nothing current: no menu.
+    QSignalSpy shown(pmTree, &QMenu::aboutToShow);
     form->Ops().SelectNode(std::nullopt);
     form->Tree()->setFocus();
     QTest::keyClick(form->Tree(), Qt::Key_F10, Qt::ShiftModifier);
-    QTest::qWait(50);
     EXPECT_FALSE(pmTree->isVisible());
+    // The same keys with an item current, queued as a marker: the menu that opens then is the only one.
+    QMetaObject::invokeMethod(
+        form->Tree(),
+        [&] {
+            form->Ops().SelectNode(CommandItem(1));
+            QTest::keyClick(form->Tree(), Qt::Key_F10, Qt::ShiftModifier);
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(WaitFor([&] { return pmTree->isVisible(); }));
+    EXPECT_EQ(shown.count(), 1);
+    pmTree->hide();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "editor/tree_model.h"
 #include "editor/tree_view.h"
 #include "model/rules.h"
+#include "platform/messaging.h"
 #include "widgets/qx_label.h"
 
 #include <QCheckBox>
@@ -29,12 +30,17 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 using namespace zk::editor;
 using namespace zk::guitest;
@@ -252,13 +258,16 @@ TEST_F(MainFormTest, ClickedItemsDriveTheButtonsTitleAndPopupHeader) {
     // A right click on empty space opens nothing; on an item it makes the item current and the
     // pop-up menu's header names it.
     auto* pmTree = form.findChild<QMenu*>("pmTree");
+    QSignalSpy shown(pmTree, &QMenu::aboutToShow);
     emit form.Tree()->customContextMenuRequested(QPoint(5, form.Tree()->viewport()->height() - 3));
-    QTest::qWait(50);
     EXPECT_FALSE(pmTree->isVisible());
     EXPECT_EQ(form.Ops().Current(), CommandItem(0));
     const QRect r = form.Tree()->visualRect(form.Model()->FindCommandNode(1));
-    emit form.Tree()->customContextMenuRequested(r.center());
+    // On the item, queued as a marker: whatever the click on empty space left queued runs first.
+    QMetaObject::invokeMethod(
+        form.Tree(), [&] { emit form.Tree()->customContextMenuRequested(r.center()); }, Qt::QueuedConnection);
     EXPECT_TRUE(WaitFor([&] { return pmTree->isVisible(); }));
+    EXPECT_EQ(shown.count(), 1);
     EXPECT_EQ(form.Ops().Current(), CommandItem(1));
     EXPECT_EQ(pmNazwa->text(), "Event");
     EXPECT_FALSE(pmNazwa->isEnabled());
@@ -346,10 +355,20 @@ protected:
         EXPECT_EQ(title, "ZorvKonf");
         return closed;
     }
-    void ExpectNoReload() {
-        QTest::qWait(150); // give a wrongly posted message time to arrive
-        EXPECT_EQ(stub.Count(kReloadLine), 0);
+    // The reload messages the stand-in logged so far: a marker posted now through the same socket
+    // is logged after all of them.
+    int Reloads() {
+        constexpr uint32_t kMarker = zk::platform::WM_USER + 100;
+        ++markers;
+        const QByteArray markerLine =
+            "msg " + QByteArray::number(kMarker) + " wparam " + QByteArray::number(markers) + " lparam 0";
+        EXPECT_TRUE(
+            zk::platform::PostThreadMessage(zk::daemon::ZorvIdRecord().threadId, kMarker, markers, 0));
+        EXPECT_TRUE(WaitFor([&] { return stub.Count(markerLine) == 1; }));
+        return stub.Count(kReloadLine);
     }
+    void ExpectNoReload() { EXPECT_EQ(Reloads(), 0); }
+    int markers = 0;
 };
 
 TEST_F(CloseTest, YesSavesPostsOneReloadAndCloses) {
@@ -361,9 +380,7 @@ TEST_F(CloseTest, YesSavesPostsOneReloadAndCloses) {
     const TWszystkieDane saved = ReadBack();
     ASSERT_EQ(saved.Pol.size(), 2);
     EXPECT_EQ(saved.Pol[1].kl.typ, tkZorvMsg);
-    EXPECT_TRUE(WaitFor([&] { return stub.Count(kReloadLine) == 1; }));
-    QTest::qWait(100);
-    EXPECT_EQ(stub.Count(kReloadLine), 1);
+    EXPECT_EQ(Reloads(), 1);
 }
 
 TEST_F(CloseTest, NoClosesAndLeavesTheFile) {
@@ -626,6 +643,64 @@ TEST_F(MainFormTest, TheBackupsWindowListsPreviewsAndRestores) {
     EXPECT_EQ(form.Dane().Pol.size(), 2);
     EXPECT_TRUE(form.Zmod());
     EXPECT_EQ(form.Model()->rowCount(), 2);
+}
+
+// A backups' place that is not the program's own folder: nothing of it is listed, and the window
+// says why, naming the place, instead of an empty list.
+TEST_F(MainFormTest, TheBackupsWindowSaysWhyItListsNothing) {
+    WriteData({tkKey});
+    const QString place = Dat() + ".kopie";
+    const QString native = QDir::toNativeSeparators(place);
+    const QString backupName = "/zorv.dat.20200101-000000-001";
+    const QByteArray backup =
+        zk::datafile::DataFileBytes(TWszystkieDane{{}, {zk::model::NewCommand(tkEvent)}});
+    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const auto ownFolder = [&](const QString& path) {
+        return QDir().mkdir(path) &&
+               QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+               writeFile(path + backupName, backup);
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> plant;
+        int listed;
+        QString said; // empty: the text of no backups yet
+    };
+    const Case cases[] = {
+        {"our own folder", [&] { return ownFolder(place); }, 1, {}},
+        {"nothing yet", [] { return true; }, 0, {}},
+        {"a link to a folder of ours",
+         [&] { return ownFolder(dir.path() + "/inne") && QFile::link(dir.path() + "/inne", place); }, 0,
+         "\"" + native + "\": to dowiązanie symboliczne, a nie folder"},
+        {"a file", [&] { return writeFile(place, backup); }, 0, "\"" + native + "\": to nie jest folder"},
+        {"a folder others can change",
+         [&] { return ownFolder(place) && ::chmod(QFile::encodeName(place).constData(), 0777) == 0; }, 0,
+         "\"" + native + "\": folder mogą zmieniać inni użytkownicy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.path() + "/inne").removeRecursively();
+        QFile::remove(place);
+        QDir(place).removeRecursively();
+        ASSERT_TRUE(c.plant());
+        TKopieForm kopie(Dat());
+        const auto* label = kopie.findChild<QLabel*>("lBrakKopii");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(kopie.lvKopie->topLevelItemCount(), c.listed);
+        EXPECT_EQ(label->isHidden(), c.listed > 0);
+        if (c.listed > 0)
+            continue;
+        const QString expected =
+            c.said.isEmpty()
+                ? QStringLiteral("Nie ma jeszcze kopii zapasowych: powstają przy każdym zapisie.")
+                : "Nie można pokazać kopii zapasowych pliku \"" + QDir::toNativeSeparators(Dat()) +
+                      "\": " + c.said + ".";
+        EXPECT_EQ(label->text().toStdString(), expected.toStdString());
+        EXPECT_FALSE(kopie.bbPrzywroc->isEnabled());
+    }
 }
 
 // Ctrl+S saves, on whichever tab the user is.
