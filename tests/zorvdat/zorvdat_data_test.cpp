@@ -295,6 +295,15 @@ TEST(ZorvdatData, BackupsAndRestore) {
     ASSERT_EQ(Zorvdat({QStringLiteral("restore"), file, name}).code, 0);
     EXPECT_EQ(ReadAll(file), first);
     EXPECT_EQ(Zorvdat({QStringLiteral("backups"), file}).out.count(u'\n'), 2);
+
+    // A backups place that is not a folder is refused by name, not listed as empty.
+    const QString other2 = dir.filePath(QStringLiteral("inny.dat"));
+    Write(other2, first);
+    Write(other2 + QStringLiteral(".kopie"), "planted");
+    r = Zorvdat({QStringLiteral("backups"), other2});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains(QStringLiteral("\"%1.kopie\"").arg(other2))) << r.err.toStdString();
 }
 
 TEST(ZorvdatData, XmlDumpAndCopy) {

@@ -17,7 +17,11 @@ int runBackups(const QStringList& args) {
         return UsageError(QStringLiteral("backups takes at most one file"));
     const QString path = args.isEmpty() ? DefaultDataFile() : args.first();
     QString out;
-    for (const zk::datafile::TBackup& b : zk::datafile::ListBackups(path))
+    QString whyNone;
+    const std::vector<zk::datafile::TBackup> backups = zk::datafile::ListBackups(path, &whyNone);
+    if (!whyNone.isEmpty())
+        return Fail(whyNone); // a place we do not use is not an empty list
+    for (const zk::datafile::TBackup& b : backups)
         out += QStringLiteral("%1  %2 bytes  %3 commands  %4\n")
                    .arg(b.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                    .arg(b.size)
@@ -56,7 +60,8 @@ extern const Command command_backups = {
     "backups", "list the backups of zorv.dat, newest first",
     "usage: zorvdat backups [FILE]\n"
     "Lists the versions of a data file kept before each save replaced it (in the folder FILE.kopie\n"
-    "beside it; the newest 20): time, size, number of commands and the backup's name.\n",
+    "beside the file its links lead to; the newest 20, each content once): time, size, number of\n"
+    "commands and the backup's name. A backups place that is not a folder of yours is refused.\n",
     runBackups};
 
 extern const Command command_restore = {
