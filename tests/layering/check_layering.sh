@@ -157,7 +157,7 @@ resolve() {
 includes_check() {
     [ -s "$targets" ] || { offence "no targets file $targets"; return; }
     local name type folder incs lnks d ds modules=0
-    local -A every_inc=()
+    local -A every_inc=() own=()
     while IFS='|' read -r name type folder incs lnks; do
         [ -n "$name" ] || continue
         folder_of["$name"]="$folder"
@@ -170,14 +170,13 @@ includes_check() {
             programs_and_libraries+=("$name")
         fi
         IFS=';' read -r -a ds <<<"$incs"
-        local -A own=()
+        own=()
         incs_of["$name"]=""
         for d in "${ds[@]}"; do
             [ -n "$d" ] && [ -z "${own[$d]+x}" ] || continue
             own["$d"]=1 every_inc["$d"]=1
             incs_of["$name"]+="$d;"
         done
-        unset own
     done <"$targets"
     for d in "${!every_inc[@]}"; do all_incs+="$d;"; done
     [ $modules -ge 3 ] || offence "too few Qt modules in $targets ($modules)"
@@ -194,11 +193,12 @@ includes_check() {
         files=$((files + ${#owned[@]}))
         [ ${#owned[@]} -gt 0 ] || continue
         while IFS= read -r line; do
-            file="${line%%:*}"
-            line="${line#*:}"
-            if [[ "$line" =~ include[[:space:]]*\"([^\"]+)\" ]]; then
+            [[ "$line" =~ ^(.+):[[:space:]]*#[[:space:]]*include(.*)$ ]] || continue
+            file="${BASH_REMATCH[1]}"
+            line="${BASH_REMATCH[2]}"
+            if [[ "$line" =~ ^[[:space:]]*\"([^\"]+)\" ]]; then
                 inc="\"${BASH_REMATCH[1]}"
-            elif [[ "$line" =~ include[[:space:]]*\<([^\>]+)\> ]]; then
+            elif [[ "$line" =~ ^[[:space:]]*\<([^\>]+)\> ]]; then
                 inc="${BASH_REMATCH[1]}"
             else
                 continue
