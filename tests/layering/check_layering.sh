@@ -4,7 +4,7 @@
 #   header, links anything of Gui, Widgets or the editor's libraries, or a command-line tool loads
 #   Qt Gui or Widgets;
 # - (--targets) a library or program includes a header of a library, ours or Qt's, that it does
-#   not link, directly or through what it links.
+#   not link, directly or through what it links, or two libraries link each other.
 # Lists are ';'-separated, as CMake passes them.
 set -uo pipefail
 
@@ -213,6 +213,16 @@ includes_check() {
             *) offence "$file includes ${inc#\"}, a header of $owner, which $t does not link" ;;
             esac
         done < <(grep -H -E '^[[:space:]]*#[[:space:]]*include' "${owned[@]}")
+    done
+    # One way only: no library reaches one that reaches it back.
+    local u
+    for t in "${programs_and_libraries[@]}"; do
+        for u in ${reach_of[$t]}; do
+            [ "$u" != "$t" ] && [ -n "${reach_of[$u]+x}" ] || continue
+            case "${reach_of[$u]}" in
+            *" $t "*) [[ "$t" < "$u" ]] && offence "$t and $u link each other" ;;
+            esac
+        done
     done
     [ "$files" -gt 0 ] || offence "no sources found in the folders of $targets"
     [ "$foreign" -gt 0 ] || offence "no include of another library found: wrong include folders in $targets?"
