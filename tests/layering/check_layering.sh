@@ -79,7 +79,7 @@ core_check() {
 # 4. Every include of a project library's or a Qt module's header against what the including
 # target links. The targets file has a line per target: name|type|folder|include folders|links; a
 # Qt module's folder is its own header folder (QtCore, QtGui, ...).
-declare -A folder_of=() incs_of=() links_of=() reach_of=()
+declare -A folder_of=() incs_of=() links_of=() reach_of=() is_qt=()
 owners=() programs_and_libraries=() all_incs=""
 
 # reach_of[target]: " a b c ", the target and everything it links, directly or through others.
@@ -165,6 +165,7 @@ includes_check() {
         owners+=("$name")
         if [ "$type" = QT_MODULE ]; then
             modules=$((modules + 1))
+            is_qt["$name"]=1
             [ -d "$folder" ] || offence "no header folder $folder for $name"
         else
             programs_and_libraries+=("$name")
@@ -182,7 +183,7 @@ includes_check() {
     [ $modules -ge 3 ] || offence "too few Qt modules in $targets ($modules)"
     [ ${#programs_and_libraries[@]} -ge 3 ] || offence "too few libraries and programs in $targets"
 
-    local t file line inc owned files=0 foreign=0
+    local t file line inc owned files=0 ours=0 qts=0
     for t in "${programs_and_libraries[@]}"; do
         compute_reach "$t"
         owned=()
@@ -207,7 +208,7 @@ includes_check() {
             [ -n "$resolved" ] || continue # the compiler's own and the system's headers
             owner_of "$resolved"
             [ -n "$owner" ] && [ "$owner" != "$t" ] || continue
-            foreign=$((foreign + 1))
+            if [ -n "${is_qt[$owner]+x}" ]; then qts=$((qts + 1)); else ours=$((ours + 1)); fi
             case "${reach_of[$t]}" in
             *" $owner "*) ;;
             *) offence "$file includes ${inc#\"}, a header of $owner, which $t does not link" ;;
@@ -225,8 +226,9 @@ includes_check() {
         done
     done
     [ "$files" -gt 0 ] || offence "no sources found in the folders of $targets"
-    [ "$foreign" -gt 0 ] || offence "no include of another library found: wrong include folders in $targets?"
-    [ $fail -eq 0 ] && echo "includes: ${#programs_and_libraries[@]} libraries and programs, $files sources, $foreign includes of other libraries: each one linked"
+    [ "$ours" -gt 0 ] || offence "no include of another of our libraries found: wrong include folders in $targets?"
+    [ "$qts" -gt 0 ] || offence "no include of a Qt module found: wrong include folders in $targets?"
+    [ $fail -eq 0 ] && echo "includes: ${#programs_and_libraries[@]} libraries and programs, $files sources, $ours includes of our other libraries and $qts of Qt modules: each one linked"
 }
 
 [ -n "$links$headers$sources$programs$targets" ] || { echo "nothing to check" >&2; exit 2; }
