@@ -180,6 +180,8 @@ int FadeTicks::Begun() const {
 
 bool FadeTicks::Wait(const std::function<bool()>& stopped) {
     std::unique_lock lock(FMutex);
+    if (stopped())
+        return true;
     ++FBegun;
     FCv.wait(lock, [&] { return FGranted > 0 || stopped(); });
     if (stopped())

@@ -26,7 +26,7 @@ class FadeTicks {
 public:
     // Lets `waits` more waits end.
     void Advance(int waits = 1);
-    // How many waits the workers have begun so far.
+    // How many waits the workers of fades not stopped yet have begun so far.
     int Begun() const;
 
 private:

@@ -199,7 +199,8 @@ TEST_F(Label, BlinkingFollowsVisibility) {
     l->show();
     EXPECT_TRUE(l->Fading());
     // The first worker ended; the second showed its first frame and waits for the next.
-    ASSERT_TRUE(zk::guitest::WaitFor([&] { return TQXLabel::RunningFadeWorkers() == 1 && ticks->Begun() == 1; }));
+    ASSERT_TRUE(zk::guitest::WaitFor([&] { return TQXLabel::RunningFadeWorkers() == 1 && ticks->Begun() == 1; }))
+        << TQXLabel::RunningFadeWorkers() << " workers, " << ticks->Begun() << " waits";
 
     l->SetFadeStepTime(100);
     l->SetFadeBlinkingWaitTime(0);
