@@ -7,13 +7,27 @@ namespace zk::editor {
 DataFileWatcher::DataFileWatcher(const QString& file, QObject* parent) : QObject(parent), FFile(file) {
     FSettle.setSingleShot(true);
     FSettle.setInterval(kSettleMs);
-    connect(&FWatcher, &QFileSystemWatcher::fileChanged, &FSettle, qOverload<>(&QTimer::start));
-    connect(&FWatcher, &QFileSystemWatcher::directoryChanged, &FSettle, qOverload<>(&QTimer::start));
-    connect(&FSettle, &QTimer::timeout, this, [this] {
-        Rearm();
-        emit touched();
-    });
+    connect(&FWatcher, &QFileSystemWatcher::fileChanged, this, [this] { Noticed(FFileNotices); });
+    connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { Noticed(FFolderNotices); });
+    connect(&FSettle, &QTimer::timeout, this, [this] { Settle(); });
     Rearm();
+}
+
+void DataFileWatcher::Noticed(int& counter) {
+    ++counter;
+    FPending = true;
+    if (!FByHand)
+        FSettle.start();
+}
+
+bool DataFileWatcher::Settle() {
+    FSettle.stop();
+    if (!FPending)
+        return false;
+    FPending = false;
+    Rearm();
+    emit touched();
+    return true;
 }
 
 void DataFileWatcher::Rearm() {

@@ -34,6 +34,8 @@ public:
     // edited offers to read the file again; with unsaved changes, to read it (losing them) or keep
     // the editor's version. The session's own saves are not reported.
     void WatchForChanges();
+    // The watcher WatchForChanges made (null before; tests settle it by hand).
+    DataFileWatcher* ChangeWatcher() const { return FWatcher.get(); }
     // Who answers a change by another program while there are unsaved changes (null: a yes/no
     // question through the session's questions).
     void SetChangeNotice(ChangeNotice* notice) { FChangeNotice = notice; }

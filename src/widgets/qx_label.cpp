@@ -17,6 +17,7 @@ namespace zk::widgets {
 // thread reaches it through a guarded pointer and acts only while the fade is still the label's.
 struct FadeState {
     std::shared_ptr<TQXLabel::Settings> settings;
+    std::shared_ptr<FadeTicks> ticks; // null: the clock
     QPointer<TQXLabel> label; // GUI thread only
     std::atomic<double> poz{0};
     std::atomic<bool> finished{false};
@@ -31,6 +32,8 @@ struct FadeState {
             stop = true;
         }
         cv.notify_all();
+        if (ticks)
+            ticks->Wake();
     }
     bool Stopped() {
         std::lock_guard lock(m);
@@ -38,6 +41,8 @@ struct FadeState {
     }
     // Waits up to `ms`; true when stopped.
     bool WaitStop(int ms) {
+        if (ticks)
+            return ticks->Wait([this] { return Stopped(); });
         std::unique_lock lock(m);
         return cv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop; });
     }
@@ -131,6 +136,13 @@ public:
         }
         FThreads.emplace_back(state, std::thread(RunFade, state));
     }
+    int Running() {
+        std::lock_guard lock(FMutex);
+        int n = 0;
+        for (const auto& entry : FThreads)
+            n += !entry.first->finished;
+        return n;
+    }
     void StopAll() {
         std::vector<std::pair<std::shared_ptr<FadeState>, std::thread>> all;
         {
@@ -152,6 +164,41 @@ private:
 };
 
 } // namespace
+
+void FadeTicks::Advance(int waits) {
+    {
+        std::lock_guard lock(FMutex);
+        FGranted += waits;
+    }
+    FCv.notify_all();
+}
+
+int FadeTicks::Begun() const {
+    std::lock_guard lock(FMutex);
+    return FBegun;
+}
+
+bool FadeTicks::Wait(const std::function<bool()>& stopped) {
+    std::unique_lock lock(FMutex);
+    if (stopped())
+        return true;
+    ++FBegun;
+    FCv.wait(lock, [&] { return FGranted > 0 || stopped(); });
+    if (stopped())
+        return true;
+    --FGranted;
+    return false;
+}
+
+void FadeTicks::Wake() {
+    // Taking the lock orders this after a waiter's check of its stop.
+    { std::lock_guard lock(FMutex); }
+    FCv.notify_all();
+}
+
+int TQXLabel::RunningFadeWorkers() {
+    return FadeThreads::Instance().Running();
+}
 
 TQXLabel::TQXLabel(QWidget* parent) : QWidget(parent) {
     FKolorTla2 = palette().color(QPalette::Button);
@@ -211,6 +258,7 @@ void TQXLabel::Fade() {
     Fade_Stop();
     auto state = std::make_shared<FadeState>();
     state->settings = FSettings;
+    state->ticks = FTicks;
     state->label = this;
     FFade = state;
     FadeThreads::Instance().Start(state);

@@ -10,12 +10,36 @@
 #include <QWidget>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace zk::widgets {
 
 struct FadeState;
+
+// Paces a fade by hand instead of by the clock: every wait of a fade's worker (between two frames,
+// or between two blinks) ends only when Advance lets it, or when the fade stops. Tests drive fades
+// frame by frame with it.
+class FadeTicks {
+public:
+    // Lets `waits` more waits end.
+    void Advance(int waits = 1);
+    // How many waits the workers of fades not stopped yet have begun so far.
+    int Begun() const;
+
+private:
+    friend struct FadeState;
+    // Waits until a wait is granted (false) or `stopped` is true (true).
+    bool Wait(const std::function<bool()>& stopped);
+    void Wake();
+
+    mutable std::mutex FMutex;
+    std::condition_variable FCv;
+    int FGranted = 0;
+    int FBegun = 0;
+};
 
 class TQXLabel : public QWidget {
     Q_OBJECT
@@ -100,6 +124,10 @@ public:
     // Stops a running fade; the label keeps the last frame's colours until it is painted again.
     void Fade_Stop();
     bool Fading() const { return FFade != nullptr; }
+    // Fades started from now on wait on `ticks` instead of the clock (null: the clock).
+    void SetFadeTicks(std::shared_ptr<FadeTicks> ticks) { FTicks = std::move(ticks); }
+    // The fade workers of all labels that have not ended yet (a stopped fade's worker ends soon).
+    static int RunningFadeWorkers();
     // The fade's position (0..100), or -1 while not fading.
     double FadePosition() const;
 
@@ -148,6 +176,7 @@ private:
     };
     std::shared_ptr<Settings> FSettings = std::make_shared<Settings>();
     std::shared_ptr<FadeState> FFade;
+    std::shared_ptr<FadeTicks> FTicks;
 };
 
 } // namespace zk::widgets

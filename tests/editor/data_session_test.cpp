@@ -1,6 +1,7 @@
 // The edited file's life without any window: load, protection of an unreadable file, save with the
 // reload message to Zorv's thread, and the question before closing.
 
+#include "editor/data_file_watcher.h"
 #include "editor/data_session.h"
 #include "editor/operations.h"
 #include "editor_test_app.h"
@@ -29,6 +30,7 @@
 #include <sys/stat.h>
 
 using namespace zk::editor;
+using zk::editor::DataFileWatcher;
 using zk::editor::test::ScriptedQuestions;
 using zk::editor::test::ScriptedTypes;
 using Answer = Questions::Answer;
@@ -496,6 +498,14 @@ protected:
         const int before = checks;
         ASSERT_TRUE(QTest::qWaitFor([&] { return checks > before; }, 10000));
     }
+    // Makes a marker file in the watched folder and waits until `watcher` has noticed it.
+    void SeeMarker(const DataFileWatcher& watcher) {
+        const int seen = watcher.FolderNotices();
+        QFile marker(dir.path() + QStringLiteral("/znacznik-%1").arg(++markers));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.FolderNotices() > seen; }, 10000));
+    }
     int checks = 0;
     int markers = 0;
 };
@@ -506,11 +516,22 @@ TEST_F(ChangesOnDisk, ACleanEditorOffersToReadTheFileAgainOncePerBurst) {
     session.Load();
     CountChecks(session);
     session.WatchForChanges();
+    DataFileWatcher& watcher = *session.ChangeWatcher();
+    watcher.SetSettleByHand(true);
     for (int i = 0; i < 100; ++i)
         WriteExternally(2 + i % 3);
+    // Once the marker made after the burst is noticed, so is every write before it: one settle
+    // takes the whole burst.
+    SeeMarker(watcher);
+    EXPECT_GT(watcher.FileNotices(), 0);
     q.yesNo = {true};
+    ASSERT_TRUE(watcher.Settle());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !q.asked.isEmpty(); }, 10000));
-    SettleAfterMarker();
+    EXPECT_FALSE(watcher.Settle()); // nothing came after the burst
+    // Another check of the same file asks nothing.
+    const int before = checks;
+    session.CheckForChangesOnDisk();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checks > before; }, 10000));
     ASSERT_EQ(q.asked.size(), 1u);
     EXPECT_TRUE(q.asked[0].contains(QStringLiteral("został zmieniony przez inny program. Czy wczytać go ponownie?")))
         << q.asked[0].toStdString();
@@ -518,7 +539,10 @@ TEST_F(ChangesOnDisk, ACleanEditorOffersToReadTheFileAgainOncePerBurst) {
     // The session's own save is no change by another program (it writes other bytes than it read).
     ASSERT_TRUE(ops.EditConfig([](TKonfiguracja& k) { k.ok_Pokazuj = true; }));
     ASSERT_TRUE(session.Save());
-    SettleAfterMarker();
+    SeeMarker(watcher);
+    const int afterBurst = checks;
+    ASSERT_TRUE(watcher.Settle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checks > afterBurst; }, 10000));
     EXPECT_EQ(q.asked.size(), 1u);
 }
 

@@ -20,11 +20,19 @@ protected:
     static void SetUpTestSuite() { EnsureApp(); }
 
     // Starts zorvkonf in `runtime`, checks that it is still running after a moment, then ends it.
-    static void StartAndEnd(const QString& runtime, const QString& workDir) {
+    // With `output`, every message box it opens is answered at once and written there ("box:
+    // caption|text" lines) with the rest of its output.
+    static void StartAndEnd(const QString& runtime, const QString& workDir, QByteArray* output = nullptr) {
         QProcess app;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (output) {
+            env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZK_MESSAGE_BOX_LOG));
+            // A sanitized build wants its runtime first; the preloaded library comes before it.
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                       env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+        }
         app.setProcessEnvironment(env);
         app.setWorkingDirectory(workDir);
         app.setProcessChannelMode(QProcess::MergedChannels);
@@ -34,6 +42,8 @@ protected:
         EXPECT_EQ(app.state(), QProcess::Running);
         app.kill();
         app.waitForFinished(3000);
+        if (output)
+            *output = app.readAll();
     }
 };
 
@@ -99,14 +109,21 @@ TEST_F(AppStartTest, StartsWithZorvRunning) {
     QTemporaryDir runtime, work;
     StubProcess stub;
     ASSERT_TRUE(stub.Start(runtime.path(), work.path() + "/zorv.exe", work.path() + "/stub.log"));
-    StartAndEnd(runtime.path(), work.path());
+    QByteArray output;
+    StartAndEnd(runtime.path(), work.path(), &output);
+    EXPECT_FALSE(output.contains("box: ")) << output.toStdString();
     // Nothing was saved, so Zorv was not asked to reload.
     EXPECT_EQ(stub.Count("msg 1026 wparam 0 lparam 0"), 0);
 }
 
 TEST_F(AppStartTest, StartsWithoutZorvShowingItsWarning) {
     QTemporaryDir runtime, work;
-    StartAndEnd(runtime.path(), work.path());
+    QByteArray output;
+    StartAndEnd(runtime.path(), work.path(), &output);
+    EXPECT_EQ(output.count("box: "), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains("box: ZorvKonf|Zorv.exe nie jest uruchomiony! Pewne funkcje programu nie będą "
+                                "działać prawidłowo!\n"))
+        << output.toStdString();
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <csignal>
 #include <optional>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -188,28 +187,38 @@ TEST(AtomicFile, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(Leftovers(dir.path(), {QStringLiteral("zorv.dat")}), QStringList());
 }
 
-// A full file system: a 64 KB tmpfs (needs the right to mount; skipped elsewhere).
+// A file system that takes no more (the process may not grow files past 64 KB, as on a full
+// disk): the old file stays, nothing is left behind, and a write that fits still works afterwards.
 TEST(AtomicFile, FullFileSystemLeavesTheOldFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray mountPoint = QFile::encodeName(dir.path());
-    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here";
-    struct Unmount {
-        QByteArray at;
-        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-    } unmount{mountPoint};
-
     const QString path = dir.filePath(QStringLiteral("zorv.dat"));
     WriteRaw(path, kOld);
-    const auto error = ErrorOf(path, Content(200));
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->ErrorCode(), ENOSPC) << error->what();
-    EXPECT_EQ(ReadAll(path), kOld);
-    EXPECT_EQ(Leftovers(dir.path(), {QStringLiteral("zorv.dat")}), QStringList());
-    // A write that fits still works on the same file system.
-    WriteFileAtomically(path, Content(2));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim {
+            64 * 1024, 64 * 1024
+        };
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        const auto error = ErrorOf(path, Content(200));
+        if (!error)
+            ::_exit(1);
+        if (error->ErrorCode() != EFBIG || error->Path() != path)
+            ::_exit(2);
+        if (ReadAll(path) != kOld || !Leftovers(dir.path(), {QStringLiteral("zorv.dat")}).isEmpty())
+            ::_exit(3);
+        ::_exit(ErrorOf(path, Content(2)) ? 4 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: no error raised, 2: wrong error, 3: old file lost or leftovers, 4: the write that fits failed";
     EXPECT_EQ(ReadAll(path), Content(2));
+    EXPECT_EQ(Leftovers(dir.path(), {QStringLiteral("zorv.dat")}), QStringList());
 }
 
 // Reading: a missing file is not an error, a folder or an unreadable path is, with its reason.

@@ -148,34 +148,49 @@ TEST_F(Label, AFadeShowsItsFramesAndEnds) {
     EXPECT_TRUE(frames.empty());
 }
 
-// Fade during a fade starts from the beginning; stopping keeps the last frame.
+// Fade during a fade starts from the beginning; stopping keeps the last frame and ends the worker,
+// which paints nothing more however far the clock goes on.
 TEST_F(Label, FadeRestartsAndStopStops) {
     TQXLabel l(QStringLiteral("Uwaga"), nullptr);
     l.SetFadeTime(2000);
     l.SetFadeStepTime(20);
+    auto ticks = std::make_shared<FadeTicks>();
+    l.SetFadeTicks(ticks);
     std::vector<double> frames;
     l.OnFadeFrame = [&](double x) { frames.push_back(x); };
     l.Fade();
-    ASSERT_TRUE(zk::guitest::WaitFor([&] { return frames.size() >= 3; }));
-    l.Fade();
+    ASSERT_TRUE(zk::guitest::WaitFor([&] { return ticks->Begun() == 1; }));
+    ticks->Advance(2);
+    ASSERT_TRUE(zk::guitest::WaitFor([&] { return ticks->Begun() == 3; }));
+    EXPECT_EQ(frames, (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(l.FadePosition(), 2);
+
     frames.clear();
-    ASSERT_TRUE(zk::guitest::WaitFor([&] { return !frames.empty(); }));
-    EXPECT_EQ(frames.front(), 0);
+    l.Fade();
+    ASSERT_TRUE(zk::guitest::WaitFor([&] { return ticks->Begun() == 4; }));
+    EXPECT_EQ(frames, std::vector<double>{0});
+    ASSERT_TRUE(zk::guitest::WaitFor([] { return TQXLabel::RunningFadeWorkers() == 1; })); // the first one ended
+
     l.Fade_Stop();
     EXPECT_FALSE(l.Fading());
-    const size_t seen = frames.size();
-    QTest::qWait(100);
-    EXPECT_EQ(frames.size(), seen); // no frame after the stop
+    EXPECT_EQ(l.FadePosition(), -1);
+    ticks->Advance(10);
+    ASSERT_TRUE(zk::guitest::WaitFor([] { return TQXLabel::RunningFadeWorkers() == 0; }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(frames, std::vector<double>{0}); // no frame after the stop
+    EXPECT_EQ(ticks->Begun(), 4);
 }
 
 // A blinking label fades while shown; hidden, its worker stops; shown again, a new fade starts.
-// A step not below the time with no pause does not spin.
+// A step not below the time with no pause still waits between the rounds instead of spinning.
 TEST_F(Label, BlinkingFollowsVisibility) {
     QWidget parent;
     auto* l = new TQXLabel(QStringLiteral("Uwaga"), &parent);
     l->SetFadeTime(100);
     l->SetFadeStepTime(10);
     l->SetFadeBlinkingWaitTime(10);
+    auto ticks = std::make_shared<FadeTicks>();
+    l->SetFadeTicks(ticks);
     parent.show();
     l->SetFadeBlinking(true);
     EXPECT_TRUE(l->Fading());
@@ -183,30 +198,45 @@ TEST_F(Label, BlinkingFollowsVisibility) {
     EXPECT_FALSE(l->Fading());
     l->show();
     EXPECT_TRUE(l->Fading());
+    // The first worker ended; the second showed its first frame and waits for the next.
+    ASSERT_TRUE(zk::guitest::WaitFor([&] { return TQXLabel::RunningFadeWorkers() == 1 && ticks->Begun() == 1; }))
+        << TQXLabel::RunningFadeWorkers() << " workers, " << ticks->Begun() << " waits";
+
     l->SetFadeStepTime(100);
     l->SetFadeBlinkingWaitTime(0);
+    std::vector<double> frames;
+    l->OnFadeFrame = [&](double x) { frames.push_back(x); };
     l->Fade();
-    QTest::qWait(100);
-    EXPECT_TRUE(l->Fading());
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(zk::guitest::WaitFor([&] { return ticks->Begun() == 1 + round; })) << round;
+        EXPECT_TRUE(l->Fading());
+        ticks->Advance();
+    }
+    EXPECT_TRUE(frames.empty());
+    l->Fade_Stop();
+    EXPECT_TRUE(zk::guitest::WaitFor([] { return TQXLabel::RunningFadeWorkers() == 0; }));
 }
 
-// Freed while fading, often: no frame reaches a freed label, nothing is left running.
+// Freed while fading, often: every worker ends and no frame reaches a freed label.
 TEST_F(Label, DeletingFadingLabelsIsClean) {
-    int frames = 0;
-    for (int i = 0; i < 1000; ++i) {
+    constexpr int kLabels = 1000;
+    std::vector<int> frames(kLabels), framesAtDelete(kLabels);
+    for (int i = 0; i < kLabels; ++i) {
         auto* l = new TQXLabel(QStringLiteral("x"), nullptr);
         l->SetFadeTime(20);
         l->SetFadeStepTime(1);
         l->SetFadeBlinking(i % 2 == 0);
-        l->OnFadeFrame = [&](double) { ++frames; };
+        l->OnFadeFrame = [&frames, i](double) { ++frames[size_t(i)]; };
         l->Fade();
         if (i % 7 == 0)
             QCoreApplication::processEvents(); // let some frames through
+        framesAtDelete[size_t(i)] = frames[size_t(i)];
         delete l;
     }
-    QTest::qWait(50);
-    QCoreApplication::processEvents();
-    SUCCEED() << frames << " frames painted";
+    ASSERT_TRUE(zk::guitest::WaitFor([] { return TQXLabel::RunningFadeWorkers() == 0; }, 20000))
+        << TQXLabel::RunningFadeWorkers() << " workers still running";
+    QCoreApplication::sendPostedEvents(); // whatever the workers asked for last
+    EXPECT_EQ(frames, framesAtDelete);
 }
 
 } // namespace
