@@ -16,18 +16,20 @@
 // Names compare without regard to letter case. Values are stored escaped (ValueRAW) and decoded by
 // Value()/SetValue(). Lookups taking CreateIfNotExists leave what they create in the tree; use
 // CreateIfNotExists false or the ...Df readers when the document must not change.
+//
 // Ownership and lifetimes (the rules for every node and attribute of the library):
 // - A document owns its whole tree; a node owns its attributes and children. Pointers returned by
 //   lookups, Append and MainNode stay owned by the tree: never delete them.
-// - A node or attribute lives until it is deleted (Delete, DeleteByName, Clear of an ancestor), its
-//   document loads again (every Load...) or its document is destroyed. Pointers into the tree are
+// - A node or attribute lives until it is deleted (Delete, DeleteByName, or Clear or Assign of a
+//   node above it), its document loads again (every Load...) or its document is destroyed. Pointers into the tree are
 //   dangling after any of these; a node from a load lives in memory its document holds, so none
 //   may outlive that document.
 // - A node handed to a load's node callback may be used only during the callback: a skipped node
 //   is freed when the callback returns. Find a kept node through the tree afterwards.
 // - Add() takes ownership of an object made with new that nothing owns yet. An object that a tree
-//   already holds (of this or another document) is refused with EqxXMLError; to move a subtree
-//   to another document, Assign it to a new node, Add that and delete the original.
+//   already holds (of this or another document), or a node that would end up below itself, is
+//   refused with EqxXMLError (xml_document.h) and nothing changes; to move a subtree to another
+//   document, Assign it to a new node, Add that and delete the original.
 
 #include <QByteArray>
 #include <QString>
