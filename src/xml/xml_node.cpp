@@ -496,22 +496,34 @@ void TqxXMLNode::Adopt() {
     FAlloc |= kAllocHeld;
 }
 
-TqxXMLAttrs& TqxXMLNode::Attr() { return Br().Attrs; }
-const TqxXMLAttrs& TqxXMLNode::Attr() const { return BrC().Attrs; }
-const QString& TqxXMLNode::CData() const { return HasRare() ? FBranch->Rare->CData : EmptyRare().CData; }
+TqxXMLAttrs& TqxXMLNode::Attr() {
+    return Br().Attrs;
+}
+const TqxXMLAttrs& TqxXMLNode::Attr() const {
+    return BrC().Attrs;
+}
+const QString& TqxXMLNode::CData() const {
+    return HasRare() ? FBranch->Rare->CData : EmptyRare().CData;
+}
 void TqxXMLNode::SetCData(const QString& v) {
     if (HasRare() || !v.isEmpty())
         Rare().CData = v;
 }
-TqxXMLByteStream& TqxXMLNode::ByteStream() { return Rare().Bytes; }
+TqxXMLByteStream& TqxXMLNode::ByteStream() {
+    return Rare().Bytes;
+}
 const TqxXMLByteStream& TqxXMLNode::ByteStream() const {
     return HasRare() ? FBranch->Rare->Bytes : EmptyRare().Bytes;
 }
-int TqxXMLNode::Count() const { return FBranch ? int(FBranch->Kids.size()) : 0; }
+int TqxXMLNode::Count() const {
+    return FBranch ? int(FBranch->Kids.size()) : 0;
+}
 TqxXMLNode* TqxXMLNode::NodeByIndex(int index) const {
     return index >= 0 && index < Count() ? FBranch->Kids[size_t(index)].get() : nullptr;
 }
-const std::vector<TqxXMLNodePtr>& TqxXMLNode::Children() const { return BrC().Kids; }
+const std::vector<TqxXMLNodePtr>& TqxXMLNode::Children() const {
+    return BrC().Kids;
+}
 
 TqxXMLNode::TqxXMLNode(const QString& AName, TqxXMLNodeType ANodeType)
     : TqxXMLNamedValue(AName) {

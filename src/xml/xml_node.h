@@ -21,9 +21,9 @@
 // - A document owns its whole tree; a node owns its attributes and children. Pointers returned by
 //   lookups, Append and MainNode stay owned by the tree: never delete them.
 // - A node or attribute lives until it is deleted (Delete, DeleteByName, or Clear or Assign of a
-//   node above it), its document loads again (every Load...) or its document is destroyed. Pointers into the tree are
-//   dangling after any of these; a node from a load lives in memory its document holds, so none
-//   may outlive that document.
+//   node above it), its document loads again (every Load...) or its document is destroyed.
+//   Pointers into the tree dangle after any of these; a node from a load lives in memory its
+//   document holds, so none may outlive that document.
 // - A node handed to a load's node callback may be used only during the callback: a skipped node
 //   is freed when the callback returns. Find a kept node through the tree afterwards.
 // - Add() takes ownership of an object made with new that nothing owns yet. An object that a tree
@@ -152,7 +152,8 @@ public:
         FFirst.reset();
     }
     void Assign(const TqxXMLAttrs& src);
-    // Takes ownership of an attribute made with new; one another list holds throws EqxXMLError.
+    // Takes ownership of an attribute made with new; one that a list already holds is refused
+    // with EqxXMLError.
     void Add(TqxXMLAttr* attr);
     void Delete(int index);
     void DeleteByName(const QString& AttrName);

@@ -35,9 +35,15 @@ inline TqxXMLNode::Branch& TqxXMLNode::Br() {
         FBranch = new Branch;
     return *FBranch;
 }
-inline const TqxXMLNode::Branch& TqxXMLNode::BrC() const { return FBranch ? *FBranch : EmptyBranch(); }
-inline std::vector<TqxXMLNodePtr>& TqxXMLNode::Kids() { return Br().Kids; }
-inline bool TqxXMLNode::HasRare() const { return FBranch && FBranch->Rare; }
+inline const TqxXMLNode::Branch& TqxXMLNode::BrC() const {
+    return FBranch ? *FBranch : EmptyBranch();
+}
+inline std::vector<TqxXMLNodePtr>& TqxXMLNode::Kids() {
+    return Br().Kids;
+}
+inline bool TqxXMLNode::HasRare() const {
+    return FBranch && FBranch->Rare;
+}
 inline TqxXMLNode::RareData& TqxXMLNode::Rare() {
     Branch& b = Br();
     if (!b.Rare)

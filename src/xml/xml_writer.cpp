@@ -303,7 +303,9 @@ TqxXML::TqxXML(bool SettingsForSmallOutput)
 
 TqxXML::~TqxXML() = default;
 
-std::size_t TqxXML::ArenaBytes() const { return FArena->Capacity(); }
+std::size_t TqxXML::ArenaBytes() const {
+    return FArena->Capacity();
+}
 
 TqxXMLNode* TqxXML::AddInfoNode() {
     return FXML->NodeByName(QStringLiteral("xml"), true, nSpec, true);

@@ -142,8 +142,8 @@ TEST(XmlLifetime, EditsOfParsedTrees) {
          "r(y(z) n)", "s(t=4)"},
         {"a reload whose callback skips nodes is edited and reloaded again",
          [](Docs& d) {
-             ASSERT_TRUE(d.a->LoadFromString("<r><skip>1</skip><x><skip/></x><skip/><y/></r>", true,
-                                             SkipNamedSkip));
+             ASSERT_TRUE(
+                 d.a->LoadFromString("<r><skip>1</skip><x><skip/></x><skip/><y/></r>", true, SkipNamedSkip));
              d.A(0)->NodeByIndex(0)->Add(new TqxXMLNode("n"));
              auto* copy = new TqxXMLNode;
              copy->Assign(*d.A(0));
