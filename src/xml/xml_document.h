@@ -19,6 +19,7 @@
 #include "xml/xml_node.h"
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace zk::xml {
@@ -161,7 +162,7 @@ public:
     // node delivered (lines end at LF). 0 outside a load.
     int ParseLineNow() const { return FLineNow ? FLineNow() : 0; }
     // Bytes the parsed nodes and attributes take in their blocks.
-    std::size_t ArenaBytes() const { return FArena.Capacity(); }
+    std::size_t ArenaBytes() const;
     TqxXMLNode* LoadInfoFromFile(const QString& FileName);
     TqxXMLNode* LoadInfoFromStream(QIODevice* AStream);
     TqxXMLNode* LoadInfoFromString(const QString& AString);
@@ -173,8 +174,9 @@ private:
     TqxXMLNode* FirstInfoNode() const;
 
     template <int> friend class TqxXMLParser;
-    // Declared before the tree: it outlives every node it holds.
-    TqxXMLArena FArena;
+    // Where parsed nodes live (xml_node_private.h). Declared before the tree: it outlives every
+    // node it holds.
+    std::unique_ptr<TqxXMLArena> FArena;
     TqxXMLNodePtr FXML;
     TqxXMLBuildConfig FBuildConfig;
     bool FAllowNoEndTag = false;

@@ -1,5 +1,8 @@
 #include "xml/xml_node.h"
 
+#include "xml/xml_document.h"
+#include "xml/xml_node_private.h"
+
 #include "platform/codepage.h"
 
 #include <algorithm>
@@ -303,6 +306,7 @@ void TqxXMLAttrs::Assign(const TqxXMLAttrs& src) {
 }
 
 void TqxXMLAttrs::Push(TqxXMLAttr* a) {
+    a->FAlloc |= kAllocHeld;
     if (!FFirst)
         FFirst.reset(a);
     else
@@ -310,8 +314,11 @@ void TqxXMLAttrs::Push(TqxXMLAttr* a) {
 }
 
 void TqxXMLAttrs::Add(TqxXMLAttr* attr) {
-    if (attr)
-        Push(attr);
+    if (!attr)
+        return;
+    if (attr->FAlloc & kAllocHeld)
+        throw EqxXMLError("XML attribute already belongs to a list");
+    Push(attr);
 }
 
 void TqxXMLAttrs::Delete(int index) {
@@ -475,12 +482,47 @@ const TqxXMLNode::Branch& TqxXMLNode::EmptyBranch() {
 }
 
 void TqxXMLNode::FreeBranch() noexcept {
-    if (FBranchInArena)
+    if (FAlloc & kAllocBranchInArena)
         FBranch->~Branch();
     else
         delete FBranch;
     FBranch = nullptr;
-    FBranchInArena = false;
+    FAlloc &= quint8(~kAllocBranchInArena);
+}
+
+void TqxXMLNode::Adopt() {
+    if (FAlloc & kAllocHeld)
+        throw EqxXMLError("XML node already belongs to a tree");
+    FAlloc |= kAllocHeld;
+}
+
+TqxXMLAttrs& TqxXMLNode::Attr() {
+    return Br().Attrs;
+}
+const TqxXMLAttrs& TqxXMLNode::Attr() const {
+    return BrC().Attrs;
+}
+const QString& TqxXMLNode::CData() const {
+    return HasRare() ? FBranch->Rare->CData : EmptyRare().CData;
+}
+void TqxXMLNode::SetCData(const QString& v) {
+    if (HasRare() || !v.isEmpty())
+        Rare().CData = v;
+}
+TqxXMLByteStream& TqxXMLNode::ByteStream() {
+    return Rare().Bytes;
+}
+const TqxXMLByteStream& TqxXMLNode::ByteStream() const {
+    return HasRare() ? FBranch->Rare->Bytes : EmptyRare().Bytes;
+}
+int TqxXMLNode::Count() const {
+    return FBranch ? int(FBranch->Kids.size()) : 0;
+}
+TqxXMLNode* TqxXMLNode::NodeByIndex(int index) const {
+    return index >= 0 && index < Count() ? FBranch->Kids[size_t(index)].get() : nullptr;
+}
+const std::vector<TqxXMLNodePtr>& TqxXMLNode::Children() const {
+    return BrC().Kids;
 }
 
 TqxXMLNode::TqxXMLNode(const QString& AName, TqxXMLNodeType ANodeType)
@@ -489,14 +531,14 @@ TqxXMLNode::TqxXMLNode(const QString& AName, TqxXMLNodeType ANodeType)
 }
 
 void TqxXMLDeleter::operator()(TqxXMLNode* p) const noexcept {
-    if (p->FInArena)
+    if (p->FAlloc & kAllocInArena)
         p->~TqxXMLNode();
     else
         delete p;
 }
 
 void TqxXMLDeleter::operator()(TqxXMLAttr* p) const noexcept {
-    if (p->FInArena)
+    if (p->FAlloc & kAllocInArena)
         p->~TqxXMLAttr();
     else
         delete p;
@@ -530,25 +572,25 @@ void* TqxXMLArena::Allocate(std::size_t size) {
 
 TqxXMLNode* TqxXMLArena::NewNode() {
     auto* n = new (Allocate(sizeof(TqxXMLNode))) TqxXMLNode();
-    n->FInArena = true;
+    n->FAlloc = kAllocInArena | kAllocHeld;
     return n;
 }
 
 void TqxXMLArena::GiveBranch(TqxXMLNode* node) {
     if (node->FBranch)
         return;
-    if (!node->FInArena) { // a node of the heap (the root) lives on after the arena's reset
+    if (!(node->FAlloc & kAllocInArena)) { // a node of the heap (the root) lives on after the arena's reset
         node->Br();
         return;
     }
     static_assert(alignof(TqxXMLNode::Branch) <= alignof(void*));
     node->FBranch = new (Allocate(sizeof(TqxXMLNode::Branch))) TqxXMLNode::Branch();
-    node->FBranchInArena = true;
+    node->FAlloc |= kAllocBranchInArena;
 }
 
 TqxXMLAttr* TqxXMLArena::NewAttr() {
     auto* a = new (Allocate(sizeof(TqxXMLAttr))) TqxXMLAttr();
-    a->FInArena = true;
+    a->FAlloc = kAllocInArena;
     return a;
 }
 
@@ -566,7 +608,7 @@ void TqxXMLArena::Recycle(TqxXMLNode* node) noexcept {
         TqxXMLAttr* a = owned.release();
         if (!a)
             return;
-        if (a->FInArena) {
+        if (a->FAlloc & kAllocInArena) {
             a->~TqxXMLAttr();
             Free(a, sizeof(TqxXMLAttr));
         } else {
@@ -588,14 +630,14 @@ void TqxXMLArena::Recycle(TqxXMLNode* node) noexcept {
                 for (TqxXMLAttrPtr& a : *b->Attrs.FRest)
                     dropAttr(a);
             b->Attrs.FRest.reset();
-            if (n->FBranchInArena) {
+            if (n->FAlloc & kAllocBranchInArena) {
                 n->FBranch = nullptr;
-                n->FBranchInArena = false;
+                n->FAlloc &= quint8(~kAllocBranchInArena);
                 b->~Branch();
                 Free(b, sizeof(TqxXMLNode::Branch));
             }
         }
-        if (n->FInArena) {
+        if (n->FAlloc & kAllocInArena) {
             n->~TqxXMLNode();
             Free(n, sizeof(TqxXMLNode));
         } else {
@@ -656,6 +698,7 @@ void TqxXMLNode::Assign(const TqxXMLNode& src) {
         d->Kids().reserve(s->Children().size());
         for (const auto& c : s->Children()) {
             auto n = TqxXMLNodePtr(new TqxXMLNode());
+            n->FAlloc |= kAllocHeld;
             copyOwn(*n, *c);
             work.emplace_back(c.get(), n.get());
             d->Kids().push_back(std::move(n));
@@ -668,8 +711,24 @@ void TqxXMLNode::Assign(const TqxXMLNode& src) {
 }
 
 void TqxXMLNode::Add(TqxXMLNode* node) {
-    if (node)
+    if (!node)
+        return;
+    // A free node may still be this node or one of its ancestors: that would make a cycle.
+    for (std::vector<const TqxXMLNode*> work{node}; !work.empty();) {
+        const TqxXMLNode* n = work.back();
+        work.pop_back();
+        if (n == this)
+            throw EqxXMLError("XML node cannot hold itself");
+        for (const auto& k : n->Children())
+            work.push_back(k.get());
+    }
+    node->Adopt();
+    try {
         Kids().emplace_back(node);
+    } catch (...) {
+        node->FAlloc &= quint8(~kAllocHeld); // still the caller's
+        throw;
+    }
 }
 
 void TqxXMLNode::Delete(int index) {
@@ -704,6 +763,7 @@ void TqxXMLNode::Exchange(int Index1, int Index2) {
 
 TqxXMLNode* TqxXMLNode::Append(const QString& NodeName, TqxXMLNodeType NodeType) {
     auto* n = new TqxXMLNode(NodeName, NodeType);
+    n->FAlloc |= kAllocHeld;
     Kids().emplace_back(n);
     return n;
 }

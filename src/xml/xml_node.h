@@ -16,7 +16,20 @@
 // Names compare without regard to letter case. Values are stored escaped (ValueRAW) and decoded by
 // Value()/SetValue(). Lookups taking CreateIfNotExists leave what they create in the tree; use
 // CreateIfNotExists false or the ...Df readers when the document must not change.
-// Pointers returned by lookups stay owned by the tree. Add() takes ownership of the given object.
+//
+// Ownership and lifetimes (the rules for every node and attribute of the library):
+// - A document owns its whole tree; a node owns its attributes and children. Pointers returned by
+//   lookups, Append and MainNode stay owned by the tree: never delete them.
+// - A node or attribute lives until it is deleted (Delete, DeleteByName, or Clear or Assign of a
+//   node above it), its document loads again (every Load...) or its document is destroyed.
+//   Pointers into the tree dangle after any of these; a node from a load lives in memory its
+//   document holds, so none may outlive that document.
+// - A node handed to a load's node callback may be used only during the callback: a skipped node
+//   is freed when the callback returns. Find a kept node through the tree afterwards.
+// - Add() takes ownership of an object made with new that nothing owns yet. An object that a tree
+//   already holds (of this or another document), or a node that would end up below itself, is
+//   refused with EqxXMLError (xml_document.h) and nothing changes; to move a subtree to another
+//   document, Assign it to a new node, Add that and delete the original.
 
 #include <QByteArray>
 #include <QString>
@@ -95,10 +108,9 @@ protected:
 
     // Fields of nodes and attributes kept here, beside the base's Tag, where they fill what would
     // otherwise be padding.
-    bool FInArena = false;              // made by a TqxXMLArena: destroyed, never deleted
+    quint8 FAlloc = 0;                  // how the object is held; bits private to the library
     TqxXMLNodeType FNodeType = nNormal; // nodes only
     bool FHasEndTag = false;            // nodes only
-    bool FBranchInArena = false;        // nodes only: the node's Branch was made by an arena
     QString FName;
     QString FValueRAW;
 };
@@ -108,8 +120,7 @@ template <int W> class TqxXMLParser;
 class TqxXMLAttr;
 class TqxXMLNode;
 
-// Owners of nodes and attributes: one made with new is deleted, one of an arena (a parsed
-// document's) only destroyed.
+// Frees a node or attribute the way the library made it (the owning pointers of the tree).
 struct TqxXMLDeleter {
     void operator()(TqxXMLNode* p) const noexcept;
     void operator()(TqxXMLAttr* p) const noexcept;
@@ -124,9 +135,9 @@ public:
 
     void Assign(const TqxXMLAttr& src);
 
-
 private:
     friend class TqxXMLArena;
+    friend class TqxXMLAttrs;
     friend struct TqxXMLDeleter;
 };
 
@@ -141,6 +152,8 @@ public:
         FFirst.reset();
     }
     void Assign(const TqxXMLAttrs& src);
+    // Takes ownership of an attribute made with new; one that a list already holds is refused
+    // with EqxXMLError.
     void Add(TqxXMLAttr* attr);
     void Delete(int index);
     void DeleteByName(const QString& AttrName);
@@ -258,23 +271,22 @@ public:
     TqxXMLNode(const TqxXMLNode&) = delete;
     TqxXMLNode& operator=(const TqxXMLNode&) = delete;
 
-    TqxXMLAttrs& Attr() { return Br().Attrs; }
-    const TqxXMLAttrs& Attr() const { return BrC().Attrs; }
-    const QString& CData() const { return HasRare() ? FBranch->Rare->CData : EmptyRare().CData; }
-    void SetCData(const QString& v) {
-        if (HasRare() || !v.isEmpty())
-            Rare().CData = v;
-    }
+    TqxXMLAttrs& Attr();
+    const TqxXMLAttrs& Attr() const;
+    const QString& CData() const;
+    void SetCData(const QString& v);
     TqxXMLNodeType NodeType() const { return FNodeType; }
     void SetNodeType(TqxXMLNodeType t) { FNodeType = t; }
-    TqxXMLByteStream& ByteStream() { return Rare().Bytes; }
-    const TqxXMLByteStream& ByteStream() const { return HasRare() ? FBranch->Rare->Bytes : EmptyRare().Bytes; }
+    TqxXMLByteStream& ByteStream();
+    const TqxXMLByteStream& ByteStream() const;
     bool HasEndTag() const { return FHasEndTag; }
     void SetHasEndTag(bool v) { FHasEndTag = v; }
 
     // Children.
     void Clear(); // children, value and attributes; name, kind, CDATA, bytes and end-tag flag stay
     void Assign(const TqxXMLNode& src); // deep copy
+    // Takes ownership of a node made with new that no tree holds; any other throws EqxXMLError
+    // and leaves both trees as they were.
     void Add(TqxXMLNode* node);
     void Delete(int index);
     void DeleteByName(const QString& NodeName);
@@ -296,7 +308,7 @@ public:
     int FindIndex(const TqxXMLNode* Node) const;
     TqxXMLNode* FindNode(const QString& NodeName, const QStringList& tblAttrName,
                          const QStringList& tblAttrValue, bool Recursive) const;
-    int Count() const { return FBranch ? int(FBranch->Kids.size()) : 0; }
+    int Count() const;
     TqxXMLNode* NodeByName(const QString& NodeName, quint32 NodeNumber, bool CreateIfNotExists,
                            TqxXMLNodeType NodeType = nNormal, bool CheckNodeType = false);
     TqxXMLNode* NodeByName(const QString& NodeName, bool CreateIfNotExists, TqxXMLNodeType NodeType = nNormal,
@@ -305,9 +317,7 @@ public:
     }
     // Read-only lookup (never creates).
     const TqxXMLNode* NodeByName(const QString& NodeName) const;
-    TqxXMLNode* NodeByIndex(int index) const {
-        return index >= 0 && index < Count() ? FBranch->Kids[size_t(index)].get() : nullptr;
-    }
+    TqxXMLNode* NodeByIndex(int index) const;
     TqxXMLNode* NodeByAttr(const QString& NodeName, const QStringList& tblAttrName,
                            const QStringList& tblAttrValue, bool CreateIfNotExists);
     TqxXMLNode* NodeByPath(const QString& NodePath, bool CreateIfNotExists);
@@ -336,84 +346,30 @@ public:
     void ReadStrings(QStringList& ss);
 
     // Direct access for fast iteration; the list owns the children.
-    const std::vector<TqxXMLNodePtr>& Children() const { return BrC().Kids; }
+    const std::vector<TqxXMLNodePtr>& Children() const;
 
 private:
     template <int> friend class TqxXMLParser;
     friend class TqxXMLWriter;
     friend class TqxXMLArena;
+    friend class TqxXML;
     friend struct TqxXMLDeleter;
 
-    // Content few nodes have, kept apart so that every node stays small; created on first write.
-    struct RareData {
-        QString CData;
-        TqxXMLByteStream Bytes;
-    };
-    // What only some nodes have: attributes, children and rare content. Leaves without
-    // attributes, most of a document's nodes, have none and pay one pointer for it.
-    struct Branch {
-        TqxXMLAttrs Attrs;
-        std::vector<TqxXMLNodePtr> Kids;
-        std::unique_ptr<RareData> Rare;
-    };
-    Branch& Br() {
-        if (!FBranch)
-            FBranch = new Branch;
-        return *FBranch;
-    }
-    const Branch& BrC() const { return FBranch ? *FBranch : EmptyBranch(); }
+    // Storage of what only some nodes have (xml_node_private.h).
+    struct RareData;
+    struct Branch;
+    inline Branch& Br();
+    inline const Branch& BrC() const;
     static const Branch& EmptyBranch();
-    std::vector<TqxXMLNodePtr>& Kids() { return Br().Kids; }
-    bool HasRare() const { return FBranch && FBranch->Rare; }
-    RareData& Rare() {
-        Branch& b = Br();
-        if (!b.Rare)
-            b.Rare = std::make_unique<RareData>();
-        return *b.Rare;
-    }
+    inline std::vector<TqxXMLNodePtr>& Kids();
+    inline bool HasRare() const;
+    inline RareData& Rare();
     static const RareData& EmptyRare();
     void FreeBranch() noexcept;
+    // Marks a node as held by a tree; throws EqxXMLError when one already holds it.
+    void Adopt();
 
-    Branch* FBranch = nullptr; // owned: deleted, or only destroyed when FBranchInArena
+    Branch* FBranch = nullptr; // owned
 };
-
-// The nodes and attributes a parse creates, allocated from large blocks of one document instead
-// of one heap object each, and freed block by block. Owners hold them in the usual unique_ptrs:
-// deleting one only runs its destructor. The document resets its arena only when its tree is
-// empty, and keeps the arena alive longer than the tree.
-class TqxXMLArena {
-public:
-    TqxXMLArena() = default;
-    TqxXMLArena(const TqxXMLArena&) = delete;
-    TqxXMLArena& operator=(const TqxXMLArena&) = delete;
-
-    TqxXMLNode* NewNode();
-    TqxXMLAttr* NewAttr();
-    // Gives `node` its attribute and child lists, unless it has them: from this arena when the
-    // node is from it.
-    void GiveBranch(TqxXMLNode* node);
-    // Destroys `node` (taken from its owner) and everything under it, and keeps the memory of
-    // what came from this arena for its next objects: a parse that drops what it has read (a
-    // callback's skip) runs in the memory of what it dropped.
-    void Recycle(TqxXMLNode* node) noexcept;
-    // Frees every block; none of their objects may be alive.
-    void Reset();
-    // Bytes held in blocks.
-    std::size_t Capacity() const { return FCapacity; }
-
-private:
-    void* Allocate(std::size_t size);
-    void Free(void* p, std::size_t size) noexcept;
-    static constexpr std::size_t kFreeLists = 16; // sizes up to 128 bytes, by 8
-
-    std::vector<std::unique_ptr<std::byte[]>> FBlocks;
-    void* FFree[kFreeLists] = {};
-    std::byte* FNext = nullptr;
-    std::size_t FLeft = 0;
-    std::size_t FCapacity = 0;
-};
-
-// Frees a list of nodes and all their descendants without recursion.
-void DestroyNodes(std::vector<TqxXMLNodePtr>&& nodes);
 
 } // namespace zk::xml

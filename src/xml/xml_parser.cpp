@@ -2,6 +2,7 @@
 // that finds the declared code page, 2 bytes in the main pass). Nesting is handled with an
 // explicit stack, so any depth costs heap memory in proportion to the input, never call stack.
 #include "xml/xml_document.h"
+#include "xml/xml_node_private.h"
 
 #include "platform/codepage.h"
 
@@ -209,7 +210,7 @@ public:
                  const TqxXMLOnParseNode& cb, bool onlyInfo, const char16_t* table = nullptr)
         : FData(reinterpret_cast<const uchar*>(buf.constData())), FTable(table ? table : Latin1Table()),
           FPos(start), FEnd(end), FTrim(doc.TrimData()), FLenient(doc.AllowNoEndTag()), FCallback(cb),
-          FOnlyInfo(onlyInfo), FLineFrom(start), FArena(doc.FArena) {}
+          FOnlyInfo(onlyInfo), FLineFrom(start), FArena(*doc.FArena) {}
 
     // ParseNodeList(MainNode) of the document; false on malformed input or a requested stop.
     bool ParseMain(TqxXMLNode* root);
@@ -769,7 +770,7 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& ABuf, bool ForceUnicodeWithoutID,
     FLastErrorTooDeep = false;
     FLastOpenAtEndLine = 0;
     FXML->Clear();
-    FArena.Reset(); // the tree is empty
+    FArena->Reset(); // the tree is empty
     if (Buf.size() < 2)
         return false;
     qsizetype start = 0;
@@ -814,7 +815,7 @@ bool TqxXML::LoadFromBuf(const TqxXMLBuf& ABuf, bool ForceUnicodeWithoutID,
         }
         FBuildConfig.FUnicode = true;
         FXML->Clear();
-        FArena.Reset();
+        FArena->Reset();
     }
     bool result = false;
     bool aborted = false;

@@ -1,6 +1,7 @@
 // The writer: one node per line, indentation accumulated from the parent, empty elements dropped
 // by default, values written in their stored (escaped) form.
 #include "xml/xml_document.h"
+#include "xml/xml_node_private.h"
 
 #include "platform/codepage.h"
 
@@ -284,7 +285,9 @@ void TqxXMLNode::SaveToStream(QIODevice* AStream, const TqxXMLBuildConfig& Build
 // ---------------------------------------------------------------------------------------------
 // TqxXML: construction and saving
 
-TqxXML::TqxXML(bool SettingsForSmallOutput) : FXML(TqxXMLNodePtr(new TqxXMLNode())) {
+TqxXML::TqxXML(bool SettingsForSmallOutput)
+    : FArena(std::make_unique<TqxXMLArena>()), FXML(TqxXMLNodePtr(new TqxXMLNode())) {
+    FXML->FAlloc |= kAllocHeld; // the document's, never another tree's
     FBuildConfig.Init();
     if (SettingsForSmallOutput) {
         FBuildConfig.FIndentStr.clear();
@@ -299,6 +302,10 @@ TqxXML::TqxXML(bool SettingsForSmallOutput) : FXML(TqxXMLNodePtr(new TqxXMLNode(
 }
 
 TqxXML::~TqxXML() = default;
+
+std::size_t TqxXML::ArenaBytes() const {
+    return FArena->Capacity();
+}
 
 TqxXMLNode* TqxXML::AddInfoNode() {
     return FXML->NodeByName(QStringLiteral("xml"), true, nSpec, true);
