@@ -160,7 +160,9 @@ std::vector<TBackup> ListBackups(const QString& dataFile, QString* whyNone) {
     try {
         folder = OwnFolder::Open(folderPath, false, &why);
     } catch (const zk::platform::EFileError& e) {
-        why = QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(e.Path()), e.Reason());
+        // A folder on the way that is not there yet holds no backups either.
+        if (e.ErrorCode() != ENOENT)
+            why = QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(e.Path()), e.Reason());
     }
     if (!folder) {
         // None yet (nothing said), or not a folder of ours to show.

@@ -296,6 +296,11 @@ TEST(ZorvdatData, BackupsAndRestore) {
     EXPECT_EQ(ReadAll(file), first);
     EXPECT_EQ(Zorvdat({QStringLiteral("backups"), file}).out.count(u'\n'), 2);
 
+    // A file whose folder is not there yet has no backups: an empty list, not an error.
+    r = Zorvdat({QStringLiteral("backups"), dir.filePath(QStringLiteral("nowy/zorv.dat"))});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+
     // A backups place that is not a folder is refused by name, not listed as empty.
     const QString other2 = dir.filePath(QStringLiteral("inny.dat"));
     Write(other2, first);
