@@ -137,9 +137,10 @@ TEST_F(SessionDialogsTest, AChangeOnDiskWaitsUntilTheDialogIsClosed) {
                 w->close();
             },
             &done);
+        // The answer is ready before the dialog opens: the notice may come as soon as it closes.
+        q.yesNo = {true};
         c.open();
         ASSERT_TRUE(WaitFor([&] { return done; }));
-        q.yesNo = {true};
         ASSERT_TRUE(WaitFor([&] { return q.asked.size() > asked; }, 10000));
         EXPECT_EQ(q.asked.size(), asked + 1);
         EXPECT_TRUE(q.asked.last().contains(QStringLiteral("Czy wczytać go ponownie?")))
