@@ -8,4 +8,8 @@ namespace zk::daemon {
 // by "zorv.dat"; when `exePath` is empty, the folder of ZorvKonf's own executable instead.
 QString DataFilePath(const QString& exePath);
 
+// The refusal when Zorv's record names its program by a path that cannot be trusted (empty,
+// relative, with ".." parts, cut, or mangled by the code page): no data file is read or written.
+QString DataFileUnknownText(const QString& exePath);
+
 } // namespace zk::daemon

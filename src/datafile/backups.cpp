@@ -69,11 +69,15 @@ mode_t BackupMode(const QString& dataFile) {
     return 0600;
 }
 
+// The backups' folder beside a file whose links are already resolved.
+QString FolderBeside(const QString& realFile) {
+    return realFile + QStringLiteral(".kopie");
+}
+
 } // namespace
 
 QString BackupFolder(const QString& dataFile) {
-    const QString real = RealFile(dataFile);
-    return QFileInfo(real).absolutePath() + u'/' + QFileInfo(real).fileName() + QStringLiteral(".kopie");
+    return FolderBeside(RealFile(dataFile));
 }
 
 void KeepBackup(const QString& dataFile) {
@@ -98,7 +102,7 @@ void KeepBackup(const QString& dataFile, const std::optional<QByteArray>& curren
         throw EDataFileError(BackupError(dataFile, e.Reason()).toStdString());
     }
     const QString fileName = QFileInfo(real).fileName();
-    const QString folderPath = BackupFolder(real);
+    const QString folderPath = FolderBeside(real);
     std::optional<OwnFolder> folder;
     QString whyNot;
     try {
@@ -118,11 +122,6 @@ void KeepBackup(const QString& dataFile, const std::optional<QByteArray>& curren
     for (const OwnFolder::TEntry& e : backups)
         if (e.size == current->size() && folder->Holds(e.name, *current))
             sameContent.push_back(e.name);
-    if (!sameContent.empty() && sameContent.front() == backups.front().name) {
-        for (size_t i = 1; i < sameContent.size(); ++i) // the newest backup holds it already
-            folder->Remove(sameContent[i]);
-        return;
-    }
     QDateTime now = QDateTime::currentDateTime();
     if (!backups.empty()) {
         // Strictly newer than the newest kept, whatever the clock did.
@@ -131,7 +130,9 @@ void KeepBackup(const QString& dataFile, const std::optional<QByteArray>& curren
             now = newest.addMSecs(1);
     }
     const QString name = BackupName(fileName, now);
-    if (!sameContent.empty() && folder->Rename(sameContent.front(), name, mode)) {
+    // Kept already: as the newest backup, or moved to the new time; other copies of it go.
+    if (!sameContent.empty() &&
+        (sameContent.front() == backups.front().name || folder->Rename(sameContent.front(), name, mode))) {
         for (size_t i = 1; i < sameContent.size(); ++i)
             folder->Remove(sameContent[i]);
         return;
@@ -153,7 +154,7 @@ std::vector<TBackup> ListBackups(const QString& dataFile, QString* whyNone) {
     if (whyNone)
         whyNone->clear();
     const QString real = RealFile(dataFile);
-    const QString folderPath = BackupFolder(real);
+    const QString folderPath = FolderBeside(real);
     const QString fileName = QFileInfo(real).fileName();
     std::optional<OwnFolder> folder;
     QString why;

@@ -218,7 +218,7 @@ void DataSession::Load() {
         // The record's path was mangled (characters outside the code page, or cut): another folder
         // could be edited in its place.
         FOps.Load(TWszystkieDane{});
-        FQuestions.Error(QString::fromUtf8(kDataFileUnknownText).arg(FZorv.exePath), kCaptionError);
+        FQuestions.Error(zk::daemon::DataFileUnknownText(FZorv.exePath), kCaptionError);
         return;
     }
     Apply(Read(DataFile()));
@@ -255,7 +255,7 @@ void DataSession::LoadInBackground(std::function<void()> done) {
 bool DataSession::Save() {
     const Running running(*this);
     if (!DataFileKnown()) {
-        FQuestions.Error(QString::fromUtf8(kDataFileUnknownText).arg(FZorv.exePath), kCaptionError);
+        FQuestions.Error(zk::daemon::DataFileUnknownText(FZorv.exePath), kCaptionError);
         return false;
     }
     // A file that could not be read at start is replaced only when the user says so.

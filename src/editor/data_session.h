@@ -130,9 +130,5 @@ private:
 
 // The caption of the question before closing.
 inline const QString kAppTitle = QStringLiteral("ZorvKonf");
-inline constexpr char kDataFileUnknownText[] =
-    "Nie można ustalić, gdzie leży plik danych Zorva: ścieżka programu Zorv w jego rekordzie (\"%1\") "
-    "jest pusta, względna, zawiera \"..\", jest ucięta albo zawiera znaki, których rekord nie mieści. Nic nie "
-    "zostanie wczytane ani zapisane.";
 
 } // namespace zk::editor

@@ -43,9 +43,7 @@ QString BackupRefusedText(const std::exception& e) {
 QString DefaultDataFile() {
     // A record whose path could name another folder is not acted on, as in the editor.
     if (zk::daemon::ZorvIsRunning() && !zk::daemon::ZorvIdPathTrusted(zk::daemon::ZorvIdRecord())) {
-        Fail(QStringLiteral("Nie można ustalić, gdzie leży plik danych Zorva: ścieżka programu Zorv w jego "
-                            "rekordzie (\"%1\") jest pusta, względna, zawiera \"..\" albo została zniekształcona.")
-                 .arg(zk::daemon::ZorvIdRecord().exePath));
+        Fail(zk::daemon::DataFileUnknownText(zk::daemon::ZorvIdRecord().exePath));
         std::exit(ExitFailure);
     }
     return zk::daemon::DataFilePath(zk::daemon::ZorvIdRecord().exePath);
