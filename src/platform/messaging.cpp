@@ -1,5 +1,6 @@
 #include "platform/messaging.h"
 
+#include "platform/paths.h"
 #include "platform/temp_dir.h"
 
 #include <QCoreApplication>
@@ -134,7 +135,7 @@ void RemoveStaleWindowSockets() {
     for (const QString& name : QDir(dir).entryList({prefix + u'*'}, QDir::System | QDir::Hidden | QDir::Files)) {
         bool ok = false;
         const qlonglong pid = name.mid(prefix.size()).toLongLong(&ok);
-        if (!ok || pid <= 0 || pid == ::getpid() || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+        if (!ok || !ProcessEnded(pid))
             continue; // not of that pattern, or its process still runs
         sockaddr_un addr;
         struct stat st {};

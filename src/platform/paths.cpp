@@ -2,7 +2,9 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <unistd.h>
 
 namespace zk::platform {
@@ -18,6 +20,12 @@ QString ExecutablePath() {
 QString FolderOf(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+bool ProcessEnded(qlonglong pid) {
+    if (pid <= 0 || pid > INT_MAX || pid == ::getpid())
+        return false;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
 } // namespace zk::platform

@@ -1,13 +1,13 @@
 #include "platform/safe_path.h"
 
 #include "platform/atomic_file.h"
+#include "platform/paths.h"
 #include "platform/system_error.h"
 
 #include <QFile>
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <deque>
 #include <dirent.h>
@@ -101,10 +101,8 @@ void RemoveStaleTemporaries(int dirFd, const QString& fileName) {
         bool pidOk = false, countOk = false;
         const qlonglong pid = parts.size() == 2 ? parts[0].toLongLong(&pidOk) : 0;
         parts.value(1).toUInt(&countOk);
-        if (!pidOk || !countOk || pid <= 0 || pid == ::getpid())
-            continue;
-        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
-            continue; // still running (or not ours to ask about)
+        if (!pidOk || !countOk || !ProcessEnded(pid))
+            continue; // not of that pattern, or its process still runs (or is not ours to ask about)
         const QByteArray native = QFile::encodeName(name);
         if (IsOwnRegular(dirFd, native))
             ::unlinkat(dirFd, native.constData(), 0);
