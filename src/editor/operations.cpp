@@ -1,5 +1,7 @@
 #include "editor/operations.h"
 
+#include "editor/edit_step.h"
+
 #include "datafile/datafile.h"
 
 #include "model/catalogs.h"
@@ -72,7 +74,8 @@ EditorOperations::EditorOperations(Questions& questions, TypeChoice& types, Tree
 }
 
 void EditorOperations::Load(TWszystkieDane data) {
-    Change() = std::move(data);
+    // A new start, not a step: the history begins here.
+    FDane = std::move(data);
     FHistory.Clear();
     RebuildTree();
     SelectNode(std::nullopt);
@@ -81,14 +84,11 @@ void EditorOperations::Load(TWszystkieDane data) {
 }
 
 void EditorOperations::ReplaceData(TWszystkieDane data) {
-    // The two lists are kept whole, shared with the data: the step costs no copy of either.
-    UndoEdit e{UndoEdit::Whole};
-    e.listBefore = std::exchange(Change().Pol, std::move(data.Pol));
-    e.listAfter = Dane().Pol;
-    Record(std::move(e));
+    EditStep step(*this);
+    step.ReplaceCommands(std::move(data.Pol));
     const bool config = Dane().konf != data.konf;
-    SetConfig(std::move(data.konf));
-    Finish(std::nullopt);
+    step.SetConfig(std::move(data.konf));
+    step.Finish(std::nullopt);
     if (config)
         emit configRestored();
 }
@@ -137,59 +137,7 @@ void EditorOperations::RestoreModified() {
     UpdateModified();
 }
 
-// ---------------------------------------------------------------- edit primitives
-
-void EditorOperations::Record(UndoEdit edit) {
-    if (!FHistory.Recording())
-        FStepBefore = FCurrent;
-    FHistory.Record(std::move(edit));
-}
-
-void EditorOperations::SetCommand(int i, TPolecenie pol) {
-    TPolecenie& live = Change().Pol[i];
-    if (live == pol)
-        return;
-    UndoEdit e{UndoEdit::Replace, i};
-    e.before = std::exchange(live, std::move(pol));
-    e.after = live;
-    Record(std::move(e));
-}
-
-template <class Fn> void EditorOperations::ChangeCommand(int i, Fn&& change) {
-    TPolecenie pol = Dane().Pol[i];
-    change(pol);
-    SetCommand(i, std::move(pol));
-}
-
-void EditorOperations::InsertCommand(int i, TPolecenie pol) {
-    UndoEdit e{UndoEdit::Insert, i};
-    e.after = pol;
-    Change().Pol.insert(i, std::move(pol));
-    Record(std::move(e));
-}
-
-void EditorOperations::RemoveCommand(int i) {
-    UndoEdit e{UndoEdit::Remove, i};
-    e.before = Dane().Pol[i];
-    Change().Pol.removeAt(i);
-    Record(std::move(e));
-}
-
-void EditorOperations::MoveCommandTo(int from, int to) {
-    if (from == to)
-        return;
-    Change().Pol.move(from, to);
-    Record(UndoEdit{UndoEdit::Move, from, to});
-}
-
-void EditorOperations::SetConfig(TKonfiguracja konf) {
-    if (Dane().konf == konf)
-        return;
-    UndoEdit e{UndoEdit::Config};
-    e.konfBefore = std::exchange(Change().konf, std::move(konf));
-    e.konfAfter = Dane().konf;
-    Record(std::move(e));
-}
+// ---------------------------------------------------------------- the end of a step
 
 void EditorOperations::EndStep(std::optional<TNodeData> after, std::optional<MergeKey> merge) {
     // A completed edit that changed nothing (clearing an empty list, an empty recording, a page
@@ -203,16 +151,16 @@ void EditorOperations::EndStep(std::optional<TNodeData> after, std::optional<Mer
 // ---------------------------------------------------------------- undo and redo
 
 void EditorOperations::Undo() {
-    if (FOdswiezamTV || FBiezNode.ReadOnly)
+    if (FOdswiezamTV || FBiezNode.ReadOnly || FStepOpen)
         return;
-    if (const UndoStep* step = FHistory.Undo(Change()))
+    if (const UndoStep* step = FHistory.Undo(FDane))
         AfterHistory(*step, true);
 }
 
 void EditorOperations::Redo() {
-    if (FOdswiezamTV || FBiezNode.ReadOnly)
+    if (FOdswiezamTV || FBiezNode.ReadOnly || FStepOpen)
         return;
-    if (const UndoStep* step = FHistory.Redo(Change()))
+    if (const UndoStep* step = FHistory.Redo(FDane))
         AfterHistory(*step, false);
 }
 
@@ -301,11 +249,13 @@ void EditorOperations::SelectNode(std::optional<TNodeData> item) {
 void EditorOperations::RebuildTree() {
     if (!FTree)
         return;
-    FOdswiezamTV = true;
+    // Restores the flag as it was: a rebuild inside a reshuffle (DropItem) leaves it held.
+    const bool held = std::exchange(FOdswiezamTV, true);
     struct Guard {
         bool& flag;
-        ~Guard() { flag = false; }
-    } guard{FOdswiezamTV};
+        bool was;
+        ~Guard() { flag = was; }
+    } guard{FOdswiezamTV, held};
     FTree->RebuildTree();
 }
 
@@ -315,7 +265,7 @@ void EditorOperations::SetExpanded(const TNodeData& item, bool expanded) {
     // How the tree shows a command is stored with it but is no step of the history.
     if (Dane().Pol[item.iPol].expanded == expanded)
         return;
-    Change().Pol[item.iPol].expanded = expanded;
+    FDane.Pol[item.iPol].expanded = expanded;
     SetModified();
 }
 
@@ -325,8 +275,9 @@ template <class Fn> bool EditorOperations::EditValue(bool fits, int control, Fn&
     // Checked before the data is touched: a refused edit is no step.
     if (FBiezNode.ReadOnly || !fits)
         return false;
-    ChangeCommand(FCurrent->iPol, edit);
-    EndStep(FCurrent, control >= 0 ? std::optional(MergeKey{FCurrent, FPageIndex, control}) : std::nullopt);
+    EditStep step(*this);
+    step.ChangeCommand(FCurrent->iPol, edit);
+    step.Commit(FCurrent, control >= 0 ? std::optional(MergeKey{FCurrent, FPageIndex, control}) : std::nullopt);
     if (FTree)
         FTree->RepaintTree();
     return true;
@@ -350,10 +301,9 @@ bool EditorOperations::EditConfig(const std::function<void(TKonfiguracja&)>& edi
         return false;
     TKonfiguracja konf = Dane().konf;
     edit(konf);
-    SetConfig(std::move(konf));
-    // The current item stays what it is: the step names no item.
-    FStepBefore = std::nullopt;
-    EndStep(std::nullopt, control >= 0 ? std::optional(MergeKey{std::nullopt, -1, control}) : std::nullopt);
+    EditStep step(*this);
+    step.SetConfig(std::move(konf));
+    step.CommitConfig(control >= 0 ? std::optional(MergeKey{std::nullopt, -1, control}) : std::nullopt);
     return true;
 }
 
@@ -361,6 +311,7 @@ bool EditorOperations::ToStoredForm() {
     if (FOdswiezamTV || FBiezNode.ReadOnly)
         return false;
     // Only the commands holding such characters are copied and replaced.
+    EditStep step(*this);
     int last = -1;
     bool config = false;
     for (const zk::datafile::UnstorableField& f : zk::datafile::FieldsOutsideCodePage(Dane())) {
@@ -368,18 +319,18 @@ bool EditorOperations::ToStoredForm() {
             config = true;
         } else if (f.command != last) {
             last = f.command;
-            ChangeCommand(f.command, [](TPolecenie& pol) { zk::datafile::ToStoredForm(pol); });
+            step.ChangeCommand(f.command, [](TPolecenie& pol) { zk::datafile::ToStoredForm(pol); });
         }
     }
     if (config) {
         TKonfiguracja konf = Dane().konf;
         zk::datafile::ToStoredForm(konf);
-        SetConfig(std::move(konf));
+        step.SetConfig(std::move(konf));
     }
-    if (!FHistory.Recording())
+    if (!step.Changed())
         return false;
     const std::optional<TNodeData> current = FCurrent;
-    EndStep(current);
+    step.Commit(current);
     if (FTree)
         FTree->RepaintTree();
     SelectNode(current); // the page shows the stored texts
@@ -464,35 +415,32 @@ bool EditorOperations::CheckProcedureRule(const TPolecenie& pol, TTypRozkazu typ
 
 // ---------------------------------------------------------------- operations
 
-void EditorOperations::Finish(std::optional<TNodeData> item) {
-    EndStep(item);
-    RebuildTree();
-    SelectNode(item);
-}
-
 void EditorOperations::AddCommand() {
     TTypKlawisza typ = tkKey;
     if (!AskCommandType(typ))
         return;
     const int n = Dane().Pol.size();
-    InsertCommand(n, zk::model::NewCommand(typ));
-    Finish(CommandItem(n));
+    EditStep step(*this);
+    step.InsertCommand(n, zk::model::NewCommand(typ));
+    step.Finish(CommandItem(n));
 }
 
 void EditorOperations::DeleteCommand(int i) {
     if (!ValidCommandIndex(i))
         return;
-    RemoveCommand(i);
+    EditStep step(*this);
+    step.RemoveCommand(i);
     const int n = Dane().Pol.size();
-    Finish(n > 0 ? std::optional(CommandItem(std::min(i, n - 1))) : std::nullopt);
+    step.Finish(n > 0 ? std::optional(CommandItem(std::min(i, n - 1))) : std::nullopt);
 }
 
 void EditorOperations::MoveCommand(int i, bool up) {
     const int k = up ? i - 1 : i + 1;
     if (!ValidCommandIndex(i) || !ValidCommandIndex(k))
         return;
-    MoveCommandTo(i, k);
-    Finish(CommandItem(k));
+    EditStep step(*this);
+    step.MoveCommand(i, k);
+    step.Finish(CommandItem(k));
 }
 
 void EditorOperations::RetypeCommand(int i) {
@@ -501,8 +449,9 @@ void EditorOperations::RetypeCommand(int i) {
     TTypKlawisza typ = Dane().Pol[i].kl.typ;
     if (!AskCommandType(typ) || !ValidCommandIndex(i))
         return;
-    ChangeCommand(i, [&](TPolecenie& p) { zk::model::ResetTrigger(p.kl, typ); });
-    Finish(CommandItem(i));
+    EditStep step(*this);
+    step.ChangeCommand(i, [&](TPolecenie& p) { zk::model::ResetTrigger(p.kl, typ); });
+    step.Finish(CommandItem(i));
 }
 
 void EditorOperations::AddCondition(int i) {
@@ -511,16 +460,18 @@ void EditorOperations::AddCondition(int i) {
     TTypWarunku typ = twSysKeyDown;
     if (!AskConditionType(typ) || !ValidCommandIndex(i))
         return;
-    ChangeCommand(i, [&](TPolecenie& p) { p.war.append(zk::model::NewCondition(typ)); });
-    Finish(ConditionItem(i, Dane().Pol[i].war.size() - 1));
+    EditStep step(*this);
+    step.ChangeCommand(i, [&](TPolecenie& p) { p.war.append(zk::model::NewCondition(typ)); });
+    step.Finish(ConditionItem(i, Dane().Pol[i].war.size() - 1));
 }
 
 void EditorOperations::DeleteCondition(int i, int j) {
     if (!ValidConditionIndex(i, j))
         return;
-    ChangeCommand(i, [&](TPolecenie& p) { p.war.removeAt(j); });
+    EditStep step(*this);
+    step.ChangeCommand(i, [&](TPolecenie& p) { p.war.removeAt(j); });
     const int n = Dane().Pol[i].war.size();
-    Finish(n > 0 ? std::optional(ConditionItem(i, std::min(j, n - 1))) : std::nullopt);
+    step.Finish(n > 0 ? std::optional(ConditionItem(i, std::min(j, n - 1))) : std::nullopt);
 }
 
 void EditorOperations::RetypeCondition(int i, int j) {
@@ -529,15 +480,17 @@ void EditorOperations::RetypeCondition(int i, int j) {
     TTypWarunku typ = Dane().Pol[i].war[j].typ;
     if (!AskConditionType(typ) || !ValidConditionIndex(i, j))
         return;
-    ChangeCommand(i, [&](TPolecenie& p) { zk::model::RetypeCondition(p.war[j], typ); });
-    Finish(ConditionItem(i, j));
+    EditStep step(*this);
+    step.ChangeCommand(i, [&](TPolecenie& p) { zk::model::RetypeCondition(p.war[j], typ); });
+    step.Finish(ConditionItem(i, j));
 }
 
 void EditorOperations::ClearConditions(int i) {
     if (!ValidCommandIndex(i))
         return;
-    ChangeCommand(i, [](TPolecenie& p) { p.war.clear(); });
-    Finish(CommandItem(i));
+    EditStep step(*this);
+    step.ChangeCommand(i, [](TPolecenie& p) { p.war.clear(); });
+    step.Finish(CommandItem(i));
 }
 
 void EditorOperations::AddAction(int i) {
@@ -546,24 +499,27 @@ void EditorOperations::AddAction(int i) {
     TTypRozkazu typ = trMapKey;
     if (!AskActionType(typ) || !ValidCommandIndex(i) || !CheckProcedureRule(Dane().Pol[i], typ))
         return;
-    ChangeCommand(i, [&](TPolecenie& p) { p.rozk.append(zk::model::NewAction(typ)); });
-    Finish(ActionItem(i, Dane().Pol[i].rozk.size() - 1));
+    EditStep step(*this);
+    step.ChangeCommand(i, [&](TPolecenie& p) { p.rozk.append(zk::model::NewAction(typ)); });
+    step.Finish(ActionItem(i, Dane().Pol[i].rozk.size() - 1));
 }
 
 void EditorOperations::DeleteAction(int i, int j) {
     if (!ValidActionIndex(i, j))
         return;
-    ChangeCommand(i, [&](TPolecenie& p) { p.rozk.removeAt(j); });
+    EditStep step(*this);
+    step.ChangeCommand(i, [&](TPolecenie& p) { p.rozk.removeAt(j); });
     const int n = Dane().Pol[i].rozk.size();
-    Finish(n > 0 ? std::optional(ActionItem(i, std::min(j, n - 1))) : std::nullopt);
+    step.Finish(n > 0 ? std::optional(ActionItem(i, std::min(j, n - 1))) : std::nullopt);
 }
 
 void EditorOperations::MoveAction(int i, int j, bool up) {
     const int k = up ? j - 1 : j + 1;
     if (!ValidActionIndex(i, j) || !ValidActionIndex(i, k))
         return;
-    ChangeCommand(i, [&](TPolecenie& p) { p.rozk.swapItemsAt(j, k); });
-    Finish(ActionItem(i, k));
+    EditStep step(*this);
+    step.ChangeCommand(i, [&](TPolecenie& p) { p.rozk.swapItemsAt(j, k); });
+    step.Finish(ActionItem(i, k));
 }
 
 void EditorOperations::RetypeAction(int i, int j) {
@@ -572,15 +528,17 @@ void EditorOperations::RetypeAction(int i, int j) {
     TTypRozkazu typ = Dane().Pol[i].rozk[j].typ;
     if (!AskActionType(typ) || !ValidActionIndex(i, j) || !CheckProcedureRule(Dane().Pol[i], typ))
         return;
-    ChangeCommand(i, [&](TPolecenie& p) { zk::model::RetypeAction(p.rozk[j], typ); });
-    Finish(ActionItem(i, j));
+    EditStep step(*this);
+    step.ChangeCommand(i, [&](TPolecenie& p) { zk::model::RetypeAction(p.rozk[j], typ); });
+    step.Finish(ActionItem(i, j));
 }
 
 void EditorOperations::ClearActions(int i) {
     if (!ValidCommandIndex(i))
         return;
-    ChangeCommand(i, [](TPolecenie& p) { p.rozk.clear(); });
-    Finish(CommandItem(i));
+    EditStep step(*this);
+    step.ChangeCommand(i, [](TPolecenie& p) { p.rozk.clear(); });
+    step.Finish(CommandItem(i));
 }
 
 // ---------------------------------------------------------------- handlers
@@ -712,8 +670,9 @@ void EditorOperations::AppendMacro(int i, const TKeyCopyDataTab& keys) {
         }
         rozk.append(r);
     }
-    SetCommand(i, std::move(pol));
-    Finish(CommandItem(i));
+    EditStep step(*this);
+    step.SetCommand(i, std::move(pol));
+    step.Finish(CommandItem(i));
 }
 
 // ---------------------------------------------------------------- drag and drop
@@ -763,18 +722,19 @@ int DropListItem(QVector<T>& from, int a, QVector<T>& to, int p, bool ontoElemen
 } // namespace
 
 template <class T>
-int EditorOperations::DropInCommands(QVector<T> TPolecenie::*list, int si, int a, int ti, int p, bool ontoElement,
-                                     bool copy) {
+int EditorOperations::DropInCommands(EditStep& step, QVector<T> TPolecenie::*list, int si, int a, int ti, int p,
+                                     bool ontoElement, bool copy) {
     if (si == ti) {
         int at = 0;
-        ChangeCommand(si, [&](TPolecenie& pol) { at = DropListItem(pol.*list, a, pol.*list, p, ontoElement, copy); });
+        step.ChangeCommand(si,
+                           [&](TPolecenie& pol) { at = DropListItem(pol.*list, a, pol.*list, p, ontoElement, copy); });
         return at;
     }
     TPolecenie from = Dane().Pol[si];
     TPolecenie to = Dane().Pol[ti];
     const int at = DropListItem(from.*list, a, to.*list, p, ontoElement, copy);
-    SetCommand(si, std::move(from));
-    SetCommand(ti, std::move(to));
+    step.SetCommand(si, std::move(from));
+    step.SetCommand(ti, std::move(to));
     return at;
 }
 
@@ -791,29 +751,30 @@ void EditorOperations::DropItem(std::optional<TNodeData> source, std::optional<T
         bool& flag;
         ~Guard() { flag = false; }
     } guard{FOdswiezamTV};
+    EditStep step(*this);
     std::optional<TNodeData> dropped;
     switch (s.typ) {
     case tnWar:
-        dropped = ConditionItem(t.iPol, DropInCommands(&TPolecenie::war, s.iPol, s.iWar, t.iPol, t.iWar,
+        dropped = ConditionItem(t.iPol, DropInCommands(step, &TPolecenie::war, s.iPol, s.iWar, t.iPol, t.iWar,
                                                        t.typ == tnWar, copy));
         break;
     case tnRozk:
-        dropped = ActionItem(t.iPol, DropInCommands(&TPolecenie::rozk, s.iPol, s.iRozk, t.iPol, t.iRozk,
+        dropped = ActionItem(t.iPol, DropInCommands(step, &TPolecenie::rozk, s.iPol, s.iRozk, t.iPol, t.iRozk,
                                                     t.typ == tnRozk, copy));
         break;
     case tnPol:
         // The dropped command takes the target's place; the target follows it.
         if (copy) {
-            InsertCommand(t.iPol, CopyCommand(Dane().Pol[s.iPol]));
+            step.InsertCommand(t.iPol, CopyCommand(Dane().Pol[s.iPol]));
             dropped = CommandItem(t.iPol);
         } else {
             const int at = s.iPol < t.iPol ? t.iPol - 1 : t.iPol;
-            MoveCommandTo(s.iPol, at);
+            step.MoveCommand(s.iPol, at);
             dropped = CommandItem(at);
         }
         break;
     }
-    EndStep(dropped);
+    step.Commit(dropped);
     // Still guarded: the tree's own events of the rebuild are ignored.
     if (FTree)
         FTree->RebuildTree();
@@ -864,9 +825,10 @@ bool EditorOperations::PasteAt(const zk::datafile::Fragment& fragment, std::opti
         at.reset();
     if (fragment.kind == Fragment::Commands) {
         const int i = at ? at->iPol + 1 : Dane().Pol.size();
+        EditStep step(*this);
         for (int k = 0; k < fragment.commands.size(); ++k)
-            InsertCommand(i + k, CopyCommand(fragment.commands[k]));
-        Finish(CommandItem(i));
+            step.InsertCommand(i + k, CopyCommand(fragment.commands[k]));
+        step.Finish(CommandItem(i));
         return true;
     }
     if (!at) {
@@ -894,8 +856,9 @@ bool EditorOperations::PasteAt(const zk::datafile::Fragment& fragment, std::opti
             pol.rozk.insert(j + k, fragment.actions[k]);
         first = ActionItem(i, j);
     }
-    SetCommand(i, CopyCommand(pol));
-    Finish(first);
+    EditStep step(*this);
+    step.SetCommand(i, CopyCommand(pol));
+    step.Finish(first);
     return true;
 }
 

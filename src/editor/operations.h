@@ -17,6 +17,8 @@
 
 namespace zk::editor {
 
+class EditStep;
+
 // Number of types of a kind (8 triggers, 7 conditions, 18 actions).
 int TypeCount(TypeKind kind);
 
@@ -38,13 +40,11 @@ public:
 // gives 0.
 int PageIndexFor(const TWszystkieDane& dane, std::optional<TNodeData> data);
 
-// The edited data and every change to it. FDane lives here and is changed only by the methods
-// of this class: the structural operations below and the edit path (EditCurrentTrigger and its
-// siblings). Each of them changes the data through the edit primitives (SetCommand,
-// InsertCommand, RemoveCommand, MoveCommandTo, SetConfig), which record what they change as one
-// step of the undo history; the step ends with the operation. Records are found by their indexes
-// at the moment of use; no pointer into the data is kept, because QVector shares its data between
-// copies and a kept pointer may end up in a copy.
+// The edited data and every change to it. FDane lives here and is changed only through an open
+// EditStep (edit_step.h), whose primitives record what they change as one step of the undo
+// history; the step ends with the operation. Records are found by their indexes at the moment of
+// use; no pointer into the data is kept, because QVector shares its data between copies and a kept
+// pointer may end up in a copy.
 class EditorOperations : public QObject {
     Q_OBJECT
 public:
@@ -82,8 +82,11 @@ public:
 
     // --- undo and redo
     const UndoHistory& History() const { return FHistory; }
+    // True while an EditStep is open.
+    bool StepOpen() const { return FStepOpen; }
     // Takes back (does again) the last step: the data, then the tree, with the item the step
-    // changed made current and shown on its page. Nothing while the tree is being rebuilt.
+    // changed made current and shown on its page. Nothing while the tree is being rebuilt or a step
+    // is open.
     void Undo();
     void Redo();
 
@@ -231,17 +234,7 @@ signals:
     void configChanged();
 
 private:
-    // The only writable access to FDane; every change is made through it, by the primitives.
-    TWszystkieDane& Change() { return FDane; }
-    // --- the edit primitives: each changes the data and records the change in the open step
-    void SetCommand(int i, TPolecenie pol);
-    // SetCommand(i, command i after `change`) on a copy of it.
-    template <class Fn> void ChangeCommand(int i, Fn&& change);
-    void InsertCommand(int i, TPolecenie pol);
-    void RemoveCommand(int i);
-    void MoveCommandTo(int from, int to);
-    void SetConfig(TKonfiguracja konf);
-    void Record(UndoEdit edit);
+    friend class EditStep;
     // Ends the open step (none when nothing changed; the data then still count as changed);
     // `after` is the item current after it.
     void EndStep(std::optional<TNodeData> after, std::optional<MergeKey> merge = std::nullopt);
@@ -254,15 +247,15 @@ private:
     template <class Fn> bool EditValue(bool fits, int control, Fn&& edit);
     // Drops an element of one of the lists `list` of command `si` into command `ti` (DropItem).
     template <class T>
-    int DropInCommands(QVector<T> TPolecenie::*list, int si, int a, int ti, int p, bool ontoElement, bool copy);
+    int DropInCommands(EditStep& step, QVector<T> TPolecenie::*list, int si, int a, int ti, int p, bool ontoElement,
+                       bool copy);
     // Paste with `at` as the current item.
     bool PasteAt(const zk::datafile::Fragment& fragment, std::optional<TNodeData> at);
     std::optional<TNodeData> Selected() const;
-    // EndStep(item), RebuildTree, SelectNode(item): the end of every completed operation.
-    void Finish(std::optional<TNodeData> item);
 
     TWszystkieDane FDane;
     UndoHistory FHistory;
+    bool FStepOpen = false;               // an EditStep is open
     std::optional<TNodeData> FStepBefore; // the current item when the open step began
     uint64_t FSaved = 0;                  // the history position of the saved state
     uint64_t FSavedBefore = 0;            // and before the save that is running
