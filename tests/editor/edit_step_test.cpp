@@ -3,7 +3,6 @@
 
 #include "editor/edit_step.h"
 #include "editor/operations.h"
-#include "scripted_questions.h"
 
 #include <gtest/gtest.h>
 
@@ -62,10 +61,8 @@ void Operation(EditorOperations& ops, const std::function<void(EditStep&)>& chan
 
 class EditStepTest : public ::testing::Test {
 protected:
-    test::ScriptedQuestions q;
-    test::ScriptedTypes t;
     CountingTree tree;
-    EditorOperations ops{q, t, &tree};
+    EditorOperations ops{&tree};
 
     EditStepTest() { tree.ops = &ops; }
     void Load(const TWszystkieDane& d) {
@@ -85,12 +82,14 @@ TEST_F(EditStepTest, AnOperationLeavingEarlyKeepsItsChangeInAStepOfItsOwn) {
         {"remove", [](EditStep& s) { s.RemoveCommand(1); }},
         {"move", [](EditStep& s) { s.MoveCommand(2, 0); }},
         {"replace all", [](EditStep& s) { s.ReplaceCommands({Named("x")}); }},
-        {"configuration", [](EditStep& s) {
+        {"configuration",
+         [](EditStep& s) {
              TKonfiguracja k = s.Dane().konf;
              k.ok_Ust.CzasWysw = 1234;
              s.SetConfig(k);
          }},
-        {"two changes", [](EditStep& s) {
+        {"two changes",
+         [](EditStep& s) {
              s.RemoveCommand(0);
              s.SetCommand(0, Named("B"));
          }},
@@ -114,7 +113,8 @@ TEST_F(EditStepTest, AnOperationLeavingEarlyKeepsItsChangeInAStepOfItsOwn) {
             EXPECT_EQ(tree.rebuilds, end == End::Return ? 1 : 0);
 
             // The next operation is a step of its own.
-            Operation(ops, [](EditStep& s) { s.SetCommand(0, Named("next")); }, End::Commit);
+            Operation(
+                ops, [](EditStep& s) { s.SetCommand(0, Named("next")); }, End::Commit);
             EXPECT_EQ(ops.History().Size(), 2u);
             const TWszystkieDane last = ops.Dane();
             ops.Undo();
@@ -148,7 +148,8 @@ TEST_F(EditStepTest, AStepThatChangedNothingLeavesNoTrace) {
         EXPECT_EQ(tree.rebuilds, 0);
     }
     // Committed, the same is no step either, but a completed operation counts as a change.
-    Operation(ops, [](EditStep& s) { s.SetCommand(0, s.Dane().Pol[0]); }, End::Commit);
+    Operation(
+        ops, [](EditStep& s) { s.SetCommand(0, s.Dane().Pol[0]); }, End::Commit);
     EXPECT_EQ(ops.History().Size(), 0u);
     EXPECT_TRUE(ops.Zmod());
 }
@@ -165,7 +166,8 @@ TEST_F(EditStepTest, ASecondStepIsRefusedWhileOneIsOpen) {
         // anything; undo and redo wait for the step to close.
         EXPECT_THROW(EditStep inner(ops), std::logic_error);
         EXPECT_THROW(ops.ReplaceData(Three()), std::logic_error);
-        EXPECT_THROW(ops.EditConfig([](TKonfiguracja& k) { k.ok_Pokazuj = !k.ok_Pokazuj; }), std::logic_error);
+        EXPECT_THROW(ops.EditConfig([](TKonfiguracja& k) { k.ok_Pokazuj = !k.ok_Pokazuj; }),
+                     std::logic_error);
         ops.SelectNode(CommandItem(2));
         EXPECT_THROW(ops.EditCurrentTrigger([](TKlawisz& k) { k.kom_Tekst = "x"; }), std::logic_error);
         ops.Undo();
