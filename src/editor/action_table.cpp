@@ -1,12 +1,12 @@
 #include "editor/action_table.h"
 
-#include "editor/operations.h"
+#include "editor/tree_actions.h"
 
 namespace zk::editor {
 
 namespace {
 
-using Ops = EditorOperations;
+using Ops = TreeActions;
 
 constexpr UiActionInfo kActions[] = {
     {UiAction::aDodajPol, "aDodajPol", "Dodaj polecenie", 0, &Ops::aDodajPolExecute, true},

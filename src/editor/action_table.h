@@ -1,13 +1,14 @@
 #pragma once
-// The window's UI actions as a typed set: one enumerator and one table row per action. The
-// operations compute which are enabled (ActionStates); the window makes one QAction per row.
+// The window's UI actions as a typed set: one enumerator and one table row per action. Which are
+// enabled is computed from the editing (ActionStates, action_states.h); the window makes one
+// QAction per row and runs its handler on TreeActions.
 
 #include <array>
 #include <cstdint>
 
 namespace zk::editor {
 
-class EditorOperations;
+class TreeActions;
 
 // In the order of the table in action_table.cpp.
 enum class UiAction : uint8_t {
@@ -43,8 +44,8 @@ struct UiActionInfo {
     const char* name;    // objectName of the QAction (and of its tool button, with "tb_" before it)
     const char* caption; // UTF-8; also the hint
     int image;           // index into ActionIcon, -1 for none
-    // The operation it runs on the selected item; null for the actions the window runs itself.
-    void (EditorOperations::*handler)();
+    // The action it runs on the tree's selected item; null for the actions the window runs itself.
+    void (TreeActions::*handler)();
     bool isAction; // false for a plain button that only shares the enabled state
 };
 

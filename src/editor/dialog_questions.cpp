@@ -8,8 +8,11 @@
 #include "dialogs/ust_okienka_form.h"
 #include "model/catalogs.h"
 
+#include <QClipboard>
 #include <QColorDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 
 namespace zk::editor {
@@ -142,6 +145,20 @@ std::optional<TUstOkienka> DialogQuestions::EditPlacement(const TUstOkienka& cur
 
 std::optional<QString> DialogQuestions::AskPassword() {
     return zk::dialogs::AskPassword(FOwner);
+}
+
+void DialogQuestions::SetText(const QString& mimeType, const QString& text) {
+    auto* mime = new QMimeData;
+    mime->setData(mimeType, text.toUtf8());
+    mime->setText(text);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+std::optional<QString> DialogQuestions::Text(const QString& mimeType) {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime)
+        return std::nullopt;
+    return mime->hasFormat(mimeType) ? QString::fromUtf8(mime->data(mimeType)) : mime->text();
 }
 
 } // namespace zk::editor

@@ -14,8 +14,8 @@ namespace zk::editor {
 QStringList TypeNames(TypeKind kind);
 QStringList TypeDescriptions(TypeKind kind);
 
-// The message boxes, the type dialog, the file and colour dialogs, and the placement and password
-// dialogs. Key capture answers its own interface.
+// The message boxes, the type dialog, the file and colour dialogs, the placement and password
+// dialogs, and the system clipboard. Key capture answers its own interface.
 class DialogQuestions : public Questions,
                         public TypeChoice,
                         public FileChoice,
@@ -23,7 +23,8 @@ class DialogQuestions : public Questions,
                         public PlacementChoice,
                         public PasswordChoice,
                         public BackupChoice,
-                        public ChangeNotice {
+                        public ChangeNotice,
+                        public Clipboard {
 public:
     // Boxes and dialogs are owned by `owner` (none: no owner window).
     explicit DialogQuestions(QWidget* owner = nullptr) : FOwner(owner) {}
@@ -47,6 +48,9 @@ public:
     std::optional<TColor> ChooseColor(TColor current) override;
     std::optional<TUstOkienka> EditPlacement(const TUstOkienka& current, bool transparencyAllowed) override;
     std::optional<QString> AskPassword() override;
+    // The application's clipboard (QGuiApplication::clipboard()).
+    void SetText(const QString& mimeType, const QString& text) override;
+    std::optional<QString> Text(const QString& mimeType) override;
 
 private:
     QPointer<QWidget> FOwner;

@@ -4,11 +4,14 @@
 #include "editor/action_icons.h"
 #include "editor/capture/zorv_key_capture.h"
 #include "editor/dialog_questions.h"
+#include "editor/drag_drop.h"
+#include "editor/macros.h"
 #include "editor/open_dialog.h"
 #include "editor/pages/konf_tab.h"
 #include "editor/pages/property_pages.h"
 #include "editor/pages/property_panel.h"
 #include "editor/program_icons.h"
+#include "editor/tree_actions.h"
 #include "editor/tree_icons.h"
 #include "editor/tree_model.h"
 #include "editor/tree_view.h"
@@ -75,11 +78,16 @@ TMainForm::TMainForm(const Prompts& prompts, const zk::daemon::TZorvID& zorv, QW
         FPrompts.backups = FDialogs.get();
     if (!FPrompts.changes)
         FPrompts.changes = FDialogs.get();
+    if (!FPrompts.clipboard)
+        FPrompts.clipboard = FDialogs.get();
     if (!FPrompts.keys) {
         FKeys = new ZorvKeyCapture(this, FZorv, this);
         FPrompts.keys = FKeys;
     }
-    FOps = std::make_unique<EditorOperations>(*FPrompts.questions, *FPrompts.types);
+    FOps = std::make_unique<EditorOperations>();
+    const TreeHost* selection = this;
+    FTreeActions = std::make_unique<TreeActions>(*FOps, *FPrompts.questions, *FPrompts.types, *FPrompts.clipboard,
+                                                 selection);
     FSession = std::make_unique<DataSession>(*FOps, *FPrompts.questions, FZorv);
     FDialogs->SetEditorData(&FOps->Dane());
     FormCreate(loading);
@@ -217,7 +225,7 @@ void TMainForm::BuildActions() {
         if (info.image >= 0)
             a->setIcon(ActionIcon(info.image));
         if (info.handler)
-            connect(a, &QAction::triggered, FOps.get(), info.handler);
+            connect(a, &QAction::triggered, this, [this, run = info.handler] { (FTreeActions.get()->*run)(); });
         FActions[static_cast<std::size_t>(id)] = a;
     }
     connect(Action(aMakroKey), &QAction::triggered, this, &TMainForm::aMakroKeyExecute);
@@ -291,10 +299,10 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     connect(tv, &QTreeView::collapsed, this, &TMainForm::tvCollapsed);
     connect(tv, &QWidget::customContextMenuRequested, this, &TMainForm::pmTreePopup);
     connect(tv, &CommandTreeView::itemDropped, this, [this](const QModelIndex& target, bool copy) {
-        FOps->DropItem(FModel->nodeData(tv->selectedIndex()), FModel->nodeData(target), copy);
+        DropItem(*FOps, FModel->nodeData(tv->selectedIndex()), FModel->nodeData(target), copy);
     });
     connect(tv, &CommandTreeView::keyDown, this,
-            [this](int key, Qt::KeyboardModifiers mods) { FOps->TreeKeyDown(key, mods); });
+            [this](int key, Qt::KeyboardModifiers mods) { FTreeActions->TreeKeyDown(key, mods); });
     AddActions(tv, kClipboardActions);
 
     // F6 (and Shift+F6) moves the focus between the tree and the current item's page, as between
@@ -526,11 +534,11 @@ void TMainForm::SwitchPane() {
 
 void TMainForm::aMakroKeyExecute() {
     // RecordMacro: into the command of the selected item, which must still exist.
-    const int i = FOps->SelectedCommandIndex();
+    const int i = FTreeActions->SelectedCommandIndex();
     if (!FPrompts.keys || !FOps->ValidCommandIndex(i))
         return;
     if (const auto keys = FPrompts.keys->RecordMacro())
-        FOps->AppendMacro(i, *keys);
+        AppendMacro(*FOps, i, *keys);
 }
 
 void TMainForm::tbMakraClick() {

@@ -38,6 +38,7 @@ class KonfTab;
 class PropertyPages;
 class PropertyPanel;
 class TOpenDialog;
+class TreeActions;
 class ZorvKeyCapture;
 class TreeModel;
 
@@ -128,6 +129,7 @@ private:
     std::unique_ptr<DialogQuestions> FDialogs;
     Prompts FPrompts;
     std::unique_ptr<EditorOperations> FOps;
+    std::unique_ptr<TreeActions> FTreeActions; // the tool bar's, the menu's and the tree's keys
     std::unique_ptr<DataSession> FSession;
     bool FSelecting = false;
     bool FPinning = false;

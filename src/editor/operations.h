@@ -1,9 +1,10 @@
 #pragma once
-// The edits of the command list and the current-item bookkeeping, as plain code over FDane. The
-// widgets only forward to this class; its questions go through the interfaces of questions.h and
-// the tree is reached through `TreeHost`, so the logic runs (and is tested) without any window.
+// The core of the editing: the data, the history of their changes, the modified flag and the
+// current item, as plain code over FDane. Changes are made through an EditStep (edit_step.h); the
+// operations built on it live beside this class, one concern per file (structure_edits.h,
+// copy_paste.h, drag_drop.h, macros.h), and the window's actions on the tree in tree_actions.h.
+// The tree is reached through `TreeHost`, so the logic runs (and is tested) without any window.
 
-#include "datafile/fragment.h"
 #include "editor/action_table.h"
 #include "editor/node.h"
 #include "editor/questions.h"
@@ -14,8 +15,11 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace zk::editor {
+
+class EditStep;
 
 // Number of types of a kind (8 triggers, 7 conditions, 18 actions).
 int TypeCount(TypeKind kind);
@@ -38,20 +42,17 @@ public:
 // gives 0.
 int PageIndexFor(const TWszystkieDane& dane, std::optional<TNodeData> data);
 
-// The edited data and every change to it. FDane lives here and is changed only by the methods
-// of this class: the structural operations below and the edit path (EditCurrentTrigger and its
-// siblings). Each of them changes the data through the edit primitives (SetCommand,
-// InsertCommand, RemoveCommand, MoveCommandTo, SetConfig), which record what they change as one
-// step of the undo history; the step ends with the operation. Records are found by their indexes
-// at the moment of use; no pointer into the data is kept, because QVector shares its data between
-// copies and a kept pointer may end up in a copy.
+// The edited data and every change to it. FDane lives here and is changed only through an open
+// EditStep (edit_step.h), whose primitives record what they change as one step of the undo
+// history; the step ends with the operation. Records are found by their indexes at the moment of
+// use; no pointer into the data is kept, because QVector shares its data between copies and a kept
+// pointer may end up in a copy.
 class EditorOperations : public QObject {
     Q_OBJECT
 public:
     // `tree` may be null: the operations then select by the data alone (an item exists exactly
     // when its indexes are valid).
-    EditorOperations(Questions& questions, TypeChoice& types, TreeHost* tree = nullptr,
-                     QObject* parent = nullptr);
+    explicit EditorOperations(TreeHost* tree = nullptr, QObject* parent = nullptr);
 
     // The data, read-only; a copy is a snapshot that no later edit reaches.
     const TWszystkieDane& Dane() const { return FDane; }
@@ -82,8 +83,11 @@ public:
 
     // --- undo and redo
     const UndoHistory& History() const { return FHistory; }
+    // True while an EditStep is open.
+    bool StepOpen() const { return FStepOpen; }
     // Takes back (does again) the last step: the data, then the tree, with the item the step
-    // changed made current and shown on its page. Nothing while the tree is being rebuilt.
+    // changed made current and shown on its page. Nothing while the tree is being rebuilt or a step
+    // is open.
     void Undo();
     void Redo();
 
@@ -105,6 +109,19 @@ public:
     // Rebuilds the tree with FOdswiezamTV set; neither the current item nor FZmod change.
     void RebuildTree();
     bool OdswiezamTV() const { return FOdswiezamTV; }
+    // While it lives, OdswiezamTV() is true: the items of the tree are being reshuffled, and the
+    // tree's own events (selection, expansion) are not acted on. Holds nest.
+    class TreeHold {
+    public:
+        explicit TreeHold(EditorOperations& ops) : FFlag(ops.FOdswiezamTV), FWas(std::exchange(FFlag, true)) {}
+        ~TreeHold() { FFlag = FWas; }
+        TreeHold(const TreeHold&) = delete;
+        TreeHold& operator=(const TreeHold&) = delete;
+
+    private:
+        bool& FFlag;
+        bool FWas;
+    };
     // The tree's expand/collapse of a command item: store it and set the modified flag. Ignored
     // while the tree is being rebuilt and for anything but a valid command item.
     void SetExpanded(const TNodeData& item, bool expanded);
@@ -126,95 +143,9 @@ public:
     // page and the configuration tab follow. False when nothing had to change.
     bool ToStoredForm();
 
-    // --- UI action states
-    ActionStates ComputeActions() const;
+    // --- the enabled states of the UI actions (ComputeActions, action_states.h), kept up to date
     void UpdateActions();
     const ActionStates& Actions() const { return FActions; }
-
-    // --- type questions (in/out type; false when cancelled or the answer is no type)
-    bool AskCommandType(TTypKlawisza& typ);
-    bool AskConditionType(TTypWarunku& typ);
-    bool AskActionType(TTypRozkazu& typ);
-    // False, after the error box, when a procedure would call a procedure.
-    bool CheckProcedureRule(const TPolecenie& pol, TTypRozkazu typ);
-
-    // --- the operations (each does nothing for invalid indexes)
-    void AddCommand();
-    void DeleteCommand(int i); // without the question
-    void MoveCommand(int i, bool up);
-    void RetypeCommand(int i);
-    void AddCondition(int i);
-    void DeleteCondition(int i, int j);
-    void RetypeCondition(int i, int j);
-    void ClearConditions(int i);
-    void AddAction(int i);
-    void DeleteAction(int i, int j);
-    void MoveAction(int i, int j, bool up);
-    void RetypeAction(int i, int j);
-    void ClearActions(int i);
-    // DeleteCommand, DeleteCondition or DeleteAction by the item's kind (without the question).
-    void DeleteItem(const TNodeData& item);
-
-    // --- handlers of the UI actions: they act on the tree's selected item
-    void aDodajPolExecute();
-    void aUsunPolExecute();
-    void aPolWGoreExecute();
-    void aPolWDolExecute();
-    void aPolZmTypExecute();
-    void aDodajWarExecute();
-    void aUsunWarExecute();
-    void aUsunAllWarExecute();
-    void aWarZmTypExecute();
-    void aDodajRozkExecute();
-    void aUsunRozkExecute();
-    void aUsunAllRozkExecute();
-    void aRozkWGoreExecute();
-    void aRozkWDolExecute();
-    void aRozkZmTypExecute();
-    void aCofnijExecute() { Undo(); }
-    void aPonowExecute() { Redo(); }
-    void aKopiujExecute();
-    void aWytnijExecute();
-    void aWklejExecute();
-    void aPowielExecute();
-
-    // --- copy and paste
-    // The selected item (a command with everything in it, a condition or an action) as a
-    // fragment; nullopt when nothing is selected.
-    std::optional<zk::datafile::Fragment> CopyItem(std::optional<TNodeData> item) const;
-    // Inserts copies of the fragment's items: commands after the current command, conditions and
-    // actions after the current one of their kind or at the end of the current command. The
-    // pasted items become one step and the first of them current. False, after an error box, when
-    // nothing could be pasted (no command to paste into, a procedure call inside a procedure).
-    bool Paste(const zk::datafile::Fragment& fragment);
-    // Paste of the text of a fragment; a text that is not one gives an error box and changes nothing.
-    bool PasteText(const QString& text);
-    // A copy of the item right after it (a command with everything in it), made current.
-    void Duplicate(std::optional<TNodeData> item);
-
-    // `iPol` of the selected item, -1 when nothing is selected.
-    int SelectedCommandIndex() const;
-
-    // --- macro recording
-    // Appends one key action per recorded key event to command `i` (special keys as MapSysKey
-    // actions, the others as MapKey), then rebuilds, selects the command and sets the flag, even
-    // for an empty recording. Nothing for an invalid index.
-    void AppendMacro(int i, const TKeyCopyDataTab& keys);
-    // The position of a virtual-key byte in the special-key table (left/right Control, Alt,
-    // Shift), nullopt for any other key.
-    static std::optional<int> SpecialKeyIndex(uint8_t vk);
-
-    // --- drag and drop, keys of the tree
-    // Drops `source` on `target`: moves it there, or copies it when `copy` (Ctrl down at the
-    // moment of the drop). Conditions and actions take the target's place when the target is of
-    // their kind, otherwise they go to the end of the target's command; a command only onto a
-    // command. No content rule is checked. FOdswiezamTV is held for the whole reshuffle.
-    void DropItem(std::optional<TNodeData> source, std::optional<TNodeData> target, bool copy);
-    // A command holding copies of everything of `pol`, sharing no data with it.
-    static TPolecenie CopyCommand(const TPolecenie& pol);
-    // A key pressed in the tree, acting on the current item by the tree's key table, whatever the
-    // enabled states of the UI actions. Returns true when it ran an operation.
-    bool TreeKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
 signals:
     // The current item changed (page index, title and info texts must follow).
@@ -231,17 +162,7 @@ signals:
     void configChanged();
 
 private:
-    // The only writable access to FDane; every change is made through it, by the primitives.
-    TWszystkieDane& Change() { return FDane; }
-    // --- the edit primitives: each changes the data and records the change in the open step
-    void SetCommand(int i, TPolecenie pol);
-    // SetCommand(i, command i after `change`) on a copy of it.
-    template <class Fn> void ChangeCommand(int i, Fn&& change);
-    void InsertCommand(int i, TPolecenie pol);
-    void RemoveCommand(int i);
-    void MoveCommandTo(int from, int to);
-    void SetConfig(TKonfiguracja konf);
-    void Record(UndoEdit edit);
+    friend class EditStep;
     // Ends the open step (none when nothing changed; the data then still count as changed);
     // `after` is the item current after it.
     void EndStep(std::optional<TNodeData> after, std::optional<MergeKey> merge = std::nullopt);
@@ -252,24 +173,15 @@ private:
     // Applies an edit of a value (not of the shape) to a copy of the current command when the
     // current item `fits` it and the page is not being filled, and ends it: step and repaint.
     template <class Fn> bool EditValue(bool fits, int control, Fn&& edit);
-    // Drops an element of one of the lists `list` of command `si` into command `ti` (DropItem).
-    template <class T>
-    int DropInCommands(QVector<T> TPolecenie::*list, int si, int a, int ti, int p, bool ontoElement, bool copy);
-    // Paste with `at` as the current item.
-    bool PasteAt(const zk::datafile::Fragment& fragment, std::optional<TNodeData> at);
-    std::optional<TNodeData> Selected() const;
-    // EndStep(item), RebuildTree, SelectNode(item): the end of every completed operation.
-    void Finish(std::optional<TNodeData> item);
 
     TWszystkieDane FDane;
     UndoHistory FHistory;
+    bool FStepOpen = false;               // an EditStep is open
     std::optional<TNodeData> FStepBefore; // the current item when the open step began
     uint64_t FSaved = 0;                  // the history position of the saved state
     uint64_t FSavedBefore = 0;            // and before the save that is running
     bool FUnsaved = false;                // unsaved whatever the history says (SetModified, view)
     bool FUnsavedBefore = false;
-    Questions& FQuestions;
-    TypeChoice& FTypes;
     TreeHost* FTree;
     bool FZmod = false;
     bool FOdswiezamTV = false;

@@ -102,6 +102,18 @@ public:
     virtual Choice AskAboutChange(const QString& path, const QString& fileText, const QString& editorText) = 0;
 };
 
+// The clipboard, as copy and paste of the tree's items use it: a text that goes there both as data
+// of a type of its own and as plain text, so that other programs see the text.
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    // Replaces the clipboard's content by `text`, as data of `mimeType` (UTF-8) and as plain text.
+    virtual void SetText(const QString& mimeType, const QString& text) = 0;
+    // The clipboard's data of `mimeType` when it holds some, otherwise its plain text (empty when it
+    // has none); nullopt when the clipboard offers nothing at all.
+    virtual std::optional<QString> Text(const QString& mimeType) = 0;
+};
+
 // The answerers a window uses. A null member is answered by the real dialog where one exists.
 struct Prompts {
     Questions* questions = nullptr;
@@ -113,6 +125,7 @@ struct Prompts {
     PasswordChoice* password = nullptr;
     BackupChoice* backups = nullptr;
     ChangeNotice* changes = nullptr;
+    Clipboard* clipboard = nullptr;
 };
 
 } // namespace zk::editor

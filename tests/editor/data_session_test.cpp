@@ -32,7 +32,6 @@
 using namespace zk::editor;
 using zk::editor::DataFileWatcher;
 using zk::editor::test::ScriptedQuestions;
-using zk::editor::test::ScriptedTypes;
 using Answer = Questions::Answer;
 
 namespace {
@@ -45,8 +44,7 @@ protected:
     QTemporaryDir dir;     // Zorv's folder, holding zorv.dat
     QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     ScriptedQuestions q;
-    ScriptedTypes t;
-    EditorOperations ops{q, t};
+    EditorOperations ops;
     std::unique_ptr<zk::platform::ThreadMessageReceiver> zorv;
     std::unique_ptr<QSignalSpy> messages;
 
@@ -386,8 +384,7 @@ TEST_F(DataSessionTest, AnEmptyRelativeOrDottedZorvPathIsNeitherReadNorWritten) 
     for (const QString& exe : {QString(), QStringLiteral("rel/zorv.exe"), dir.path() + QStringLiteral("/sub/../zorv.exe")}) {
         SCOPED_TRACE(exe.toStdString());
         ScriptedQuestions qq;
-        ScriptedTypes tt;
-        EditorOperations o{qq, tt};
+        EditorOperations o;
         DataSession session(o, qq, {zk::daemon::ZorvIdMagic, kZorvThread, exe});
         EXPECT_FALSE(session.DataFileKnown());
         session.Load();
@@ -425,8 +422,7 @@ TEST_F(DataSessionTest, PlantedLinksAndFoldersTouchNothingOutside) {
         const QStringList before = zk::test::TreeSnapshot(scene.base.path());
         const QString quoted = u'"' + part + u'"';
         ScriptedQuestions qq;
-        ScriptedTypes tt;
-        EditorOperations o{qq, tt};
+        EditorOperations o;
         DataSession session(o, qq, {zk::daemon::ZorvIdMagic, kZorvThread, QFileInfo(path).absolutePath() + "/zorv.exe"});
         ASSERT_EQ(session.DataFile(), path);
         session.Load();

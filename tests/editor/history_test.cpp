@@ -4,7 +4,13 @@
 
 #include "datafile/datafile.h"
 #include "datafile/fragment.h"
+#include "editor/copy_paste.h"
+#include "editor/dialog_questions.h"
+#include "editor/drag_drop.h"
+#include "editor/macros.h"
 #include "editor/operations.h"
+#include "editor/structure_edits.h"
+#include "editor/tree_actions.h"
 #include "editor_test_app.h"
 #include "scripted_questions.h"
 
@@ -79,7 +85,11 @@ TWszystkieDane Data(int n) {
 class HistoryTest : public ::testing::Test {
 protected:
     Answers answers;
-    EditorOperations ops{answers, answers};
+    DialogQuestions system; // the application's clipboard
+    EditorOperations ops;
+    StructureEdits edits{ops, answers, answers};
+    PasteEdits paste{ops, answers};
+    TreeActions actions{ops, answers, answers, system};
 
     HistoryTest() { zk::test::EnsureApp(); }
 
@@ -112,42 +122,42 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStepThatUndoAndRedoRestoreExactly) {
     const struct {
         const char* what;
         std::optional<int> type; // the answer to the type question
-        std::function<void(EditorOperations&)> op;
+        std::function<void()> op;
         TNodeData current = CommandItem(1);
     } cases[] = {
-        {"add command", tkInterval, [](auto& o) { o.AddCommand(); }},
-        {"retype command", tkMouse, [](auto& o) { o.RetypeCommand(1); }},
-        {"add condition", twIfProgram, [](auto& o) { o.AddCondition(2); }},
-        {"retype condition", twIPMask, [](auto& o) { o.RetypeCondition(2, 0); }},
-        {"add action", trSetVar, [](auto& o) { o.AddAction(0); }},
-        {"retype action", trCD, [](auto& o) { o.RetypeAction(0, 1); }},
-        {"delete command", {}, [](auto& o) { o.DeleteCommand(2); }},
-        {"delete condition", {}, [](auto& o) { o.DeleteCondition(0, 0); }},
-        {"delete action", {}, [](auto& o) { o.DeleteAction(1, 1); }},
-        {"move command", {}, [](auto& o) { o.MoveCommand(0, false); }},
-        {"move action", {}, [](auto& o) { o.MoveAction(1, 0, false); }},
-        {"clear conditions", {}, [](auto& o) { o.ClearConditions(1); }},
-        {"clear actions", {}, [](auto& o) { o.ClearActions(2); }},
-        {"macro", {}, [](auto& o) { o.AppendMacro(0, {{{0xA2, 29}, 0, true}, {{0x41, 30}, 0, true}}); }},
-        {"drop command (move)", {}, [](auto& o) { o.DropItem(CommandItem(0), CommandItem(3), false); }},
-        {"drop command (copy)", {}, [](auto& o) { o.DropItem(CommandItem(3), CommandItem(0), true); }},
-        {"drop action (move)", {}, [](auto& o) { o.DropItem(ActionItem(1, 0), ActionItem(0, 0), false); }},
-        {"drop condition (copy)", {}, [](auto& o) { o.DropItem(ConditionItem(3, 0), CommandItem(0), true); }},
+        {"add command", tkInterval, [&] { edits.AddCommand(); }},
+        {"retype command", tkMouse, [&] { edits.RetypeCommand(1); }},
+        {"add condition", twIfProgram, [&] { edits.AddCondition(2); }},
+        {"retype condition", twIPMask, [&] { edits.RetypeCondition(2, 0); }},
+        {"add action", trSetVar, [&] { edits.AddAction(0); }},
+        {"retype action", trCD, [&] { edits.RetypeAction(0, 1); }},
+        {"delete command", {}, [&] { edits.DeleteCommand(2); }},
+        {"delete condition", {}, [&] { edits.DeleteCondition(0, 0); }},
+        {"delete action", {}, [&] { edits.DeleteAction(1, 1); }},
+        {"move command", {}, [&] { edits.MoveCommand(0, false); }},
+        {"move action", {}, [&] { edits.MoveAction(1, 0, false); }},
+        {"clear conditions", {}, [&] { edits.ClearConditions(1); }},
+        {"clear actions", {}, [&] { edits.ClearActions(2); }},
+        {"macro", {}, [&] { AppendMacro(ops, 0, {{{0xA2, 29}, 0, true}, {{0x41, 30}, 0, true}}); }},
+        {"drop command (move)", {}, [&] { DropItem(ops, CommandItem(0), CommandItem(3), false); }},
+        {"drop command (copy)", {}, [&] { DropItem(ops, CommandItem(3), CommandItem(0), true); }},
+        {"drop action (move)", {}, [&] { DropItem(ops, ActionItem(1, 0), ActionItem(0, 0), false); }},
+        {"drop condition (copy)", {}, [&] { DropItem(ops, ConditionItem(3, 0), CommandItem(0), true); }},
         {"property page", {},
-         [](auto& o) { o.EditCurrentAction([](TRozkaz& r) { r.r_Path = QStringLiteral("inny.exe"); }); },
+         [&] { ops.EditCurrentAction([](TRozkaz& r) { r.r_Path = QStringLiteral("inny.exe"); }); },
          ActionItem(1, 0)},
-        {"key capture", {}, [](auto& o) { o.EditCurrentTrigger([](TKlawisz& k) { k.k_Key = {0x70, 59}; }); }},
-        {"configuration", {}, [](auto& o) { o.EditConfig([](TKonfiguracja& k) { k.ok_Ust.CzasWysw = 1500; }); }},
-        {"paste", {}, [](auto& o) { o.Paste(*o.CopyItem(CommandItem(3))); }},
-        {"cut", {}, [](auto& o) { o.aWytnijExecute(); }},
-        {"duplicate", {}, [](auto& o) { o.Duplicate(ActionItem(3, 0)); }},
+        {"key capture", {}, [&] { ops.EditCurrentTrigger([](TKlawisz& k) { k.k_Key = {0x70, 59}; }); }},
+        {"configuration", {}, [&] { ops.EditConfig([](TKonfiguracja& k) { k.ok_Ust.CzasWysw = 1500; }); }},
+        {"paste", {}, [&] { paste.Paste(*CopyItem(ops.Dane(), CommandItem(3)), ops.Current()); }},
+        {"cut", {}, [&] { actions.aWytnijExecute(); }},
+        {"duplicate", {}, [&] { paste.Duplicate(ActionItem(3, 0)); }},
     };
     for (const auto& c : cases) {
         Load(Data(4));
         ops.SelectNode(c.current);
         if (c.type)
             answers.types = {*c.type};
-        ExpectOneStep(c.what, [&] { c.op(ops); });
+        ExpectOneStep(c.what, [&] { c.op(); });
         EXPECT_TRUE(answers.types.empty());
     }
     EXPECT_TRUE(answers.errors.isEmpty()) << answers.errors.join('\n').toStdString();
@@ -156,13 +166,13 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStepThatUndoAndRedoRestoreExactly) {
 TEST_F(HistoryTest, EverythingUndoneGivesTheLoadedBytesAndEverythingRedoneTheFinalOnes) {
     Load(Data(4));
     answers.types = {int(tkEvent), int(trWriteOnScreen)};
-    ops.AddCommand();
-    ops.AddAction(4);
-    ops.DropItem(ActionItem(4, 0), CommandItem(1), true);
-    ops.MoveCommand(4, true);
+    edits.AddCommand();
+    edits.AddAction(4);
+    DropItem(ops, ActionItem(4, 0), CommandItem(1), true);
+    edits.MoveCommand(4, true);
     ops.SelectNode(ConditionItem(2, 0));
     ops.EditCurrentCondition([](TWarunek& w) { w.iv_Nazwa = QStringLiteral("Zmienna"); }, 2);
-    ops.DeleteCommand(0);
+    edits.DeleteCommand(0);
     const QByteArray final = Bytes();
     while (ops.History().CanUndo())
         ops.Undo();
@@ -177,14 +187,14 @@ TEST_F(HistoryTest, EverythingUndoneGivesTheLoadedBytesAndEverythingRedoneTheFin
 TEST_F(HistoryTest, UndoMakesTheChangedItemCurrentAndANewChangeDropsTheRedoSteps) {
     Load(Data(3));
     ops.SelectNode(ActionItem(2, 1));
-    ops.DeleteAction(2, 1);
+    edits.DeleteAction(2, 1);
     ops.SelectNode(CommandItem(0));
     ops.Undo();
     // The deleted action is back, and current.
     EXPECT_EQ(ops.Current(), ActionItem(2, 1));
     EXPECT_EQ(ops.CurrentPageIndex(), PageIndexFor(ops.Dane(), ActionItem(2, 1)));
     EXPECT_TRUE(ops.History().CanRedo());
-    ops.MoveCommand(0, false);
+    edits.MoveCommand(0, false);
     EXPECT_FALSE(ops.History().CanRedo());
     EXPECT_TRUE(ops.Actions()[UiAction::aCofnij]);
     EXPECT_FALSE(ops.Actions()[UiAction::aPonow]);
@@ -235,12 +245,12 @@ TEST_F(HistoryTest, TypingIntoOneFieldIsOneStepPerFieldAndItem) {
 TEST_F(HistoryTest, TheModifiedFlagFollowsTheSavedState) {
     Load(Data(2));
     EXPECT_FALSE(ops.Zmod());
-    ops.DeleteCommand(0);
+    edits.DeleteCommand(0);
     EXPECT_TRUE(ops.Zmod());
     ops.Undo();
     EXPECT_FALSE(ops.Zmod()); // back at the loaded state
     ops.Redo();
-    ops.MoveCommand(0, false);
+    edits.MoveCommand(0, false);
     // A save does not clear the history, and the saved state is where the flag clears.
     ops.ClearModified();
     EXPECT_TRUE(ops.History().CanUndo());
@@ -268,7 +278,7 @@ TEST_F(HistoryTest, TheModifiedFlagFollowsTheSavedState) {
     ops.Redo();
     ops.ClearModified();
     ops.Undo();
-    ops.DeleteCommand(0);
+    edits.DeleteCommand(0);
     ops.Undo();
     EXPECT_TRUE(ops.Zmod());
 }
@@ -350,7 +360,7 @@ TEST_F(HistoryTest, DamagedFragmentsAreRefusedWithAReason) {
     Load(Data(2));
     ops.SelectNode(CommandItem(0));
     const QByteArray before = Bytes();
-    EXPECT_FALSE(ops.PasteText(QStringLiteral("<Warunki><0 typ=\"7\"/></Warunki>")));
+    EXPECT_FALSE(paste.PasteText(QStringLiteral("<Warunki><0 typ=\"7\"/></Warunki>"), ops.Current()));
     EXPECT_EQ(Bytes(), before);
     EXPECT_FALSE(ops.History().CanUndo());
     ASSERT_EQ(answers.errors.size(), 1);
@@ -378,7 +388,7 @@ TEST_F(HistoryTest, EmptyAndOversizedClipboardsAreRefusedWithTheirReasons) {
     };
     for (const auto& c : cases) {
         answers.errors.clear();
-        EXPECT_EQ(ops.PasteText(c.text), c.error == nullptr) << (c.error ? c.error : "pasted");
+        EXPECT_EQ(paste.PasteText(c.text, ops.Current()), c.error == nullptr) << (c.error ? c.error : "pasted");
         if (c.error) {
             ASSERT_EQ(answers.errors.size(), 1);
             EXPECT_EQ(answers.errors[0].toStdString(), c.error);
@@ -393,22 +403,22 @@ TEST_F(HistoryTest, PastedItemsGoAfterTheCurrentOneAndShareNothingWithTheSource)
     Load(Data(4));
     // A command after the current command.
     ops.SelectNode(CommandItem(0));
-    ASSERT_TRUE(ops.Paste(*ops.CopyItem(CommandItem(2))));
+    ASSERT_TRUE(paste.Paste(*CopyItem(ops.Dane(), CommandItem(2)), ops.Current()));
     EXPECT_EQ(ops.Current(), CommandItem(1));
     EXPECT_EQ(ops.Dane().Pol[1], Command(2));
     // An action after the current action; a condition at the end of the command of an action.
     ops.SelectNode(ActionItem(0, 0));
-    ASSERT_TRUE(ops.Paste(*ops.CopyItem(ActionItem(3, 1))));
+    ASSERT_TRUE(paste.Paste(*CopyItem(ops.Dane(), ActionItem(3, 1)), ops.Current()));
     EXPECT_EQ(ops.Current(), ActionItem(0, 1));
     EXPECT_EQ(ops.Dane().Pol[0].rozk[1], Command(2).rozk[1]);
-    ASSERT_TRUE(ops.Paste(*ops.CopyItem(ConditionItem(2, 0))));
+    ASSERT_TRUE(paste.Paste(*CopyItem(ops.Dane(), ConditionItem(2, 0)), ops.Current()));
     EXPECT_EQ(ops.Current(), ConditionItem(0, 1));
     // With nothing current: commands at the end; conditions and actions nowhere.
     ops.SelectNode(std::nullopt);
-    ASSERT_TRUE(ops.Paste(*ops.CopyItem(CommandItem(0))));
+    ASSERT_TRUE(paste.Paste(*CopyItem(ops.Dane(), CommandItem(0)), ops.Current()));
     EXPECT_EQ(ops.Current(), CommandItem(5));
     ops.SelectNode(std::nullopt);
-    EXPECT_FALSE(ops.Paste(*ops.CopyItem(ActionItem(0, 0))));
+    EXPECT_FALSE(paste.Paste(*CopyItem(ops.Dane(), ActionItem(0, 0)), ops.Current()));
     EXPECT_EQ(answers.errors.last(), "Zaznacz polecenie, do którego mają trafić wklejane warunki lub rozkazy.");
     // A procedure call does not go into a procedure; no condition goes into a comment.
     const int proc = int(std::find_if(ops.Dane().Pol.begin(), ops.Dane().Pol.end(),
@@ -419,11 +429,11 @@ TEST_F(HistoryTest, PastedItemsGoAfterTheCurrentOneAndShareNothingWithTheSource)
     call.typ = trProc;
     ops.SelectNode(CommandItem(proc));
     const QByteArray before = Bytes();
-    EXPECT_FALSE(ops.Paste(Fragment{Fragment::Actions, {}, {}, {call}}));
+    EXPECT_FALSE(paste.Paste(Fragment{Fragment::Actions, {}, {}, {call}}, ops.Current()));
     ops.SelectNode(CommandItem(0));
     ops.EditCurrentTrigger([](TKlawisz& k) { k.typ = tkKoment; });
     const QByteArray comment = Bytes();
-    EXPECT_FALSE(ops.Paste(*ops.CopyItem(ConditionItem(1, 0))));
+    EXPECT_FALSE(paste.Paste(*CopyItem(ops.Dane(), ConditionItem(1, 0)), ops.Current()));
     EXPECT_EQ(answers.errors.last(), "Komentarz nie może mieć warunków ani rozkazów.");
     EXPECT_EQ(Bytes(), comment);
     ops.Undo();
@@ -431,7 +441,7 @@ TEST_F(HistoryTest, PastedItemsGoAfterTheCurrentOneAndShareNothingWithTheSource)
 
     // The copy is independent: changing the source (or the copy) leaves the other as it was.
     ops.SelectNode(CommandItem(1));
-    ops.Duplicate(CommandItem(1));
+    paste.Duplicate(CommandItem(1));
     EXPECT_EQ(ops.Current(), CommandItem(2));
     ASSERT_EQ(ops.Dane().Pol[2], ops.Dane().Pol[1]);
     EXPECT_NE(ops.Dane().Pol[2].rozk[0].r_Path.constData(), ops.Dane().Pol[1].rozk[0].r_Path.constData());
@@ -446,7 +456,7 @@ TEST_F(HistoryTest, PastedItemsGoAfterTheCurrentOneAndShareNothingWithTheSource)
 TEST_F(HistoryTest, TheClipboardCarriesTheFragmentAsItsOwnTypeAndAsText) {
     Load(Data(2));
     ops.SelectNode(ActionItem(1, 0));
-    ops.aKopiujExecute();
+    actions.aKopiujExecute();
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(mime, nullptr);
     const QString type = QString::fromLatin1(zk::datafile::kFragmentMimeType);
@@ -455,12 +465,12 @@ TEST_F(HistoryTest, TheClipboardCarriesTheFragmentAsItsOwnTypeAndAsText) {
     EXPECT_TRUE(mime->text().contains("<r_Path>C:\\prog1.exe</r_Path>")) << mime->text().toStdString();
     // Cut: copied, then gone, in one step.
     ops.SelectNode(CommandItem(0));
-    ops.aWytnijExecute();
+    actions.aWytnijExecute();
     EXPECT_EQ(ops.Dane().Pol.size(), 1);
     EXPECT_EQ(ops.History().Size(), 1u);
     // Paste from plain text, as another editor or a text editor leaves it.
     QGuiApplication::clipboard()->setText(zk::datafile::FragmentText(Fragment{Fragment::Commands, {Command(0)}, {}, {}}));
-    ops.aWklejExecute();
+    actions.aWklejExecute();
     EXPECT_EQ(ops.Dane().Pol.size(), 2);
     EXPECT_EQ(ops.Dane().Pol[1], Command(0));
     EXPECT_TRUE(answers.errors.isEmpty());
@@ -530,45 +540,45 @@ TEST_F(HistoryTest, TenThousandRandomOperationsUndoAndRedoExactly) {
         switch (op) {
         case 2:
             if (ops.Dane().Pol.size() < 40)
-                ops.AddCommand();
+                edits.AddCommand();
             break;
         case 3:
-            ops.DeleteCommand(i);
+            edits.DeleteCommand(i);
             break;
         case 4:
-            ops.MoveCommand(i, pick(2) == 0);
+            edits.MoveCommand(i, pick(2) == 0);
             break;
         case 5:
-            ops.RetypeCommand(i);
+            edits.RetypeCommand(i);
             break;
         case 6:
-            ops.AddCondition(i);
+            edits.AddCondition(i);
             break;
         case 7:
             if (cur && cur->typ == tnWar)
-                ops.DeleteCondition(i, cur->iWar);
+                edits.DeleteCondition(i, cur->iWar);
             break;
         case 8:
             if (cur && cur->typ == tnWar)
-                ops.RetypeCondition(i, cur->iWar);
+                edits.RetypeCondition(i, cur->iWar);
             break;
         case 9:
-            ops.AddAction(i);
+            edits.AddAction(i);
             break;
         case 10:
             if (cur && cur->typ == tnRozk)
-                ops.DeleteAction(i, cur->iRozk);
+                edits.DeleteAction(i, cur->iRozk);
             break;
         case 11:
             if (cur && cur->typ == tnRozk)
-                ops.MoveAction(i, cur->iRozk, pick(2) == 0);
+                edits.MoveAction(i, cur->iRozk, pick(2) == 0);
             break;
         case 12:
             if (cur && cur->typ == tnRozk)
-                ops.RetypeAction(i, cur->iRozk);
+                edits.RetypeAction(i, cur->iRozk);
             break;
         case 13:
-            pick(2) ? ops.ClearConditions(i) : ops.ClearActions(i);
+            pick(2) ? edits.ClearConditions(i) : edits.ClearActions(i);
             break;
         case 14: { // typing, merged while it stays in one field of one item
             const QString text = QString::number(pick(1000));
@@ -585,22 +595,22 @@ TEST_F(HistoryTest, TenThousandRandomOperationsUndoAndRedoExactly) {
             ops.EditConfig([&](TKonfiguracja& k) { k.ok_Ust.CzasWysw = pick(5000); }, pick(2) ? 1 : -1);
             break;
         case 16:
-            ops.DropItem(cur, randomItem(), pick(2) == 0);
+            DropItem(ops, cur, randomItem(), pick(2) == 0);
             break;
         case 17:
-            if (const auto f = ops.CopyItem(randomItem()))
-                ops.Paste(*f);
+            if (const auto f = CopyItem(ops.Dane(), randomItem()))
+                paste.Paste(*f, ops.Current());
             break;
         case 18:
-            ops.Duplicate(cur);
+            paste.Duplicate(cur);
             break;
         case 19:
-            ops.AppendMacro(i, {{{uint32_t(0x41 + pick(26)), 30}, 0, true}, {{0xA0, 42}, 0, false}});
+            AppendMacro(ops, i, {{{uint32_t(0x41 + pick(26)), 30}, 0, true}, {{0xA0, 42}, 0, false}});
             break;
         default:
             ops.SelectNode(cur ? std::optional(CommandItem(i)) : std::nullopt);
             if (ops.Dane().Pol.size() < 40)
-                ops.Duplicate(ops.Current());
+                paste.Duplicate(ops.Current());
             break;
         }
         if (ops.History().Position() != position) {
@@ -641,16 +651,16 @@ TEST_F(HistoryTest, AThousandStepsAtTenThousandCommandsHoldLittleMemory) {
             ops.EditCurrentAction([&](TRozkaz& r) { r.r_Path += QStringLiteral("x"); });
             break;
         case 1:
-            ops.MoveCommand(i, i > 0);
+            edits.MoveCommand(i, i > 0);
             break;
         case 2:
-            ops.Duplicate(ActionItem(i, 0));
+            paste.Duplicate(ActionItem(i, 0));
             break;
         case 3:
-            ops.DeleteCommand(i);
+            edits.DeleteCommand(i);
             break;
         case 4:
-            ops.DropItem(CommandItem(i), CommandItem(int(rng() % 9000u)), false);
+            DropItem(ops, CommandItem(i), CommandItem(int(rng() % 9000u)), false);
             break;
         }
     }

@@ -1,7 +1,13 @@
 // The editing operations over FDane with scripted answers: what each does, what it selects
 // afterwards, what a No or a cancel leaves (nothing), and the enabled states of the UI actions.
 
+#include "datafile/fragment.h"
+#include "editor/copy_paste.h"
+#include "editor/drag_drop.h"
+#include "editor/macros.h"
 #include "editor/operations.h"
+#include "editor/structure_edits.h"
+#include "editor/tree_actions.h"
 #include "scripted_questions.h"
 
 #include "editor/tree_model.h"
@@ -10,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace zk::editor;
+using zk::editor::test::ScriptedClipboard;
 using zk::editor::test::ScriptedQuestions;
 using zk::editor::test::ScriptedTypes;
 using Answer = Questions::Answer;
@@ -63,8 +70,11 @@ class OperationsTest : public ::testing::Test {
 protected:
     ScriptedQuestions q;
     ScriptedTypes t;
+    ScriptedClipboard clipboard;
     RecordingTree tree;
-    EditorOperations ops{q, t, &tree};
+    EditorOperations ops{&tree};
+    StructureEdits edits{ops, q, t};
+    TreeActions actions{ops, q, t, clipboard, &tree};
     const TWszystkieDane& dane = ops.Dane();
 
     OperationsTest() { tree.ops = &ops; }
@@ -117,7 +127,7 @@ TEST_F(OperationsTest, AddCommandAppendsTheChosenTypeExpandedAndSelectsIt) {
         Load({Cmd(tkProc, 1, 1)});
         ops.ClearModified();
         t.types = {c.chosen};
-        ops.aDodajPolExecute();
+        actions.aDodajPolExecute();
         ASSERT_EQ(dane.Pol.size(), 2);
         const TPolecenie& p = dane.Pol[1];
         EXPECT_EQ(p.kl.typ, c.chosen);
@@ -138,12 +148,12 @@ TEST_F(OperationsTest, CancelledOrImpossibleTypeChoiceChangesNothing) {
     // Cancel, and answers that are no type of the kind (a dialog with nothing selected).
     for (std::optional<int> answer : {std::optional<int>{}, std::optional<int>{-1}, std::optional<int>{8}}) {
         t.types = {answer};
-        ExpectNoChange([&] { ops.aDodajPolExecute(); });
+        ExpectNoChange([&] { actions.aDodajPolExecute(); });
         t.types = {answer};
-        ExpectNoChange([&] { ops.aPolZmTypExecute(); });
+        ExpectNoChange([&] { actions.aPolZmTypExecute(); });
     }
     t.types = {std::optional<int>{7}}; // the last valid trigger type is accepted
-    ops.aPolZmTypExecute();
+    actions.aPolZmTypExecute();
     EXPECT_EQ(dane.Pol[0].kl.typ, tkInterval);
 }
 
@@ -151,11 +161,11 @@ TEST_F(OperationsTest, DeleteCommandAsksAndSelectsTheNeighbour) {
     Load({Cmd(tkKey, 0, 0), Cmd(tkEvent, 0, 0), Cmd(tkProc, 0, 0)});
     Select(CommandItem(2));
     q.yesNo = {false};
-    ExpectNoChange([&] { ops.aUsunPolExecute(); });
+    ExpectNoChange([&] { actions.aUsunPolExecute(); });
     EXPECT_EQ(q.asked.back(), "Potwierdzenie|Czy chcesz usunąć zaznaczone polecenie?");
 
     q.yesNo = {true};
-    ops.aUsunPolExecute(); // the last of several: the new last one
+    actions.aUsunPolExecute(); // the last of several: the new last one
     ASSERT_EQ(dane.Pol.size(), 2);
     EXPECT_EQ(dane.Pol[1].kl.typ, tkEvent);
     ExpectFinished(CommandItem(1));
@@ -163,14 +173,14 @@ TEST_F(OperationsTest, DeleteCommandAsksAndSelectsTheNeighbour) {
     tree.rebuilds = 0;
     Select(CommandItem(0));
     q.yesNo = {true};
-    ops.aUsunPolExecute(); // the first: the one that took its index
+    actions.aUsunPolExecute(); // the first: the one that took its index
     ASSERT_EQ(dane.Pol.size(), 1);
     EXPECT_EQ(dane.Pol[0].kl.typ, tkEvent);
     ExpectFinished(CommandItem(0));
 
     tree.rebuilds = 0;
     q.yesNo = {true};
-    ops.aUsunPolExecute(); // the only one: nothing is left current
+    actions.aUsunPolExecute(); // the only one: nothing is left current
     EXPECT_TRUE(dane.Pol.isEmpty());
     ExpectFinished(std::nullopt);
     EXPECT_EQ(ops.CurrentPageIndex(), 0);
@@ -179,7 +189,7 @@ TEST_F(OperationsTest, DeleteCommandAsksAndSelectsTheNeighbour) {
 TEST_F(OperationsTest, MoveCommandSwapsWithItsNeighbourAndFollowsIt) {
     Load({Cmd(tkKey, 0, 0), Cmd(tkEvent, 0, 0), Cmd(tkProc, 0, 0)});
     Select(CommandItem(1));
-    ops.aPolWGoreExecute();
+    actions.aPolWGoreExecute();
     EXPECT_EQ(dane.Pol[0].kl.typ, tkEvent);
     EXPECT_EQ(dane.Pol[1].kl.typ, tkKey);
     ExpectFinished(CommandItem(0));
@@ -189,13 +199,13 @@ TEST_F(OperationsTest, MoveCommandSwapsWithItsNeighbourAndFollowsIt) {
 
     // The first up and the last down are refused when invoked anyway.
     tree.rebuilds = 0;
-    ExpectNoChange([&] { ops.aPolWGoreExecute(); });
+    ExpectNoChange([&] { actions.aPolWGoreExecute(); });
     Select(CommandItem(2));
     EXPECT_FALSE(ops.Actions()[UiAction::aPolWDol]);
-    ExpectNoChange([&] { ops.aPolWDolExecute(); });
+    ExpectNoChange([&] { actions.aPolWDolExecute(); });
     EXPECT_TRUE(q.asked.isEmpty());
 
-    ops.MoveCommand(0, false);
+    edits.MoveCommand(0, false);
     EXPECT_EQ(dane.Pol[1].kl.typ, tkEvent);
     EXPECT_EQ(ops.Current(), CommandItem(1));
 }
@@ -212,7 +222,7 @@ TEST_F(OperationsTest, RetypeCommandResetsTheTriggerEvenToTheSameTypeAndKeepsIts
     Load({p});
     Select(CommandItem(0));
     t.types = {int(tkKey)};
-    ops.aPolZmTypExecute();
+    actions.aPolZmTypExecute();
     EXPECT_EQ(t.typeRequests.back(), std::make_pair(TypeKind::Command, int(tkKey)));
     TKlawisz expected;
     expected.typ = tkKey;
@@ -228,7 +238,7 @@ TEST_F(OperationsTest, AddConditionWorksFromAnyItemOfTheCommand) {
     Load({Cmd(tkKey, 0, 0), Cmd(tkKey, 1, 2)});
     Select(ActionItem(1, 1));
     t.types = {int(twIPMask)};
-    ops.aDodajWarExecute();
+    actions.aDodajWarExecute();
     EXPECT_EQ(t.typeRequests.back(), std::make_pair(TypeKind::Condition, int(twSysKeyDown)));
     ASSERT_EQ(dane.Pol[1].war.size(), 2);
     EXPECT_EQ(dane.Pol[1].war[1], zk::model::NewCondition(twIPMask));
@@ -241,20 +251,20 @@ TEST_F(OperationsTest, DeleteConditionSelectsTheElementThatTookItsPlace) {
     Load({Cmd(tkKey, 3, 0)});
     Select(ConditionItem(0, 1));
     q.yesNo = {false};
-    ExpectNoChange([&] { ops.aUsunWarExecute(); });
+    ExpectNoChange([&] { actions.aUsunWarExecute(); });
     EXPECT_EQ(q.asked.back(), "Potwierdzenie|Czy chcesz usunąć zaznaczony warunek?");
     q.yesNo = {true};
-    ops.aUsunWarExecute();
+    actions.aUsunWarExecute();
     ASSERT_EQ(dane.Pol[0].war.size(), 2);
     EXPECT_EQ(dane.Pol[0].war[1].iv_Wart, 2);
     ExpectFinished(ConditionItem(0, 1));
     tree.rebuilds = 0;
     q.yesNo = {true};
-    ops.aUsunWarExecute(); // now the last: the new last
+    actions.aUsunWarExecute(); // now the last: the new last
     ExpectFinished(ConditionItem(0, 0));
     tree.rebuilds = 0;
     q.yesNo = {true};
-    ops.aUsunWarExecute(); // the only one: none
+    actions.aUsunWarExecute(); // the only one: none
     EXPECT_TRUE(dane.Pol[0].war.isEmpty());
     ExpectFinished(std::nullopt);
 }
@@ -267,7 +277,7 @@ TEST_F(OperationsTest, RetypeConditionChangesOnlyTheType) {
     Load({p});
     Select(ConditionItem(0, 0));
     t.types = {int(twIfProgram)};
-    ops.aWarZmTypExecute();
+    actions.aWarZmTypExecute();
     EXPECT_EQ(t.typeRequests.back(), std::make_pair(TypeKind::Condition, int(twIfVar)));
     TWarunek expected = p.war[0];
     expected.typ = twIfProgram;
@@ -279,14 +289,14 @@ TEST_F(OperationsTest, ClearQuestionsAreAskedEvenForEmptyLists) {
     Load({Cmd(tkKey, 0, 0), Cmd(tkEvent, 2, 2)});
     Select(ActionItem(1, 0));
     q.yesNo = {false};
-    ExpectNoChange([&] { ops.aUsunAllWarExecute(); });
+    ExpectNoChange([&] { actions.aUsunAllWarExecute(); });
     EXPECT_EQ(q.asked.back(), "Potwierdzenie|Czy chcesz usunąć wszystkie warunki z tego polecenia?");
     q.yesNo = {false};
-    ExpectNoChange([&] { ops.aUsunAllRozkExecute(); });
+    ExpectNoChange([&] { actions.aUsunAllRozkExecute(); });
     EXPECT_EQ(q.asked.back(), "Potwierdzenie|Czy chcesz usunąć wszystkie rozkazy z tego polecenia?");
 
     q.yesNo = {true};
-    ops.aUsunAllWarExecute();
+    actions.aUsunAllWarExecute();
     EXPECT_TRUE(dane.Pol[1].war.isEmpty());
     EXPECT_EQ(dane.Pol[1].rozk.size(), 2);
     ExpectFinished(CommandItem(1));
@@ -296,7 +306,7 @@ TEST_F(OperationsTest, ClearQuestionsAreAskedEvenForEmptyLists) {
     ops.ClearModified();
     tree.rebuilds = 0;
     q.yesNo = {true};
-    ops.aUsunAllRozkExecute();
+    actions.aUsunAllRozkExecute();
     EXPECT_TRUE(dane.Pol[0].rozk.isEmpty());
     ExpectFinished(CommandItem(0));
 }
@@ -307,13 +317,13 @@ TEST_F(OperationsTest, AddActionAppendsAndTheProcedureRuleRefusesProcInProc) {
     Load({Cmd(tkProc, 0, 1), Cmd(tkKey, 0, 1)});
     Select(CommandItem(0));
     t.types = {int(trProc)};
-    ExpectNoChange([&] { ops.aDodajRozkExecute(); });
+    ExpectNoChange([&] { actions.aDodajRozkExecute(); });
     EXPECT_EQ(t.typeRequests.back(), std::make_pair(TypeKind::Action, int(trMapKey)));
     ASSERT_EQ(q.errors.size(), 1);
     EXPECT_EQ(q.errors[0], "Błąd|Nie można wywoływać procedur w procedurach!");
 
     t.types = {int(trRun)}; // other types are fine in a procedure
-    ops.aDodajRozkExecute();
+    actions.aDodajRozkExecute();
     ASSERT_EQ(dane.Pol[0].rozk.size(), 2);
     EXPECT_EQ(dane.Pol[0].rozk[1], zk::model::NewAction(trRun));
     ExpectFinished(ActionItem(0, 1));
@@ -321,7 +331,7 @@ TEST_F(OperationsTest, AddActionAppendsAndTheProcedureRuleRefusesProcInProc) {
     Select(CommandItem(1));
     tree.rebuilds = 0;
     t.types = {int(trProc)}; // CallProc is fine in an ordinary command
-    ops.aDodajRozkExecute();
+    actions.aDodajRozkExecute();
     ASSERT_EQ(dane.Pol[1].rozk.size(), 2);
     EXPECT_EQ(dane.Pol[1].rozk[1].typ, trProc);
     ExpectFinished(ActionItem(1, 1));
@@ -335,16 +345,16 @@ TEST_F(OperationsTest, RetypeActionKeepsFieldsAndObeysTheProcedureRule) {
     Load({p});
     Select(ActionItem(0, 0));
     t.types = {int(trProc)};
-    ExpectNoChange([&] { ops.aRozkZmTypExecute(); });
+    ExpectNoChange([&] { actions.aRozkZmTypExecute(); });
     EXPECT_EQ(q.errors.size(), 1);
 
     t.types = {int(trShowWindow)};
-    ops.aRozkZmTypExecute();
+    actions.aRozkZmTypExecute();
     EXPECT_EQ(t.typeRequests.back(), std::make_pair(TypeKind::Action, int(trRun)));
     EXPECT_EQ(dane.Pol[0].rozk[0].typ, trShowWindow);
     ExpectFinished(ActionItem(0, 0));
     t.types = {int(trRun)};
-    ops.aRozkZmTypExecute();
+    actions.aRozkZmTypExecute();
     EXPECT_EQ(dane.Pol[0].rozk[0].typ, trRun);
     EXPECT_EQ(dane.Pol[0].rozk[0].r_Path, "C:/prog.exe");
     EXPECT_EQ(ops.CurrentPageIndex(), 5);
@@ -354,18 +364,18 @@ TEST_F(OperationsTest, DeleteActionSelectsTheNeighbourOrNothing) {
     Load({Cmd(tkKey, 1, 3)});
     Select(ActionItem(0, 0));
     q.yesNo = {false};
-    ExpectNoChange([&] { ops.aUsunRozkExecute(); });
+    ExpectNoChange([&] { actions.aUsunRozkExecute(); });
     EXPECT_EQ(q.asked.back(), "Potwierdzenie|Czy chcesz usunąć zaznaczony rozkaz?");
     q.yesNo = {true};
-    ops.aUsunRozkExecute();
+    actions.aUsunRozkExecute();
     EXPECT_EQ(dane.Pol[0].rozk[0].sv_Wart, 1);
     ExpectFinished(ActionItem(0, 0));
     Select(ActionItem(0, 1));
     q.yesNo = {true};
-    ops.aUsunRozkExecute();
+    actions.aUsunRozkExecute();
     EXPECT_EQ(ops.Current(), ActionItem(0, 0));
     q.yesNo = {true};
-    ops.aUsunRozkExecute();
+    actions.aUsunRozkExecute();
     EXPECT_TRUE(dane.Pol[0].rozk.isEmpty());
     EXPECT_EQ(ops.Current(), std::nullopt);
     EXPECT_EQ(dane.Pol[0].war.size(), 1);
@@ -374,7 +384,7 @@ TEST_F(OperationsTest, DeleteActionSelectsTheNeighbourOrNothing) {
 TEST_F(OperationsTest, MoveActionFollowsTheActionAndUpdatesUpDown) {
     Load({Cmd(tkKey, 1, 3)});
     Select(ActionItem(0, 1));
-    ops.aRozkWDolExecute();
+    actions.aRozkWDolExecute();
     EXPECT_EQ(dane.Pol[0].rozk[2].sv_Wart, 1);
     EXPECT_EQ(dane.Pol[0].rozk[1].sv_Wart, 2);
     ExpectFinished(ActionItem(0, 2));
@@ -382,44 +392,44 @@ TEST_F(OperationsTest, MoveActionFollowsTheActionAndUpdatesUpDown) {
     EXPECT_FALSE(ops.Actions()[UiAction::aRozkWDol]);
     EXPECT_TRUE(ops.Actions()[UiAction::aRozkWGore]);
     tree.rebuilds = 0;
-    ExpectNoChange([&] { ops.aRozkWDolExecute(); });
-    ops.aRozkWGoreExecute();
-    ops.aRozkWGoreExecute();
+    ExpectNoChange([&] { actions.aRozkWDolExecute(); });
+    actions.aRozkWGoreExecute();
+    actions.aRozkWGoreExecute();
     EXPECT_EQ(dane.Pol[0].rozk[0].sv_Wart, 1);
     EXPECT_EQ(ops.Current(), ActionItem(0, 0));
     EXPECT_FALSE(ops.Actions()[UiAction::aRozkWGore]);
     EXPECT_TRUE(ops.Actions()[UiAction::aRozkWDol]);
     tree.rebuilds = 0;
-    ExpectNoChange([&] { ops.aRozkWGoreExecute(); });
+    ExpectNoChange([&] { actions.aRozkWGoreExecute(); });
 }
 
 TEST_F(OperationsTest, HandlersIgnoreItemsOfTheWrongKindAndStaleIndexes) {
     Load({Cmd(tkKey, 1, 1)});
     Select(ConditionItem(0, 0));
     ExpectNoChange([&] {
-        ops.aUsunPolExecute();
-        ops.aPolZmTypExecute();
-        ops.aUsunRozkExecute();
-        ops.aRozkZmTypExecute();
-        ops.aRozkWGoreExecute();
-        ops.DeleteCommand(1);
-        ops.DeleteCondition(0, 1);
-        ops.DeleteAction(-1, 0);
-        ops.MoveAction(0, 5, true);
-        ops.ClearActions(3);
-        ops.AddCondition(2);
-        ops.RetypeAction(0, 1);
+        actions.aUsunPolExecute();
+        actions.aPolZmTypExecute();
+        actions.aUsunRozkExecute();
+        actions.aRozkZmTypExecute();
+        actions.aRozkWGoreExecute();
+        edits.DeleteCommand(1);
+        edits.DeleteCondition(0, 1);
+        edits.DeleteAction(-1, 0);
+        edits.MoveAction(0, 5, true);
+        edits.ClearActions(3);
+        edits.AddCondition(2);
+        edits.RetypeAction(0, 1);
     });
     EXPECT_TRUE(q.asked.isEmpty());
     EXPECT_TRUE(t.typeRequests.empty());
     // With nothing selected, the add handlers that need a command do nothing.
     ops.SelectNode(std::nullopt);
     ExpectNoChange([&] {
-        ops.aDodajWarExecute();
-        ops.aDodajRozkExecute();
-        ops.aUsunAllWarExecute();
+        actions.aDodajWarExecute();
+        actions.aDodajRozkExecute();
+        actions.aUsunAllWarExecute();
     });
-    EXPECT_EQ(ops.SelectedCommandIndex(), -1);
+    EXPECT_EQ(actions.SelectedCommandIndex(), -1);
 }
 
 // ---------------------------------------------------------------- UpdateActions and the flag
@@ -615,13 +625,14 @@ TEST_F(OperationsTest, LoadReplacesTheDataAndStartsClean) {
 TEST_F(OperationsTest, WithoutATreeTheOperationsSelectByData) {
     ScriptedQuestions sq;
     ScriptedTypes st;
-    EditorOperations plain(sq, st);
+    EditorOperations plain;
+    TreeActions plainActions(plain, sq, st, clipboard);
     const TWszystkieDane& d = plain.Dane();
     st.types = {int(tkMouse)};
-    plain.aDodajPolExecute();
+    plainActions.aDodajPolExecute();
     EXPECT_EQ(plain.Current(), CommandItem(0));
     st.types = {int(trCzekaj)};
-    plain.aDodajRozkExecute();
+    plainActions.aDodajRozkExecute();
     EXPECT_EQ(plain.Current(), ActionItem(0, 1));
     EXPECT_EQ(d.Pol[0].rozk[1].typ, trCzekaj);
     EXPECT_TRUE(plain.Zmod());
@@ -737,7 +748,7 @@ TEST_F(OperationsTest, DroppingConditionsAndActions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Load({Cmd(tkKey, 3, 2), Cmd(tkKoment, 1, 2)});
-        ops.DropItem(c.source, c.target, c.copy);
+        DropItem(ops, c.source, c.target, c.copy);
         EXPECT_EQ(Values(dane.Pol[0].war), c.war0);
         EXPECT_EQ(Values(dane.Pol[1].war), c.war1);
         EXPECT_EQ(Values(dane.Pol[0].rozk), c.rozk0);
@@ -766,7 +777,7 @@ TEST_F(OperationsTest, DroppingCommands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Load({Named(0, 1, 1), Named(1, 0, 0), Named(2, 0, 0)});
-        ops.DropItem(CommandItem(c.source), CommandItem(c.target), c.copy);
+        DropItem(ops, CommandItem(c.source), CommandItem(c.target), c.copy);
         EXPECT_EQ(Values(dane.Pol), c.order);
         EXPECT_EQ(ops.Current(), CommandItem(c.selected));
         EXPECT_FALSE(ops.OdswiezamTV());
@@ -777,7 +788,7 @@ TEST_F(OperationsTest, DroppingCommands) {
     ASSERT_TRUE(ops.EditCurrentAction([](TRozkaz& r) { r.sv_Nazwa = QStringLiteral("tylko tu"); }));
     EXPECT_EQ(Values(dane.Pol), std::vector<int>({0, 1, 99, 2}));
     EXPECT_EQ(dane.Pol[2].rozk[0].sv_Nazwa, "");
-    const TPolecenie copy = EditorOperations::CopyCommand(dane.Pol[0]);
+    const TPolecenie copy = CopyCommand(dane.Pol[0]);
     EXPECT_EQ(copy, dane.Pol[0]);
     EXPECT_NE(copy.rozk.constData(), dane.Pol[0].rozk.constData());
     EXPECT_NE(copy.rozk[0].sv_Nazwa.constData(), dane.Pol[0].rozk[0].sv_Nazwa.constData());
@@ -785,11 +796,11 @@ TEST_F(OperationsTest, DroppingCommands) {
     // What changes nothing: a command onto another kind, an item onto itself, no source.
     Load({Named(0, 1, 1), Named(1, 0, 0)});
     ExpectNoChange([&] {
-        ops.DropItem(CommandItem(0), ConditionItem(0, 0), false);
-        ops.DropItem(CommandItem(1), ActionItem(0, 0), true);
-        ops.DropItem(ActionItem(0, 0), ActionItem(0, 0), false);
-        ops.DropItem(std::nullopt, CommandItem(0), false);
-        ops.DropItem(CommandItem(0), CommandItem(7), false);
+        DropItem(ops, CommandItem(0), ConditionItem(0, 0), false);
+        DropItem(ops, CommandItem(1), ActionItem(0, 0), true);
+        DropItem(ops, ActionItem(0, 0), ActionItem(0, 0), false);
+        DropItem(ops, std::nullopt, CommandItem(0), false);
+        DropItem(ops, CommandItem(0), CommandItem(7), false);
     });
     EXPECT_FALSE(ops.OdswiezamTV());
 }
@@ -799,68 +810,125 @@ TEST_F(OperationsTest, TheTreesKeyTable) {
     // Moves by Ctrl+arrows: commands and actions, not conditions; exactly Ctrl.
     Load({Named(0, 2, 2), Named(1, 0, 0)});
     Select(CommandItem(0));
-    EXPECT_TRUE(ops.TreeKeyDown(Qt::Key_Down, ctrl));
+    EXPECT_TRUE(actions.TreeKeyDown(Qt::Key_Down, ctrl));
     EXPECT_EQ(Values(dane.Pol), std::vector<int>({1, 0}));
     EXPECT_EQ(ops.Current(), CommandItem(1));
     ExpectNoChange([&] {
-        ops.TreeKeyDown(Qt::Key_Down, ctrl);                   // already the last
-        ops.TreeKeyDown(Qt::Key_Up, ctrl | Qt::ShiftModifier); // not exactly Ctrl
-        ops.TreeKeyDown(Qt::Key_Up, none);                     // the tree's own arrow
-        ops.TreeKeyDown(Qt::Key_Up, ctrl | Qt::AltModifier);
+        actions.TreeKeyDown(Qt::Key_Down, ctrl);                   // already the last
+        actions.TreeKeyDown(Qt::Key_Up, ctrl | Qt::ShiftModifier); // not exactly Ctrl
+        actions.TreeKeyDown(Qt::Key_Up, none);                     // the tree's own arrow
+        actions.TreeKeyDown(Qt::Key_Up, ctrl | Qt::AltModifier);
     });
     Select(ActionItem(1, 1));
-    ExpectNoChange([&] { ops.TreeKeyDown(Qt::Key_Down, ctrl); });
-    ops.TreeKeyDown(Qt::Key_Up, ctrl | Qt::KeypadModifier);
+    ExpectNoChange([&] { actions.TreeKeyDown(Qt::Key_Down, ctrl); });
+    actions.TreeKeyDown(Qt::Key_Up, ctrl | Qt::KeypadModifier);
     EXPECT_EQ(Values(dane.Pol[1].rozk), std::vector<int>({1, 0}));
     Select(ConditionItem(1, 0));
-    ExpectNoChange([&] { EXPECT_FALSE(ops.TreeKeyDown(Qt::Key_Down, ctrl)); });
+    ExpectNoChange([&] { EXPECT_FALSE(actions.TreeKeyDown(Qt::Key_Down, ctrl)); });
 
     // Insert and keypad +: by the current item, whatever the actions' enabled states.
     Load({Cmd(tkKoment, 0, 0)});
     t.types = {int(tkMouse)};
-    EXPECT_TRUE(ops.TreeKeyDown(Qt::Key_Insert, none)); // nothing current: a command
+    EXPECT_TRUE(actions.TreeKeyDown(Qt::Key_Insert, none)); // nothing current: a command
     EXPECT_EQ(dane.Pol.size(), 2);
     Select(CommandItem(0));
     EXPECT_FALSE(ops.Actions()[UiAction::aDodajRozk]);
     t.types = {int(trRun)};
-    ops.TreeKeyDown(Qt::Key_Plus, Qt::KeypadModifier); // a Comment command still gets an action
+    actions.TreeKeyDown(Qt::Key_Plus, Qt::KeypadModifier); // a Comment command still gets an action
     EXPECT_EQ(dane.Pol[0].rozk.size(), 1);
     Select(CommandItem(1));
     t.types = {int(twIfVar)};
     ops.SelectNode(std::nullopt);
-    ops.AddCondition(1);
+    edits.AddCondition(1);
     t.types = {int(twIPMask)};
-    ops.TreeKeyDown(Qt::Key_Insert, ctrl); // on a condition: a condition
+    actions.TreeKeyDown(Qt::Key_Insert, ctrl); // on a condition: a condition
     EXPECT_EQ(dane.Pol[1].war.size(), 2);
-    ExpectNoChange([&] { ops.TreeKeyDown(Qt::Key_Plus, none); }); // the main keyboard's + is no key here
+    ExpectNoChange([&] { actions.TreeKeyDown(Qt::Key_Plus, none); }); // the main keyboard's + is no key here
 
     // Enter retypes; Delete asks first.
     Select(ConditionItem(1, 0));
     t.types = {int(twScreenSaverRunning)};
-    ops.TreeKeyDown(Qt::Key_Return, Qt::ShiftModifier);
+    actions.TreeKeyDown(Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(dane.Pol[1].war[0].typ, twScreenSaverRunning);
     q.yesNo = {false};
-    ExpectNoChange([&] { ops.TreeKeyDown(Qt::Key_Delete, none); });
+    ExpectNoChange([&] { actions.TreeKeyDown(Qt::Key_Delete, none); });
     EXPECT_EQ(q.asked.last(), "Potwierdzenie|Czy chcesz usunąć zaznaczony warunek?");
     q.yesNo = {true};
-    ops.TreeKeyDown(Qt::Key_Minus, Qt::KeypadModifier);
+    actions.TreeKeyDown(Qt::Key_Minus, Qt::KeypadModifier);
     EXPECT_EQ(dane.Pol[1].war.size(), 1);
     // With nothing current only Insert acts.
     ops.SelectNode(std::nullopt);
     ExpectNoChange([&] {
-        ops.TreeKeyDown(Qt::Key_Delete, none);
-        ops.TreeKeyDown(Qt::Key_Return, none);
-        ops.TreeKeyDown(Qt::Key_Down, ctrl);
+        actions.TreeKeyDown(Qt::Key_Delete, none);
+        actions.TreeKeyDown(Qt::Key_Return, none);
+        actions.TreeKeyDown(Qt::Key_Down, ctrl);
     });
     EXPECT_TRUE(q.AllUsed());
     EXPECT_TRUE(t.AllUsed());
+}
+
+TEST_F(OperationsTest, CopyCutAndPasteGoThroughTheClipboard) {
+    const QString type = QString::fromLatin1(zk::datafile::kFragmentMimeType);
+    Load({Cmd(tkKey, 1, 2), Cmd(tkEvent, 0, 1)});
+    const TWszystkieDane loaded = dane;
+
+    // Copy: the selected item's fragment, under the fragment's own type; the data stay.
+    Select(ActionItem(0, 1));
+    actions.aKopiujExecute();
+    EXPECT_EQ(clipboard.sets, 1);
+    EXPECT_EQ(clipboard.setType, type);
+    ASSERT_TRUE(clipboard.content.has_value());
+    EXPECT_EQ(*clipboard.content, zk::datafile::FragmentText(*CopyItem(dane, ActionItem(0, 1))));
+    EXPECT_EQ(dane, loaded);
+    EXPECT_FALSE(ops.Zmod());
+
+    // Paste: after the selected action of its kind, asking the clipboard for the fragment's type.
+    Select(ActionItem(1, 0));
+    actions.aWklejExecute();
+    EXPECT_EQ(clipboard.askedTypes, QStringList{type});
+    ASSERT_EQ(dane.Pol[1].rozk.size(), 2);
+    EXPECT_EQ(dane.Pol[1].rozk[1], loaded.Pol[0].rozk[1]);
+    ExpectFinished(ActionItem(1, 1));
+
+    // Nothing selected: copy leaves the clipboard alone.
+    ops.SelectNode(std::nullopt);
+    actions.aKopiujExecute();
+    EXPECT_EQ(clipboard.sets, 1);
+
+    // A clipboard that offers nothing pastes nothing, silently; an empty text is refused with a box.
+    Select(CommandItem(0));
+    clipboard.content.reset();
+    ExpectNoChange([&] { actions.aWklejExecute(); });
+    EXPECT_TRUE(q.errors.isEmpty());
+    clipboard.content = QString();
+    ExpectNoChange([&] { actions.aWklejExecute(); });
+    ASSERT_EQ(q.errors.size(), 1);
+    EXPECT_EQ(q.errors[0], "Nie można wkleić|Schowek jest pusty albo jego zawartości nie udało się odczytać.");
+
+    // Cut: copied, then deleted without a question, as one step.
+    const QString command1 = zk::datafile::FragmentText(*CopyItem(dane, CommandItem(1)));
+    const TPolecenie cut = dane.Pol[1];
+    const std::size_t steps = ops.History().Size();
+    Select(CommandItem(1));
+    actions.aWytnijExecute();
+    EXPECT_EQ(clipboard.content, command1);
+    EXPECT_EQ(clipboard.sets, 2);
+    ASSERT_EQ(dane.Pol.size(), 1);
+    EXPECT_EQ(ops.History().Size(), steps + 1);
+    EXPECT_TRUE(q.asked.isEmpty());
+    // And pasted back after the selected command.
+    actions.aWklejExecute();
+    ASSERT_EQ(dane.Pol.size(), 2);
+    EXPECT_EQ(dane.Pol[1].kl, cut.kl);
+    EXPECT_EQ(dane.Pol[1].rozk, cut.rozk);
+    EXPECT_EQ(ops.Current(), CommandItem(1));
 }
 
 TEST_F(OperationsTest, ARecordedMacroBecomesKeyActionsAfterTheExistingOnes) {
     Load({Cmd(tkKey, 0, 1), Cmd(tkKoment, 0, 0)});
     auto key = [](uint32_t vk, bool down) { return TKeyCopyData{TKey{vk, 30}, 0x80, down}; };
     // Left Shift, A, A up, left Shift up; right Alt; a Windows key; a code whose low byte is Shift.
-    ops.AppendMacro(0, {key(0xA0, true), key(0x41, true), key(0x41, false), key(0xA0, false), key(0xA5, true),
+    AppendMacro(ops, 0, {key(0xA0, true), key(0x41, true), key(0x41, false), key(0xA0, false), key(0xA5, true),
                         key(0x5B, true), key(0x1A0, false)});
     const TRozkazy& r = dane.Pol[0].rozk;
     ASSERT_EQ(r.size(), 8);
@@ -891,13 +959,13 @@ TEST_F(OperationsTest, ARecordedMacroBecomesKeyActionsAfterTheExistingOnes) {
 
     // An empty recording still ends like one; a bad index does nothing.
     Load({Cmd(tkKey, 0, 1)});
-    ops.AppendMacro(0, {});
+    AppendMacro(ops, 0, {});
     EXPECT_EQ(tree.rebuilds, 1);
     EXPECT_TRUE(ops.Zmod());
     ops.ClearModified();
-    ExpectNoChange([&] { ops.AppendMacro(3, {key(0x41, true)}); });
+    ExpectNoChange([&] { AppendMacro(ops, 3, {key(0x41, true)}); });
     for (uint8_t vk : {0xA2, 0xA3, 0xA4, 0xA5, 0xA0, 0xA1})
-        EXPECT_TRUE(EditorOperations::SpecialKeyIndex(vk).has_value()) << int(vk);
-    EXPECT_EQ(EditorOperations::SpecialKeyIndex(0xA1), int(ksRShift));
-    EXPECT_FALSE(EditorOperations::SpecialKeyIndex(0x10).has_value()); // plain Shift is no special key
+        EXPECT_TRUE(SpecialKeyIndex(vk).has_value()) << int(vk);
+    EXPECT_EQ(SpecialKeyIndex(0xA1), int(ksRShift));
+    EXPECT_FALSE(SpecialKeyIndex(0x10).has_value()); // plain Shift is no special key
 }

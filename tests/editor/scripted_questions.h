@@ -75,4 +75,23 @@ public:
     bool AllUsed() const { return types.empty(); }
 };
 
+// A clipboard in memory: what was put on it, and what a paste finds there.
+class ScriptedClipboard : public Clipboard {
+public:
+    std::optional<QString> content; // what Text gives; nullopt: the clipboard offers nothing
+    QString setType;                // the type of the last SetText
+    QStringList askedTypes;         // the types Text was asked for
+    int sets = 0;
+
+    void SetText(const QString& mimeType, const QString& text) override {
+        setType = mimeType;
+        content = text;
+        ++sets;
+    }
+    std::optional<QString> Text(const QString& mimeType) override {
+        askedTypes << mimeType;
+        return content;
+    }
+};
+
 } // namespace zk::editor::test

@@ -2,7 +2,10 @@
 
 #include "editor/tree_model.h"
 #include "editor/tree_view.h"
+#include "editor/copy_paste.h"
+#include "editor/drag_drop.h"
 #include "editor/operations.h"
+#include "editor/structure_edits.h"
 #include "model/search_text.h"
 #include "editor_test_app.h"
 
@@ -465,7 +468,9 @@ TEST_F(TreeModelTest, TheTesterFindsNoFaultInAFilteredModelWhileEditing) {
     WarningCollector warnings;
     AnyAnswer answers;
     ModelTree tree;
-    EditorOperations ops(answers, answers, &tree);
+    EditorOperations ops(&tree);
+    StructureEdits edits(ops, answers, answers);
+    PasteEdits paste(ops, answers);
     TreeModel m(&ops.Dane());
     QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Warning);
     tree.ops = &ops;
@@ -485,19 +490,19 @@ TEST_F(TreeModelTest, TheTesterFindsNoFaultInAFilteredModelWhileEditing) {
         SCOPED_TRACE(testing::Message() << "operation " << op << " on " << i);
         switch (op) {
         case 0:
-            ops.AddCommand();
+            edits.AddCommand();
             break;
         case 1:
-            ops.DeleteCommand(i);
+            edits.DeleteCommand(i);
             break;
         case 2:
-            ops.MoveCommand(i, rng() % 2);
+            edits.MoveCommand(i, rng() % 2);
             break;
         case 3:
-            ops.Duplicate(CommandItem(i));
+            paste.Duplicate(CommandItem(i));
             break;
         case 4:
-            ops.DropItem(CommandItem(i), CommandItem(int(rng() % unsigned(ops.Dane().Pol.size()))), rng() % 2);
+            DropItem(ops, CommandItem(i), CommandItem(int(rng() % unsigned(ops.Dane().Pol.size()))), rng() % 2);
             break;
         case 5:
             ops.Undo();
