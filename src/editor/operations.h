@@ -34,10 +34,6 @@ public:
     virtual std::optional<TNodeData> SelectedData() const = 0;
 };
 
-// Index of the property page for a tree item (0 = the empty page); `data` nullopt or out of range
-// gives 0.
-int PageIndexFor(const TWszystkieDane& dane, std::optional<TNodeData> data);
-
 // The edited data and every change to it. FDane lives here and is changed only by the methods
 // of this class: the structural operations below and the edit path (EditCurrentTrigger and its
 // siblings). Each of them changes the data through the edit primitives (SetCommand,

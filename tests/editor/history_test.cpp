@@ -5,6 +5,7 @@
 #include "datafile/datafile.h"
 #include "datafile/fragment.h"
 #include "editor/operations.h"
+#include "editor/pages/page_table.h"
 #include "editor_test_app.h"
 #include "scripted_questions.h"
 

@@ -2,6 +2,7 @@
 // afterwards, what a No or a cancel leaves (nothing), and the enabled states of the UI actions.
 
 #include "editor/operations.h"
+#include "editor/pages/page_table.h"
 #include "scripted_questions.h"
 
 #include "editor/tree_model.h"
