@@ -174,8 +174,9 @@ TEST(PageTable, EveryControlEditsAFieldOfEveryTypeItsPageServes) {
                 const TFieldInfo* f = FieldInfo(page.Owner(), typ, def.field);
                 ASSERT_NE(f, nullptr) << "no field " << def.field;
                 ++bound;
-                if (def.kind == Ctl::Button)
+                if (def.kind == Ctl::Button) {
                     EXPECT_EQ(f->kind == TFieldKind::Placement, def.click == Click::Placement);
+                }
                 if (editable == kEditable.end())
                     continue;
                 EXPECT_TRUE(editable->second.count(f->kind)) << "field kind " << int(f->kind);
@@ -215,8 +216,9 @@ TEST(PageTable, ButtonsAndRulesReachWhatTheyName) {
             }
             EXPECT_EQ(def.kind == Ctl::Button, def.click != Click::None);
             EXPECT_EQ(def.then == Then::ApplyRule, def.rule != Rule::None);
-            if (def.then == Then::ApplyRule)
+            if (def.then == Then::ApplyRule) {
                 EXPECT_NE(PageWithRule(def.rule), nullptr) << "a rule no page carries";
+            }
             if (def.enabledWhen) {
                 EXPECT_NE(page.rule, Rule::None) << "enabled by a rule the page does not carry";
                 ruled = true;

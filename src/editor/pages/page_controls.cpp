@@ -173,9 +173,9 @@ struct CheckKind {
 // A group box of two radio buttons; item 1 is True.
 struct RadioKind {
     static constexpr bool kEditsField = true, kInput = false, kTyping = false;
-    static QWidget* Build(const CtlDef& def, const ControlSite& site, BuiltControl&) {
+    static QWidget* Build(const CtlDef& def, const ControlSite& site, BuiltControl& built) {
         auto* box = new QGroupBox(Caption(def), site.page);
-        auto* group = new QButtonGroup(box);
+        auto* group = built.radioGroup = new QButtonGroup(box);
         auto* boxLayout = new QVBoxLayout(box);
         const QString texts[2] = {QStringLiteral("&Puszczony"), QStringLiteral("&Wciśnięty")};
         for (int i = 0; i < 2; ++i) {
@@ -191,13 +191,12 @@ struct RadioKind {
         site.layout->addWidget(box);
         return box;
     }
-    static QButtonGroup* Group(QWidget* box) { return box->findChild<QButtonGroup*>(); }
     template <class R> static void Show(const Slot<R>& s, const R& r, const TWszystkieDane&) {
-        if (QAbstractButton* b = Group(s.Widget())->button(s.field->get(r) != 0 ? 1 : 0))
+        if (QAbstractButton* b = s.control.radioGroup->button(s.field->get(r) != 0 ? 1 : 0))
             b->setChecked(true);
     }
     template <class R> static void Store(const Slot<R>& s, R& r) {
-        s.field->set(r, Group(s.Widget())->checkedId() > 0);
+        s.field->set(r, s.control.radioGroup->checkedId() > 0);
     }
 };
 

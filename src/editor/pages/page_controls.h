@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+class QButtonGroup;
 class QLabel;
 class QObject;
 class QLineEdit;
@@ -25,6 +26,7 @@ struct BuiltControl {
     QWidget* widget = nullptr;
     QLabel* longTextNote = nullptr;    // Edit, NameCombo: the note shown for a text too long to edit
     QLineEdit* browseTarget = nullptr; // a browse button's edit, which receives the chosen path
+    QButtonGroup* radioGroup = nullptr; // Radio: the group of its two buttons
 };
 
 // Where a control is built: its page, the controls built on it before, and what its signals reach.

@@ -8,6 +8,7 @@
 #include "editor/node.h"
 
 #include <QStringList>
+#include <cstddef>
 #include <optional>
 #include <span>
 
@@ -44,6 +45,7 @@ enum class Rule : uint8_t {
     // a mouse action).
     MouseFields,
 };
+inline constexpr std::size_t kRuleCount = std::size_t(Rule::MouseFields) + 1;
 // What follows the store of a change.
 enum class Then : uint8_t { Nothing, ApplyRule, ShowAgain };
 // What a button does.

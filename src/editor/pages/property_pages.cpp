@@ -68,7 +68,7 @@ void PropertyPages::Build(PropertyPanel& panel) {
             BuildPage(page, w);
     // The controls each rule enables, on the page that carries it.
     for (const PageDef& page : PageTable())
-        for (std::size_t i = 0; page.rule != Rule::None && i < page.controls.size(); ++i)
+        for (std::size_t i = 0; page.rule != Rule::None && i < FControls[std::size_t(page.index)].size(); ++i)
             if (page.controls[i].enabledWhen)
                 FRuleTargets[std::size_t(page.rule)].push_back(
                     {&page.controls[i], FControls[std::size_t(page.index)][i].widget});

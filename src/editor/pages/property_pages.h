@@ -82,7 +82,7 @@ private:
     FieldRows<TKlawisz> FTriggerFields;
     FieldRows<TWarunek> FConditionFields;
     FieldRows<TRozkaz> FActionFields;
-    std::array<std::vector<RuleTarget>, 3> FRuleTargets; // by pages::Rule
+    std::array<std::vector<RuleTarget>, pages::kRuleCount> FRuleTargets; // by pages::Rule
     bool FShowing = false;
 };
 
