@@ -4,25 +4,9 @@
 #include "editor/edit_step.h"
 
 #include "datafile/datafile.h"
-
-#include <array>
+#include "editor/pages/page_table.h"
 
 namespace zk::editor {
-
-namespace {
-
-// Property page of each type, by ordinal.
-constexpr std::array<int, TTypKlawiszaCount> kTriggerPages{1, 7, 8, 10, 13, 19, 23, 31};
-constexpr std::array<int, TTypWarunkuCount> kConditionPages{4, 11, 18, 20, 21, 29, 30};
-constexpr std::array<int, TTypRozkazuCount> kActionPages{2,  3,  5,  6,  9,  12, 14, 15, 16,
-                                                         17, 16, 16, 22, 24, 25, 26, 27, 28};
-
-template <std::size_t N> int PageOf(const std::array<int, N>& pages, int typ) {
-    // A type outside its enumeration (a newer file) has no page of its own: the empty page.
-    return typ >= 0 && typ < static_cast<int>(N) ? pages[static_cast<std::size_t>(typ)] : 0;
-}
-
-} // namespace
 
 int TypeCount(TypeKind kind) {
     switch (kind) {
@@ -32,25 +16,6 @@ int TypeCount(TypeKind kind) {
         return TTypWarunkuCount;
     case TypeKind::Action:
         return TTypRozkazuCount;
-    }
-    return 0;
-}
-
-int PageIndexFor(const TWszystkieDane& dane, std::optional<TNodeData> data) {
-    if (!data || data->iPol < 0 || data->iPol >= dane.Pol.size())
-        return 0;
-    const TPolecenie& pol = dane.Pol[data->iPol];
-    switch (data->typ) {
-    case tnPol:
-        return PageOf(kTriggerPages, pol.kl.typ);
-    case tnWar:
-        return data->iWar >= 0 && data->iWar < pol.war.size()
-                   ? PageOf(kConditionPages, pol.war[data->iWar].typ)
-                   : 0;
-    case tnRozk:
-        return data->iRozk >= 0 && data->iRozk < pol.rozk.size()
-                   ? PageOf(kActionPages, pol.rozk[data->iRozk].typ)
-                   : 0;
     }
     return 0;
 }

@@ -38,10 +38,6 @@ public:
     virtual std::optional<TNodeData> SelectedData() const = 0;
 };
 
-// Index of the property page for a tree item (0 = the empty page); `data` nullopt or out of range
-// gives 0.
-int PageIndexFor(const TWszystkieDane& dane, std::optional<TNodeData> data);
-
 // The edited data and every change to it. FDane lives here and is changed only through an open
 // EditStep (edit_step.h), whose primitives record what they change as one step of the undo
 // history; the step ends with the operation. Records are found by their indexes at the moment of

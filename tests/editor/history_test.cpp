@@ -11,6 +11,7 @@
 #include "editor/operations.h"
 #include "editor/structure_edits.h"
 #include "editor/tree_actions.h"
+#include "editor/pages/page_table.h"
 #include "editor_test_app.h"
 #include "scripted_questions.h"
 

@@ -8,6 +8,7 @@
 #include "editor/operations.h"
 #include "editor/structure_edits.h"
 #include "editor/tree_actions.h"
+#include "editor/pages/page_table.h"
 #include "scripted_questions.h"
 
 #include "editor/tree_model.h"

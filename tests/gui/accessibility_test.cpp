@@ -163,7 +163,7 @@ void ForEachScene(const std::function<void(const QString&, QWidget*)>& check) {
         if (pages.insert(page).second)
             check(QStringLiteral("strona %1").arg(page), form.Panel()->Page(page));
     }
-    EXPECT_EQ(pages.size(), std::size_t(PropertyPanel::kPageCount - 1)); // all but the empty one
+    EXPECT_EQ(pages.size(), zk::editor::pages::PageTable().size() - 1); // all but the empty one
 
     auto dialog = [&](const QString& name, QWidget& d) {
         d.show();

@@ -2,6 +2,8 @@
 
 #include "model/catalogs.h"
 
+#include <array>
+#include <concepts>
 #include <limits>
 
 namespace zk::editor::pages {
@@ -25,6 +27,20 @@ constexpr char kNoteWinamp[] =
     "dla Play i PlayPause):";
 constexpr char kNoteWheel[] = "Standardowo jedno \"kliknięcie\" kółka to ruch o 120 jednostek.";
 constexpr char kNotePriority[] = "UWAGA! To okno ma wyższy priorytet niż okna programu (np ikony Winampa)";
+
+// The conditions of the rules' controls.
+constexpr bool WinampPlays(const TRozkaz& r) {
+    return r.w2_Rozk == w2Play || r.w2_Rozk == w2PlayPause;
+}
+constexpr bool MouseButton(const TRozkaz& r) {
+    return r.m_Mouse == mrLBtn || r.m_Mouse == mrMBtn || r.m_Mouse == mrRBtn;
+}
+constexpr bool MouseMove(const TRozkaz& r) {
+    return r.m_Mouse == mrMove || r.m_Mouse == mrMoveAbs;
+}
+constexpr bool MouseWheel(const TRozkaz& r) {
+    return r.m_Mouse == mrWheel;
+}
 
 constexpr CtlDef kPage0[] = {
     {.name = "l_NicNieWybrano",
@@ -60,7 +76,8 @@ constexpr CtlDef kPage2[] = {
      .caption = "&Akcja:",
      .field = "k_OperMapKey",
      .items = [] { return zk::model::NazwyOperMapKey.toList(); },
-     .then = Then::WinampRule},
+     .then = Then::ApplyRule,
+     .rule = Rule::WinampPath},
 };
 
 constexpr CtlDef kPage3[] = {
@@ -69,13 +86,15 @@ constexpr CtlDef kPage3[] = {
      .caption = "&Klawisz:",
      .field = "sk_TypKeySpec",
      .items = [] { return zk::model::NazwyTypKeySpec.toList(); },
-     .then = Then::WinampRule},
+     .then = Then::ApplyRule,
+     .rule = Rule::WinampPath},
     {.name = "cb_msk_Akcja",
      .kind = Ctl::List,
      .caption = "&Akcja:",
      .field = "sk_OperMapKey",
      .items = [] { return zk::model::NazwyOperMapKey.toList(); },
-     .then = Then::WinampRule},
+     .then = Then::ApplyRule,
+     .rule = Rule::WinampPath},
 };
 
 constexpr CtlDef kPage4[] = {
@@ -102,14 +121,16 @@ constexpr CtlDef kPage6[] = {
      .caption = "&Polecenie:",
      .field = "w2_Rozk",
      .items = [] { return zk::model::NazwyRozk_Winamp2.toList(); },
-     .then = Then::WinampRule},
+     .then = Then::ApplyRule,
+     .rule = Rule::WinampPath},
     {.name = "Label5", .kind = Ctl::Note, .caption = kNoteWinamp},
-    {.name = "e_w2_Path", .kind = Ctl::Edit, .field = "w2_Path"},
+    {.name = "e_w2_Path", .kind = Ctl::Edit, .field = "w2_Path", .enabledWhen = WinampPlays},
     {.name = "bb_w2_Przegl",
      .kind = Ctl::Button,
      .caption = "...",
      .click = Click::BrowseExe,
-     .target = "e_w2_Path"},
+     .target = "e_w2_Path",
+     .enabledWhen = WinampPlays},
 };
 
 constexpr CtlDef kPage7[] = {
@@ -176,15 +197,21 @@ constexpr CtlDef kPage14[] = {
      .caption = "&Emuluj:",
      .field = "m_Mouse",
      .items = [] { return zk::model::NazwyMouseRozk.toList(); },
-     .then = Then::MouseRule},
+     .then = Then::ApplyRule,
+     .rule = Rule::MouseFields},
     {.name = "cb_rMouse_Akcja",
      .kind = Ctl::List,
      .caption = "&Akcja:",
      .field = "m_OperMapKey",
-     .items = [] { return zk::model::NazwyOperMapKey.toList(); }},
-    {.name = "e_rMouse_X", .kind = Ctl::NumEdit, .caption = "&X:", .field = "m_pt.x"},
-    {.name = "e_rMouse_Y", .kind = Ctl::NumEdit, .caption = "&Y:", .field = "m_pt.y"},
-    {.name = "e_rMouse_Wheel", .kind = Ctl::NumEdit, .caption = "&Ruch kółka:", .field = "m_wheel"},
+     .items = [] { return zk::model::NazwyOperMapKey.toList(); },
+     .enabledWhen = MouseButton},
+    {.name = "e_rMouse_X", .kind = Ctl::NumEdit, .caption = "&X:", .field = "m_pt.x", .enabledWhen = MouseMove},
+    {.name = "e_rMouse_Y", .kind = Ctl::NumEdit, .caption = "&Y:", .field = "m_pt.y", .enabledWhen = MouseMove},
+    {.name = "e_rMouse_Wheel",
+     .kind = Ctl::NumEdit,
+     .caption = "&Ruch kółka:",
+     .field = "m_wheel",
+     .enabledWhen = MouseWheel},
     {.name = "Label51", .kind = Ctl::Note, .caption = kNoteWheel},
 };
 
@@ -374,16 +401,52 @@ constexpr CtlDef kPage31[] = {
     {.name = "Label61", .kind = Ctl::Note, .caption = kNoteKey},
 };
 
+// The types a page serves.
+constexpr Serves Trigger(TTypKlawisza t) {
+    return {tnPol, 1u << t};
+}
+constexpr Serves Condition(TTypWarunku t) {
+    return {tnWar, 1u << t};
+}
+template <std::same_as<TTypRozkazu>... More> constexpr Serves Actions(TTypRozkazu t, More... more) {
+    return {tnRozk, ((1u << t) | ... | (1u << more))};
+}
+
 constexpr PageDef kPages[] = {
-    {0, tnPol, kPage0},    {1, tnPol, kPage1},    {2, tnRozk, kPage2},   {3, tnRozk, kPage3},
-    {4, tnWar, kPage4},    {5, tnRozk, kPage5},   {6, tnRozk, kPage6},   {7, tnPol, kPage7},
-    {8, tnPol, kPage8},    {9, tnRozk, kPage9},   {10, tnPol, kPage10},  {11, tnWar, kPage11},
-    {12, tnRozk, kPage12}, {13, tnPol, kPage13},  {14, tnRozk, kPage14}, {15, tnRozk, kPage15},
-    {16, tnRozk, kPage16}, {17, tnRozk, kPage17}, {18, tnWar, kPage18},  {19, tnPol, kPage19},
-    {20, tnWar, kPage20},  {21, tnWar, kPage21},  {22, tnRozk, kPage22}, {23, tnPol, kPage23},
-    {24, tnRozk, kPage24}, {25, tnRozk, kPage25}, {26, tnRozk, kPage26}, {27, tnRozk, kPage27},
-    {28, tnRozk, kPage28}, {29, tnWar, kPage29},  {30, tnWar, kPage30},  {31, tnPol, kPage31}};
-static_assert(std::size(kPages) == kPageCount);
+    {.index = 0, .serves = {}, .controls = kPage0, .empty = true},
+    {.index = 1, .serves = Trigger(tkKey), .controls = kPage1},
+    {.index = 2, .serves = Actions(trMapKey), .controls = kPage2},
+    {.index = 3, .serves = Actions(trMapSysKey), .controls = kPage3},
+    {.index = 4, .serves = Condition(twSysKeyDown), .controls = kPage4},
+    {.index = 5, .serves = Actions(trRun), .controls = kPage5},
+    {.index = 6, .serves = Actions(trWinamp2), .controls = kPage6, .rule = Rule::WinampPath},
+    {.index = 7, .serves = Trigger(tkZorvMsg), .controls = kPage7},
+    {.index = 8, .serves = Trigger(tkProc), .controls = kPage8},
+    {.index = 9, .serves = Actions(trProc), .controls = kPage9},
+    {.index = 10, .serves = Trigger(tkKoment), .controls = kPage10},
+    {.index = 11, .serves = Condition(twIfProgram), .controls = kPage11},
+    {.index = 12, .serves = Actions(trCD), .controls = kPage12},
+    {.index = 13, .serves = Trigger(tkMouse), .controls = kPage13},
+    {.index = 14, .serves = Actions(trMouse), .controls = kPage14, .rule = Rule::MouseFields},
+    {.index = 15, .serves = Actions(trShowWindow), .controls = kPage15},
+    {.index = 16, .serves = Actions(trHideWindow, trCompBlock, trUnblockKey), .controls = kPage16},
+    {.index = 17, .serves = Actions(trSetVar), .controls = kPage17},
+    {.index = 18, .serves = Condition(twIfVar), .controls = kPage18},
+    {.index = 19, .serves = Trigger(tkEvent), .controls = kPage19},
+    {.index = 20, .serves = Condition(twIfCompBlocked), .controls = kPage20},
+    {.index = 21, .serves = Condition(twIfKeyDown), .controls = kPage21},
+    {.index = 22, .serves = Actions(trSetClprText), .controls = kPage22},
+    {.index = 23, .serves = Trigger(tkUserIdle), .controls = kPage23},
+    {.index = 24, .serves = Actions(trWriteOnScreen), .controls = kPage24},
+    {.index = 25, .serves = Actions(trCzekaj), .controls = kPage25},
+    {.index = 26, .serves = Actions(trWindowToMonitor), .controls = kPage26},
+    {.index = 27, .serves = Actions(trScreenBrightness), .controls = kPage27},
+    {.index = 28, .serves = Actions(trSpotify), .controls = kPage28},
+    {.index = 29, .serves = Condition(twIPMask), .controls = kPage29},
+    {.index = 30, .serves = Condition(twScreenSaverRunning), .controls = kPage30},
+    {.index = 31, .serves = Trigger(tkInterval), .controls = kPage31},
+};
+constexpr int kPageCount = int(std::size(kPages));
 
 constexpr bool InIndexOrder() {
     for (int i = 0; i < kPageCount; ++i)
@@ -392,6 +455,48 @@ constexpr bool InIndexOrder() {
     return true;
 }
 static_assert(InIndexOrder(), "page i is entry i");
+
+constexpr int EmptyPageIndex() {
+    int found = -1;
+    for (const PageDef& page : kPages)
+        if (page.empty)
+            found = found == -1 && page.serves.types == 0 ? page.index : -2;
+    return found;
+}
+static_assert(EmptyPageIndex() >= 0, "one empty page, serving no type");
+
+// The page of each type of `kind` (count types), derived from the table: -1 where no page serves
+// the type, -2 where more than one does.
+template <int Count> constexpr std::array<int, Count> PagesOf(TTypNode kind) {
+    static_assert(Count <= 32, "a page's set of types holds ordinals 0 to 31");
+    std::array<int, Count> at{};
+    at.fill(-1);
+    for (const PageDef& page : kPages)
+        for (int t = 0; t < Count; ++t)
+            if (page.serves.Has(kind, t))
+                at[std::size_t(t)] = at[std::size_t(t)] == -1 ? page.index : -2;
+    return at;
+}
+template <int Count> constexpr bool EachTypeOnce(const std::array<int, Count>& at, TTypNode kind) {
+    for (int page : at)
+        if (page < 0)
+            return false;
+    // No page names a type outside the enumeration.
+    for (const PageDef& page : kPages)
+        if (page.serves.kind == kind && Count < 32 && (page.serves.types >> Count) != 0)
+            return false;
+    return true;
+}
+constexpr auto kTriggerPage = PagesOf<TTypKlawiszaCount>(tnPol);
+constexpr auto kConditionPage = PagesOf<TTypWarunkuCount>(tnWar);
+constexpr auto kActionPage = PagesOf<TTypRozkazuCount>(tnRozk);
+static_assert(EachTypeOnce<TTypKlawiszaCount>(kTriggerPage, tnPol), "every trigger type has one page");
+static_assert(EachTypeOnce<TTypWarunkuCount>(kConditionPage, tnWar), "every condition type has one page");
+static_assert(EachTypeOnce<TTypRozkazuCount>(kActionPage, tnRozk), "every action type has one page");
+
+template <std::size_t Count> int PageOf(const std::array<int, Count>& pages, int typ) {
+    return typ >= 0 && typ < int(Count) ? pages[std::size_t(typ)] : EmptyPageIndex();
+}
 
 } // namespace
 
@@ -403,4 +508,61 @@ const PageDef* FindPage(int index) {
     return index >= 0 && index < kPageCount ? &kPages[index] : nullptr;
 }
 
+const PageDef& EmptyPage() {
+    return kPages[EmptyPageIndex()];
+}
+
+const PageDef& PageFor(TTypNode kind, int typ) {
+    switch (kind) {
+    case tnPol:
+        return kPages[PageOf(kTriggerPage, typ)];
+    case tnWar:
+        return kPages[PageOf(kConditionPage, typ)];
+    case tnRozk:
+        return kPages[PageOf(kActionPage, typ)];
+    }
+    return EmptyPage();
+}
+
+const PageDef* PageWithRule(Rule rule) {
+    if (rule == Rule::None)
+        return nullptr;
+    for (const PageDef& page : kPages)
+        if (page.rule == rule)
+            return &page;
+    return nullptr;
+}
+
+bool RuleReads(Rule rule, const TRozkaz& action) {
+    switch (rule) {
+    case Rule::None:
+        return false;
+    case Rule::WinampPath:
+        return true;
+    case Rule::MouseFields:
+        return action.typ == trMouse;
+    }
+    return false;
+}
+
 } // namespace zk::editor::pages
+
+namespace zk::editor {
+
+int PageIndexFor(const TWszystkieDane& dane, std::optional<TNodeData> data) {
+    using pages::PageFor;
+    if (!data || !ValidNodeData(dane, *data))
+        return pages::EmptyPage().index;
+    const TPolecenie& pol = dane.Pol[data->iPol];
+    switch (data->typ) {
+    case tnPol:
+        return PageFor(tnPol, pol.kl.typ).index;
+    case tnWar:
+        return PageFor(tnWar, pol.war[data->iWar].typ).index;
+    case tnRozk:
+        return PageFor(tnRozk, pol.rozk[data->iRozk].typ).index;
+    }
+    return pages::EmptyPage().index;
+}
+
+} // namespace zk::editor

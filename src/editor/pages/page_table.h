@@ -1,12 +1,15 @@
 #pragma once
-// The property pages described as data: for each page its controls in order, each with its kind,
-// its caption, the record field it edits (by the field's element name in the field table of
-// src/model) and what follows a change. The pages are built from this table, and showing and
+// The property pages described as data: for each page the item types it serves, its special
+// rules by name, and its controls in order, each with its kind, its caption, the record field it
+// edits (by the field's element name in the field table of src/model) and what follows a change.
+// The pages are built from this table; which page an item shows is derived from it; showing and
 // storing a page are single loops over it.
 
 #include "editor/node.h"
 
 #include <QStringList>
+#include <cstddef>
+#include <optional>
 #include <span>
 
 namespace zk::editor::pages {
@@ -30,8 +33,21 @@ enum class Ctl : uint8_t {
 
 // What fills a name list each time its page is shown.
 enum class Fill : uint8_t { None, Procedures, Variables };
+// The special rules of the pages. A rule enables some controls of its page by values of the
+// current action: the page applies it each time it is shown, and a change may apply it again
+// (`Then::ApplyRule`, naming the rule).
+enum class Rule : uint8_t {
+    None,
+    // The Winamp path and its browse button serve only Play and PlayPause. It reads the current
+    // action whatever its type: the key mapping pages apply it too, and it only affects its page.
+    WinampPath,
+    // The mouse action's button action, position and wheel fields, by what it emulates (only for
+    // a mouse action).
+    MouseFields,
+};
+inline constexpr std::size_t kRuleCount = std::size_t(Rule::MouseFields) + 1;
 // What follows the store of a change.
-enum class Then : uint8_t { Nothing, WinampRule, MouseRule, ShowAgain };
+enum class Then : uint8_t { Nothing, ApplyRule, ShowAgain };
 // What a button does.
 enum class Click : uint8_t { None, BrowseExe, BrowsePicture, Placement, Key };
 // Which key text a KeyText shows.
@@ -49,6 +65,7 @@ struct CtlDef {
     QStringList (*items)() = nullptr;
     qint64 lo = 0, hi = 0; // Spin
     Then then = Then::Nothing;
+    Rule rule = Rule::None; // Then::ApplyRule: the rule applied
     Click click = Click::None;
     const char* target = nullptr; // Browse: the edit that receives the path
     Fill fill = Fill::None;
@@ -56,18 +73,52 @@ struct CtlDef {
     NoteStyle style = NoteStyle::Plain;
     // UTF-8: what a screen reader calls a control that has no caption of its own.
     const char* speech = nullptr;
+    // Under its page's rule: enabled only when this holds for the current action.
+    bool (*enabledWhen)(const TRozkaz&) = nullptr;
+};
+
+// The item types a page serves: types of one kind, as a set of their ordinals.
+struct Serves {
+    TTypNode kind = tnPol;
+    uint32_t types = 0; // bit t: the type of ordinal t
+
+    constexpr bool Has(TTypNode k, int typ) const {
+        return k == kind && typ >= 0 && typ < 32 && (types >> typ & 1u) != 0;
+    }
 };
 
 struct PageDef {
-    int index;
-    TTypNode owner; // tnPol: the trigger of the current command; tnWar: condition; tnRozk: action
+    int index; // its place in the page stack
+    // The trigger types (tnPol: the trigger of the current command), condition types (tnWar) or
+    // action types (tnRozk) whose items show this page. Their records are the ones its fields edit.
+    Serves serves;
     std::span<const CtlDef> controls;
+    Rule rule = Rule::None; // applied each time the page is shown
+    // The page of no item: shown when nothing is selected or the item's type has no page of its
+    // own (a newer file); it has nothing to show or store.
+    bool empty = false;
+
+    TTypNode Owner() const { return serves.kind; }
 };
 
-// Every page 0..31, by index; page 0 (nothing selected) and 16 (nothing to set) have notes only.
+// Every page, by index: entry i is page i. Each type of each kind is served by exactly one page.
 std::span<const PageDef> PageTable();
 const PageDef* FindPage(int index);
-
-inline constexpr int kPageCount = 32;
+// The page of the type of ordinal `typ` of `kind`; the empty page for a type outside its
+// enumeration.
+const PageDef& PageFor(TTypNode kind, int typ);
+const PageDef& EmptyPage();
+// The page whose special rule is `rule`; null for Rule::None.
+const PageDef* PageWithRule(Rule rule);
+// Whether `rule` is to be applied with `action` current (the mouse field rule reads mouse actions
+// only).
+bool RuleReads(Rule rule, const TRozkaz& action);
 
 } // namespace zk::editor::pages
+
+namespace zk::editor {
+
+// Index of the property page for a tree item (the empty page's for `data` nullopt or out of range).
+int PageIndexFor(const TWszystkieDane& dane, std::optional<TNodeData> data);
+
+} // namespace zk::editor

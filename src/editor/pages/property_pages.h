@@ -3,11 +3,12 @@
 // current record (ShowSettings) and written back through the operations' edit path on every
 // change (StoreSettings, which writes all controls of the page).
 
+#include "editor/pages/page_controls.h"
 #include "editor/pages/page_table.h"
 #include "editor/questions.h"
 
 #include <QObject>
-#include <QPointer>
+#include <array>
 #include <vector>
 
 class QComboBox;
@@ -52,19 +53,36 @@ public:
     static QChar DriveFromList(const QComboBox* combo);
 
 private:
+    // The field each control of a type's page edits, resolved from the field table when the pages
+    // are built: [type][control], null for a control that edits none.
+    template <class R> using FieldRows = std::vector<std::vector<const zk::model::TField<R>*>>;
+    // A control a rule enables.
+    struct RuleTarget {
+        const pages::CtlDef* def;
+        QWidget* widget;
+    };
+
     void Build(PropertyPanel& panel);
-    QWidget* BuildControl(const pages::CtlDef& def, QWidget* page, int pageIndex, int ctlIndex);
+    void BuildPage(const pages::PageDef& page, QWidget* w);
+    void ResolveFields();
     const pages::PageDef* CurrentPage() const;
-    void Changed(int pageIndex, int ctlIndex);
-    void Clicked(int pageIndex, int ctlIndex);
-    void ApplyWinampRule();
-    void ApplyMouseRule();
+    void Changed(const pages::PageDef& page, int ctlIndex);
+    void Clicked(const pages::PageDef& page, int ctlIndex);
+    void ChooseFile(const pages::CtlDef& def, const pages::BuiltControl& button);
+    void EditPlacement(const pages::PageDef& page, int ctlIndex);
+    void CaptureKey(const pages::PageDef& page);
+    void ApplyRule(pages::Rule rule);
+    template <class R> const std::vector<const zk::model::TField<R>*>* FieldsOf(const R& record) const;
     template <class R> void Show(const pages::PageDef& page, const R& record);
     template <class R> void Store(const pages::PageDef& page, R& record);
 
     EditorOperations& FOps;
     Prompts FPrompts;
-    std::vector<std::vector<QWidget*>> FControls; // [page][control], as the table lists them
+    std::vector<std::vector<pages::BuiltControl>> FControls; // [page][control], as the table lists them
+    FieldRows<TKlawisz> FTriggerFields;
+    FieldRows<TWarunek> FConditionFields;
+    FieldRows<TRozkaz> FActionFields;
+    std::array<std::vector<RuleTarget>, pages::kRuleCount> FRuleTargets; // by pages::Rule
     bool FShowing = false;
 };
 

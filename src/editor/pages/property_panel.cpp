@@ -30,19 +30,12 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QFrame(parent) {
     QXLNtbTit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     pc = new QStackedWidget(this);
     pc->setObjectName(QStringLiteral("pc"));
-    for (int i = 0; i < kPageCount; ++i) {
+    for (const pages::PageDef& def : pages::PageTable()) {
         auto* page = new QWidget;
-        page->setObjectName(QStringLiteral("pcPage%1").arg(i));
-        if (i == 0) {
-            auto* l =
-                MakeLabel(QStringLiteral("l_NicNieWybrano"), QStringLiteral("Nie wybrano elementu."), page);
-            l->setAlignment(Qt::AlignCenter);
-            auto* lay = new QVBoxLayout(page);
-            lay->addWidget(l);
-        }
+        page->setObjectName(QStringLiteral("pcPage%1").arg(def.index));
         pc->addWidget(page);
     }
-    pc->setCurrentIndex(0);
+    pc->setCurrentIndex(pages::EmptyPage().index);
     // The stack is as wide as the shown page needs, not as the widest page: a hidden page's size
     // is ignored, so a large font on one page does not push the others out of sight.
     auto fitShown = [this](int shown) {
@@ -51,7 +44,7 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QFrame(parent) {
                                          i == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
         pc->updateGeometry();
     };
-    fitShown(0);
+    fitShown(pc->currentIndex());
     connect(pc, &QStackedWidget::currentChanged, this, fitShown);
     auto* panelInfo = new QFrame(this);
     panelInfo->setObjectName(QStringLiteral("PanelInfo"));
@@ -92,7 +85,7 @@ QWidget* PropertyPanel::Page(int page) const {
 }
 
 void PropertyPanel::ShowItem(int page, const QString& title, const QColor& color, const QString& info) {
-    pc->setCurrentIndex(page >= 0 && page < pc->count() ? page : 0);
+    pc->setCurrentIndex(page >= 0 && page < pc->count() ? page : pages::EmptyPage().index);
     QXLNtbTit->SetCaption(title);
     if (color.isValid())
         QXLNtbTit->SetFontColor(color);

@@ -1,7 +1,9 @@
 #pragma once
 // The right panel of the command tab: the header "Nastawy wybranej pozycji", the title of the
-// current item (`QXLNtbTit`), the stack of property pages `pc` (page 0: nothing selected; one page
-// per item type) and the info panel `l_Info` with the type's description.
+// current item (`QXLNtbTit`), the stack of property pages `pc` (one page of the page table each,
+// left for the property pages to fill) and the info panel `l_Info` with the type's description.
+
+#include "editor/pages/page_table.h"
 
 #include <QColor>
 #include <QFrame>
@@ -19,13 +21,12 @@ namespace zk::editor {
 class PropertyPanel : public QFrame {
     Q_OBJECT
 public:
-    static constexpr int kPageCount = 32; // page 0 is the empty page; 1..31 one per type
     static constexpr int kWidth = 289;    // the width the pages are laid out for
     static constexpr int kMinWidth = 200; // narrower than kWidth, a page scrolls sideways
 
     explicit PropertyPanel(QWidget* parent = nullptr);
 
-    // Shows page `page` (an index outside the stack shows the empty page), the title in `color`
+    // Shows page `page` (an index outside the stack shows the empty page of the page table), the title in `color`
     // (an invalid colour leaves the title's colour as it was) and the info text.
     void ShowItem(int page, const QString& title, const QColor& color, const QString& info);
 
