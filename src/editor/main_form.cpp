@@ -222,8 +222,9 @@ void TMainForm::BuildActions() {
 }
 
 void TMainForm::BuildPolTab(QWidget* tab) {
-    // Left: the tool bar, the search field and the tree.
-    FTreePanel = new TCommandTreePanel(*FOps, [this](UiAction id) { return Action(id); }, FPrompts.keys != nullptr, tab);
+    // Left: the tool bar, the search field and the tree; the macro button only with key capture.
+    FTreePanel = new TCommandTreePanel(
+        *FOps, [this](UiAction id) { return Action(id); }, FPrompts.keys != nullptr, tab);
     connect(Tree(), &CommandTreeView::keyDown, this,
             [this](int key, Qt::KeyboardModifiers mods) { FOps->TreeKeyDown(key, mods); });
 

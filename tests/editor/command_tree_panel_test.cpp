@@ -18,7 +18,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace zk::editor;
@@ -102,17 +104,30 @@ TEST_F(CommandTreePanelTest, TheSearchShowsWhatMatchesAndWhatAnOperationSelects)
         std::optional<int> current; // the current command, nullopt for none
     };
     const Step steps[] = {
-        {"the search text filters the commands", [&] { search->setText(QStringLiteral("ALFA")); }, {0, 2, 4}, {}},
+        {"the search text filters the commands",
+         [&] { search->setText(QStringLiteral("ALFA")); },
+         {0, 2, 4},
+         {}},
         {"an item an operation selects is shown though it does not match",
-         [&] { ops.SelectNode(CommandItem(1)); }, {0, 1, 2, 4}, 1},
-        {"choosing a matching item leaves the rows as they are", [&] { ops.SelectNode(CommandItem(4)); },
-         {0, 1, 2, 4}, 4},
+         [&] { ops.SelectNode(CommandItem(1)); },
+         {0, 1, 2, 4},
+         1},
+        {"choosing a matching item leaves the rows as they are",
+         [&] { ops.SelectNode(CommandItem(4)); },
+         {0, 1, 2, 4},
+         4},
         {"a change of the data shows what matches and the item it selects, no former one",
-         [&] { ops.MoveCommand(4, true); }, {0, 2, 3}, 3},
+         [&] { ops.MoveCommand(4, true); },
+         {0, 2, 3},
+         3},
         {"a new search text keeps the current item shown and current",
-         [&] { search->setText(QStringLiteral("beta")); }, {1, 3, 4}, 3},
+         [&] { search->setText(QStringLiteral("beta")); },
+         {1, 3, 4},
+         3},
         {"Escape clears the text: everything is shown, the current item kept",
-         [&] { QTest::keyClick(search, Qt::Key_Escape); }, {0, 1, 2, 3, 4}, 3},
+         [&] { QTest::keyClick(search, Qt::Key_Escape); },
+         {0, 1, 2, 3, 4},
+         3},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
