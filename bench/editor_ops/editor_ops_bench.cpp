@@ -4,7 +4,11 @@
 
 #include "../common/command_data.h"
 #include "datafile/datafile.h"
+#include "editor/copy_paste.h"
+#include "editor/drag_drop.h"
+#include "editor/macros.h"
 #include "editor/main_form.h"
+#include "editor/structure_edits.h"
 #include "editor/tree_view.h"
 #include "storage/storage_document.h"
 
@@ -41,6 +45,8 @@ struct ShownWindow {
     DataFolder folder;
     FixedAnswers answers;
     TMainForm form;
+    StructureEdits edits{form.Ops(), answers, answers};
+    PasteEdits paste{form.Ops(), answers};
     explicit ShownWindow(int n) : folder(n), form({&answers, &answers}, folder.zorv) {
         form.resize(760, 520);
         form.show();
@@ -120,7 +126,7 @@ void BM_AddActionSelectAndPaint(benchmark::State& state) {
     Paint(form);
     const int i = n / 2;
     for (auto _ : state) {
-        form.Ops().AddAction(i);
+        window.edits.AddAction(i);
         Paint(form);
     }
     state.counters["actions"] = double(form.Dane().Pol[i].rozk.size());
@@ -178,9 +184,9 @@ void BM_DropCondition(benchmark::State& state) {
     bool there = false;
     for (auto _ : state) {
         if (there)
-            form.Ops().DropItem(ConditionItem(b, 1), ConditionItem(a, 0), false);
+            DropItem(form.Ops(), ConditionItem(b, 1), ConditionItem(a, 0), false);
         else
-            form.Ops().DropItem(ConditionItem(a, 0), ConditionItem(b, 1), false);
+            DropItem(form.Ops(), ConditionItem(a, 0), ConditionItem(b, 1), false);
         there = !there;
     }
     if (form.Dane().Pol[a].war.size() + form.Dane().Pol[b].war.size() != 4 || !form.Zmod())
@@ -197,9 +203,9 @@ void BM_RecordedMacro(benchmark::State& state) {
     for (int k = 0; k < 1000; ++k)
         keys.append(TKeyCopyData{TKey{uint32_t(k % 2 ? 0xA0 : 0x41), 30}, 0, k % 4 < 2});
     for (auto _ : state) {
-        form.Ops().AppendMacro(n / 2, keys);
+        AppendMacro(form.Ops(), n / 2, keys);
         state.PauseTiming();
-        form.Ops().ClearActions(n / 2); // the next run starts from the same shape
+        window.edits.ClearActions(n / 2); // the next run starts from the same shape
         state.ResumeTiming();
     }
 }
@@ -214,7 +220,7 @@ void BM_UndoRedoStep(benchmark::State& state) {
     const int i = n / 2;
     form.Ops().SelectNode(ActionItem(i, 0));
     if (state.range(1) == 0)
-        form.Ops().DeleteAction(i, 1);
+        window.edits.DeleteAction(i, 1);
     else
         form.Ops().EditCurrentAction([](TRozkaz& r) { r.r_Path = QStringLiteral("D:\\inny.exe"); }, 0);
     Paint(form);
@@ -236,11 +242,11 @@ void BM_PasteCommand(benchmark::State& state) {
     const int n = int(state.range(0));
     ShownWindow window(n);
     TMainForm& form = window.form;
-    const auto fragment = form.Ops().CopyItem(CommandItem(n / 3));
+    const auto fragment = CopyItem(form.Dane(), CommandItem(n / 3));
     form.Ops().SelectNode(CommandItem(n / 2));
     Paint(form);
     for (auto _ : state) {
-        form.Ops().Paste(*fragment);
+        window.paste.Paste(*fragment, form.Ops().Current());
         Paint(form);
         state.PauseTiming();
         form.Ops().Undo(); // the next paste starts from the same list
@@ -279,7 +285,7 @@ void BM_PasteText(benchmark::State& state) {
     form.Ops().SelectNode(ActionItem(50, 0));
     Paint(form);
     for (auto _ : state) {
-        if (!form.Ops().PasteText(text))
+        if (!window.paste.PasteText(text, form.Ops().Current()))
             state.SkipWithError("the paste was refused");
         Paint(form);
         state.PauseTiming();
@@ -305,7 +311,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
     for (auto _ : state) {
         if (state.range(1) == 1) {
             state.PauseTiming();
-            form.Ops().DropItem(CommandItem(n / 2), CommandItem(0), true); // a copy at the top
+            DropItem(form.Ops(), CommandItem(n / 2), CommandItem(0), true); // a copy at the top
             state.ResumeTiming();
         }
         search->setText(texts[k++ % 2]);

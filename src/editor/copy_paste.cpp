@@ -1,6 +1,5 @@
 #include "editor/copy_paste.h"
 
-#include "datafile/datafile.h"
 #include "editor/edit_step.h"
 #include "editor/structure_edits.h"
 #include "model/field_table.h"

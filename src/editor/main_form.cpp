@@ -20,38 +20,20 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
 #include <QProgressBar>
 #include <QScreen>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QSplitter>
-#include <QToolBar>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zk::editor {
 
 namespace {
-
 using enum UiAction;
-
-// The action groups of the tool bar and the pop-up menu, separated by a line.
-constexpr std::initializer_list<UiAction> kCommandActions = {aDodajPol, aUsunPol, aPolWGore, aPolWDol,
-                                                             aPolZmTyp};
-constexpr std::initializer_list<UiAction> kConditionActions = {aDodajWar, aUsunWar, aUsunAllWar, aWarZmTyp};
-constexpr std::initializer_list<UiAction> kActionActions = {aDodajRozk, aUsunRozk, aUsunAllRozk,
-                                                            aRozkWGore, aRozkWDol, aRozkZmTyp};
-constexpr std::initializer_list<UiAction> kHistoryActions = {aCofnij, aPonow};
-constexpr std::initializer_list<UiAction> kClipboardActions = {aKopiuj, aWytnij, aWklej, aPowiel};
-
 } // namespace
 
 TMainForm::TMainForm(const Prompts& prompts, const zk::daemon::TZorvID& zorv, QWidget* parent, Loading loading)
@@ -85,9 +67,6 @@ TMainForm::TMainForm(const Prompts& prompts, const zk::daemon::TZorvID& zorv, QW
         FPrompts.keys = FKeys;
     }
     FOps = std::make_unique<EditorOperations>();
-    const TreeHost* selection = this;
-    FTreeActions = std::make_unique<TreeActions>(*FOps, *FPrompts.questions, *FPrompts.types, *FPrompts.clipboard,
-                                                 selection);
     FSession = std::make_unique<DataSession>(*FOps, *FPrompts.questions, FZorv);
     FDialogs->SetEditorData(&FOps->Dane());
     FormCreate(loading);
@@ -146,11 +125,11 @@ void TMainForm::FormCreate(Loading loading) {
     // No current item, nothing changed yet; then the file.
     FOps->SetCurrentNode(std::nullopt);
     FOps->ClearModified();
-    FOps->SetTreeHost(this);
+    FOps->SetTreeHost(FTreePanel);
     FSession->SetChangeNotice(FPrompts.changes);
     // A change by another program is told only when no dialog, pop-up or drag is open.
     FSession->SetBusyCheck([this] {
-        return QApplication::activeModalWidget() || QApplication::activePopupWidget() || tv->Dragging();
+        return QApplication::activeModalWidget() || QApplication::activePopupWidget() || Tree()->Dragging();
     });
     if (loading == Loading::Now)
         LoadData();
@@ -247,63 +226,15 @@ void TMainForm::BuildActions() {
     }
 }
 
-void TMainForm::AddActions(QWidget* target, std::initializer_list<UiAction> ids) {
-    for (UiAction id : ids)
-        target->addAction(Action(id));
-}
-
 void TMainForm::BuildPolTab(QWidget* tab) {
-    // Left: tool bar above the tree.
-    auto* panelTree = new QWidget(tab);
-    panelTree->setObjectName(QStringLiteral("PanelTree"));
-    ToolBarTV = new QToolBar(panelTree);
-    ToolBarTV->setObjectName(QStringLiteral("ToolBarTV"));
-    ToolBarTV->setIconSize(QSize(16, 16));
-    ToolBarTV->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    AddActions(ToolBarTV, kCommandActions);
-    pmMakra = new QMenu(this);
-    pmMakra->setObjectName(QStringLiteral("pmMakra"));
-    pmMakra->addAction(Action(aMakroKey));
-    // An action rather than a bare button, so that it stays in the overflow menu of a narrow bar.
-    auto* makraAction = new QAction(ActionIcon(14), QStringLiteral("Makra"), this);
-    makraAction->setObjectName(QStringLiteral("actMakra"));
-    makraAction->setEnabled(FPrompts.keys != nullptr);
-    connect(makraAction, &QAction::triggered, this, &TMainForm::tbMakraClick);
-    ToolBarTV->addAction(makraAction);
-    tbMakra = qobject_cast<QToolButton*>(ToolBarTV->widgetForAction(makraAction));
-    tbMakra->setObjectName(QStringLiteral("tbMakra"));
-    ToolBarTV->addSeparator();
-    AddActions(ToolBarTV, kConditionActions);
-    ToolBarTV->addSeparator();
-    AddActions(ToolBarTV, kActionActions);
-    ToolBarTV->addSeparator();
-    AddActions(ToolBarTV, kHistoryActions);
-    ToolBarTV->addSeparator();
-    ToolBarTV->addAction(Action(aZapisz));
-    // The button of a narrow bar that shows the buttons without room, named for a screen reader.
-    if (auto* more = ToolBarTV->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
-        more->setAccessibleName(QStringLiteral("Pozostałe przyciski"));
-    // Give every tool button an object name after its action, so it can be found and clicked.
-    for (QAction* a : ToolBarTV->actions())
-        if (QWidget* w = ToolBarTV->widgetForAction(a); w && w != tbMakra)
-            w->setObjectName(QStringLiteral("tb_") + a->objectName());
-
-    tv = new CommandTreeView(panelTree);
-    FModel = new TreeModel(&FOps->Dane(), tv);
-    tv->setModel(FModel);
-    tv->treeDelegate()->setCurrentNodeFn([this] { return QModelIndex(FOps->BiezNode().node); });
-    tv->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tv->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current, const QModelIndex&) { tvChange(current); });
-    connect(tv, &QTreeView::expanded, this, &TMainForm::tvExpanded);
-    connect(tv, &QTreeView::collapsed, this, &TMainForm::tvCollapsed);
-    connect(tv, &QWidget::customContextMenuRequested, this, &TMainForm::pmTreePopup);
-    connect(tv, &CommandTreeView::itemDropped, this, [this](const QModelIndex& target, bool copy) {
-        DropItem(*FOps, FModel->nodeData(tv->selectedIndex()), FModel->nodeData(target), copy);
-    });
-    connect(tv, &CommandTreeView::keyDown, this,
+    // Left: the tool bar, the search field and the tree; the macro button only with key capture.
+    FTreePanel = new TCommandTreePanel(
+        *FOps, [this](UiAction id) { return Action(id); }, FPrompts.keys != nullptr, tab);
+    // The actions act on the panel's selected item.
+    FTreeActions = std::make_unique<TreeActions>(*FOps, *FPrompts.questions, *FPrompts.types, *FPrompts.clipboard,
+                                                 FTreePanel);
+    connect(Tree(), &CommandTreeView::keyDown, this,
             [this](int key, Qt::KeyboardModifiers mods) { FTreeActions->TreeKeyDown(key, mods); });
-    AddActions(tv, kClipboardActions);
 
     // F6 (and Shift+F6) moves the focus between the tree and the current item's page, as between
     // the panes of other programs; the tree's own keys stay as they are.
@@ -314,22 +245,13 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     connect(pane, &QAction::triggered, this, &TMainForm::SwitchPane);
     tab->addAction(pane);
 
-    // The search field filters the tree as the user types; Ctrl+F goes to it, Escape clears it,
-    // the Down key goes on to the tree.
-    eSzukaj = new QLineEdit(panelTree);
-    eSzukaj->setObjectName(QStringLiteral("eSzukaj"));
-    eSzukaj->setPlaceholderText(QStringLiteral("Szukaj (Ctrl+F)"));
-    eSzukaj->setClearButtonEnabled(true);
-    eSzukaj->setAccessibleName(QStringLiteral("Szukaj"));
-    eSzukaj->installEventFilter(this);
-    connect(eSzukaj, &QLineEdit::textChanged, this, &TMainForm::ApplySearch);
+    // Ctrl+F goes to the search field from every tab.
     auto* find = new QAction(QStringLiteral("Szukaj"), this);
     find->setObjectName(QStringLiteral("aSzukaj"));
     find->setShortcut(QKeySequence::Find);
     connect(find, &QAction::triggered, this, [this, tab] {
         pcMain->setCurrentWidget(tab);
-        eSzukaj->setFocus(Qt::ShortcutFocusReason);
-        eSzukaj->selectAll();
+        FTreePanel->FocusSearch();
     });
     addAction(find);
 
@@ -345,45 +267,15 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     loadingLayout->addWidget(loadingBar, 1);
     PanelLoading->hide();
 
-    auto* leftLayout = new QVBoxLayout(panelTree);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(0);
-    leftLayout->addWidget(ToolBarTV);
-    leftLayout->addWidget(eSzukaj);
-    leftLayout->addWidget(tv);
-    // Tab goes as the eye does: the search field above the tree first.
-    QWidget::setTabOrder(eSzukaj, tv);
-
-    // The pop-up menu of the tree.
-    pmTree = new QMenu(this);
-    pmTree->setObjectName(QStringLiteral("pmTree"));
-    pmNazwa = pmTree->addAction(QString());
-    pmNazwa->setObjectName(QStringLiteral("pmNazwa"));
-    pmNazwa->setEnabled(false);
-    pmTree->addSeparator();
-    AddActions(pmTree, kCommandActions);
-    QMenu* makra = pmTree->addMenu(ActionIcon(14), QStringLiteral("Makra"));
-    makra->setObjectName(QStringLiteral("pmTreeMakra"));
-    makra->addAction(Action(aMakroKey));
-    pmTree->addSeparator();
-    AddActions(pmTree, kConditionActions);
-    pmTree->addSeparator();
-    AddActions(pmTree, kActionActions);
-    pmTree->addSeparator();
-    AddActions(pmTree, kHistoryActions);
-    pmTree->addSeparator();
-    AddActions(pmTree, kClipboardActions);
-
     // Right: header, title, property pages, info.
     FPanel = new PropertyPanel(tab);
     FPages = new PropertyPages(*FPanel, *FOps, FPrompts, this);
 
     // The user moves the divider; the panel keeps its width when the window grows.
-    panelTree->setMinimumWidth(kTreeMinWidth);
     FSplitter = new QSplitter(Qt::Horizontal, tab);
     FSplitter->setObjectName(QStringLiteral("SplitterPol"));
     FSplitter->setChildrenCollapsible(false);
-    FSplitter->addWidget(panelTree);
+    FSplitter->addWidget(FTreePanel);
     FSplitter->addWidget(FPanel);
     FSplitter->setStretchFactor(0, 1);
     FSplitter->setStretchFactor(1, 0);
@@ -393,98 +285,14 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     layout->addWidget(FSplitter, 1); // the bar takes only its own height
 }
 
-// ---------------------------------------------------------------- tree host
-
-void TMainForm::RebuildTree() {
-    // A filtered tree shows the item an operation selects even when it does not match: SelectNode
-    // pins it. A rebuild for a change of the data starts without it, its index may be gone.
-    if (!FPinning)
-        FModel->setPinned(-1);
-    tv->rebuild();
-}
-
-void TMainForm::RebuildPinned(int iPol) {
-    FModel->setPinned(iPol);
-    FPinning = true;
-    FOps->RebuildTree();
-    FPinning = false;
-}
-
-void TMainForm::RepaintTree() {
-    tv->viewport()->update();
-}
-
-void TMainForm::SelectNode(std::optional<TNodeData> item) {
-    if (item && FModel->filtering() && FModel->rowOf(item->iPol) < 0 && FModel->ValidCommandIndex(item->iPol))
-        RebuildPinned(item->iPol);
-    const QModelIndex idx = item ? FModel->FindNode(*item) : QModelIndex();
-    FSelecting = true;
-    if (idx.isValid())
-        tv->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
-    else
-        tv->selectionModel()->clear();
-    FSelecting = false;
-    const QModelIndex sel = tv->selectionModel()->currentIndex();
-    FOps->ShowNode(FModel->nodeData(sel), sel);
-    if (sel.isValid()) {
-        // An open command is shown with its children, as far as the view allows, itself first.
-        if (const int children = FModel->rowCount(sel); children > 0 && tv->isExpanded(sel))
-            tv->scrollTo(FModel->index(children - 1, 0, sel));
-        tv->scrollTo(sel);
-    }
-    tv->viewport()->update();
-}
-
-std::optional<TNodeData> TMainForm::SelectedData() const {
-    const QModelIndexList sel = tv->selectionModel()->selectedIndexes();
-    return sel.isEmpty() ? std::nullopt : FModel->nodeData(sel.first());
-}
-
-void TMainForm::tvChange(const QModelIndex& current) {
-    if (FOps->OdswiezamTV() || FSelecting)
-        return;
-    FOps->ShowNode(FModel->nodeData(current), current);
-    tv->viewport()->update();
-}
-
-void TMainForm::ApplySearch(const QString& text) {
-    FModel->setFilter(text);
-    const auto current = FOps->Current();
-    RebuildPinned(current ? current->iPol : -1);
-    FOps->SelectNode(current);
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == eSzukaj && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && !eSzukaj->text().isEmpty()) {
-            eSzukaj->clear();
-            return true;
-        }
-        if (key->key() == Qt::Key_Down) {
-            tv->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TMainForm::tvExpanded(const QModelIndex& index) {
-    if (auto d = FModel->nodeData(index))
-        FOps->SetExpanded(*d, true);
-}
-
-void TMainForm::tvCollapsed(const QModelIndex& index) {
-    if (auto d = FModel->nodeData(index))
-        FOps->SetExpanded(*d, false);
-}
+// ---------------------------------------------------------------- the commands tab
 
 void TMainForm::CurrentChanged() {
     // Title and info: the type name and description of the current item.
     const auto cur = FOps->Current();
     QString title, info;
     if (cur) {
-        title = FModel->ItemTypeName(*cur);
+        title = Model()->ItemTypeName(*cur);
         if (const TWarunek* w = FOps->CurrentCondition())
             info = zk::model::OpisyTypWarunku[w->typ];
         else if (const TRozkaz* r = FOps->CurrentAction())
@@ -510,26 +318,15 @@ void TMainForm::ApplyActions(const ActionStates& states) {
     }
 }
 
-void TMainForm::pmTreePopup(const QPoint& pos) {
-    // Only on an item, which becomes current first; empty space opens nothing.
-    const QModelIndex item = tv->indexAt(pos);
-    if (FOps->OdswiezamTV() || !item.isValid())
-        return;
-    FOps->SelectNode(FModel->nodeData(item));
-    const auto cur = FOps->Current();
-    pmNazwa->setText(cur ? FModel->ItemTypeName(*cur) : QString());
-    pmTree->popup(tv->viewport()->mapToGlobal(pos));
-}
-
 void TMainForm::SwitchPane() {
     QWidget* focus = QApplication::focusWidget();
-    if (focus == tv) {
+    if (focus == Tree()) {
         // Into the page; a page without controls keeps the focus in the tree.
         if (QWidget* first = FPanel->FirstControl())
             FPanel->FocusControl(first);
         return;
     }
-    tv->setFocus(Qt::ShortcutFocusReason);
+    Tree()->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TMainForm::aMakroKeyExecute() {
@@ -539,10 +336,6 @@ void TMainForm::aMakroKeyExecute() {
         return;
     if (const auto keys = FPrompts.keys->RecordMacro())
         AppendMacro(*FOps, i, *keys);
-}
-
-void TMainForm::tbMakraClick() {
-    pmMakra->popup(QCursor::pos());
 }
 
 // ---------------------------------------------------------------- close

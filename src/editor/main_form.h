@@ -1,9 +1,11 @@
 #pragma once
-// The main window: the three tabs, the command tree with its tool bar and pop-up menu, the right
+// The main window: the three tabs; on the commands tab the command tree panel and the property
 // panel. It wires widgets to the logic and holds none: editing lives in EditorOperations, the
-// file's life in DataSession, the panel in PropertyPanel, the About tab in AboutTab.
+// file's life in DataSession, the tree with its tool bar, search and pop-up menu in
+// TCommandTreePanel, the property panel in PropertyPanel, the About tab in AboutTab.
 
 #include "daemon/zorv_id.h"
+#include "editor/command_tree_panel.h"
 #include "editor/data_session.h"
 #include "editor/operations.h"
 
@@ -14,13 +16,9 @@
 #include <memory>
 
 class QAction;
-class QLineEdit;
-class QMenu;
 class QPushButton;
 class QTabWidget;
-class QToolBar;
 class QSplitter;
-class QToolButton;
 
 namespace zk::formstate {
 class TQXStorageXml;
@@ -32,7 +30,6 @@ class TqxXMLNode;
 namespace zk::editor {
 
 class AboutTab;
-class CommandTreeView;
 class DialogQuestions;
 class KonfTab;
 class PropertyPages;
@@ -40,9 +37,8 @@ class PropertyPanel;
 class TOpenDialog;
 class TreeActions;
 class ZorvKeyCapture;
-class TreeModel;
 
-class TMainForm : public QMainWindow, private TreeHost {
+class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     // `prompts` answers the window's questions; a null member is answered by the real dialogs,
@@ -56,7 +52,7 @@ public:
                        QWidget* parent = nullptr, Loading loading = Loading::Now);
     ~TMainForm() override;
 
-    static constexpr int kTreeMinWidth = 160; // the tree panel's least width, tool bar included
+    static constexpr int kTreeMinWidth = TCommandTreePanel::kMinWidth;
     // The window's variables in its storage section: the chosen tab and the panel's width.
     static inline const QString kActivePageVariable = QStringLiteral("pcMain_ActivePageIndex");
     static inline const QString kPanelWidthVariable = QStringLiteral("PanelRight_Width");
@@ -78,10 +74,11 @@ public:
     // True while a zorv.dat that could not be read at start is protected from being overwritten.
     bool DataFileProtected() const { return FSession->Protected(); }
 
-    CommandTreeView* Tree() const { return tv; }
+    TCommandTreePanel* TreePanel() const { return FTreePanel; }
+    CommandTreeView* Tree() const { return FTreePanel->Tree(); }
     // The search field above the tree.
-    QLineEdit* SearchField() const { return eSzukaj; }
-    TreeModel* Model() const { return FModel; }
+    QLineEdit* SearchField() const { return FTreePanel->SearchField(); }
+    TreeModel* Model() const { return FTreePanel->Model(); }
     PropertyPanel* Panel() const { return FPanel; }
     PropertyPages* Pages() const { return FPages; }
     KonfTab* Konf() const { return FKonf; }
@@ -95,30 +92,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // TreeHost
-    void RebuildTree() override;
-    void RepaintTree() override;
-    void SelectNode(std::optional<TNodeData> item) override;
-    std::optional<TNodeData> SelectedData() const override;
-
     void FormCreate(Loading loading);
     void BuildActions();
     void BuildStorage();
     void ReadWindowVariables(zk::xml::TqxXMLNode* node);
     void WriteWindowVariables(zk::xml::TqxXMLNode* node);
     void BuildPolTab(QWidget* tab);
-    void AddActions(QWidget* target, std::initializer_list<UiAction> ids);
 
-    void tvChange(const QModelIndex& current);
-    // The tree shows what matches the search text; the current item stays current.
-    void ApplySearch(const QString& text);
-    // Rebuilds the tree with command iPol shown whatever the search text.
-    void RebuildPinned(int iPol);
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void tvExpanded(const QModelIndex& index);
-    void tvCollapsed(const QModelIndex& index);
-    void pmTreePopup(const QPoint& pos);
-    void tbMakraClick();
     // F6: from the tree to the first control of the current page, from anywhere else to the tree.
     void SwitchPane();
     void aMakroKeyExecute();
@@ -131,20 +111,11 @@ private:
     std::unique_ptr<EditorOperations> FOps;
     std::unique_ptr<TreeActions> FTreeActions; // the tool bar's, the menu's and the tree's keys
     std::unique_ptr<DataSession> FSession;
-    bool FSelecting = false;
-    bool FPinning = false;
 
     QTabWidget* pcMain = nullptr;
-    CommandTreeView* tv = nullptr;
-    QLineEdit* eSzukaj = nullptr;
-    TreeModel* FModel = nullptr;
+    TCommandTreePanel* FTreePanel = nullptr;
     QObject* aclTV = nullptr;
     std::array<QAction*, kUiActionCount> FActions{};
-    QToolBar* ToolBarTV = nullptr;
-    QToolButton* tbMakra = nullptr;
-    QMenu* pmMakra = nullptr;
-    QMenu* pmTree = nullptr;
-    QAction* pmNazwa = nullptr;
     PropertyPanel* FPanel = nullptr;
     PropertyPages* FPages = nullptr;
     KonfTab* FKonf = nullptr;

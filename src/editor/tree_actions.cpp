@@ -147,8 +147,6 @@ void TreeActions::aPowielExecute() {
 
 // ---------------------------------------------------------------- keys of the tree
 
-// ---------------------------------------------------------------- keys of the tree
-
 bool TreeActions::TreeKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (FOps.OdswiezamTV())
         return false;

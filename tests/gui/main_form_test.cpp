@@ -12,6 +12,7 @@
 #include "editor/main_form.h"
 #include "editor/pages/property_panel.h"
 #include "editor/start_sequence.h"
+#include "editor/structure_edits.h"
 #include "editor/tree_model.h"
 #include "editor/tree_view.h"
 #include "model/rules.h"
@@ -802,7 +803,7 @@ TEST(MainFormScroll, ANewCommandIsShownWithItsChildren) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     t.types = {int(tkKey)};
-    form.Ops().AddCommand();
+    StructureEdits(form.Ops(), q, t).AddCommand();
     const QModelIndex cmd = form.Model()->FindCommandNode(60);
     ASSERT_GT(form.Model()->rowCount(cmd), 0);
     const QRect view = form.Tree()->viewport()->rect();
