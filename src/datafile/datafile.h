@@ -13,6 +13,7 @@
 // leaves the previous file exactly as it was.
 
 #include "model/model.h"
+#include "platform/errors.h"
 #include "platform/system_error.h"
 #include "xml/xml_document.h"
 
@@ -27,11 +28,11 @@
 namespace zk::datafile {
 
 // A data file that cannot be written, or that exists but cannot be read. what() is one line
-// meant for the user, naming the file and the system's reason.
-class EDataFileError : public zk::xml::EqxXMLError {
+// meant for the user, naming the file and the reason. One that the XML library caused carries
+// the library's error as its Cause().
+class EDataFileError : public zk::platform::EZorvKonfError {
 public:
-    using zk::xml::EqxXMLError::EqxXMLError;
-    QString Message() const { return QString::fromUtf8(what()); }
+    using zk::platform::EZorvKonfError::EZorvKonfError;
 };
 
 // A damaged data file: XML that does not parse, a file that ends inside an element (cut short), an

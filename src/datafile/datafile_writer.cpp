@@ -238,8 +238,11 @@ QByteArray WriteDataFile(const TWszystkieDane& data, const QString& filePath, qi
     QByteArray bytes;
     try {
         bytes = DataFileBytes(data);
-    } catch (const zk::xml::EqxXMLError& e) {
-        throw EDataFileError(SaveErrorText(QDir::toNativeSeparators(filePath), QString::fromUtf8(e.what())));
+    } catch (const zk::xml::EqxXMLError&) {
+        // The library's own words are for developers; the user reads why in Polish.
+        throw EDataFileError(SaveErrorText(QDir::toNativeSeparators(filePath),
+                                           QStringLiteral("nie udało się zbudować dokumentu XML z danych")),
+                             std::current_exception());
     }
     // The indentation and line ends make the file larger than the data it was read from: what no
     // later read would accept is not written at all.

@@ -6,6 +6,7 @@
 #include "datafile/backups.h"
 #include "datafile/datafile.h"
 #include "editor/data_file_watcher.h"
+#include "editor/error_text.h"
 #include "editor/operations.h"
 #include "editor/pages/page_table.h"
 #include "model/summaries.h"
@@ -195,7 +196,7 @@ DataSession::ReadResult DataSession::Read(const QString& file) {
     } catch (const std::exception& e) {
         r.known = ReadOnDisk(file).Fingerprint();
         r.data = TWszystkieDane{};
-        r.error = QString::fromUtf8(e.what());
+        r.error = ErrorText(e);
     }
     return r;
 }
@@ -305,7 +306,7 @@ bool DataSession::Save() {
                             kCaptionConfirm))
             return false;
     } catch (const std::exception& e) {
-        FQuestions.Error(QString::fromUtf8(e.what()), kCaptionError);
+        FQuestions.Error(ErrorText(e), kCaptionError);
         return false;
     }
     // What the file will hold is what the editor shows from now on.
@@ -315,7 +316,7 @@ bool DataSession::Save() {
         FKnown = Hash(zk::datafile::WriteDataFile(FOps.Dane(), DataFile()));
     } catch (const std::exception& e) {
         // Nothing was saved: the changes stay unsaved and Zorv is not asked to reload.
-        FQuestions.Error(QString::fromUtf8(e.what()), kCaptionError);
+        FQuestions.Error(ErrorText(e), kCaptionError);
         FOps.RestoreModified();
         if (stored)
             FOps.Undo(); // nothing was written: the texts are again as typed

@@ -31,11 +31,11 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes, const TWr
 }
 
 EFileError::EFileError(const QString& path, int errorCode)
-    : std::runtime_error(QStringLiteral("%1: %2").arg(path, SystemErrorText(errorCode)).toStdString()),
+    : EZorvKonfError(QStringLiteral("%1: %2").arg(path, SystemErrorText(errorCode))),
       FPath(path), FReason(SystemErrorText(errorCode)), FErrorCode(errorCode) {}
 
 EFileError::EFileError(const QString& path, int errorCode, const QString& reason)
-    : std::runtime_error(QStringLiteral("%1: %2").arg(path, reason).toStdString()), FPath(path), FReason(reason),
+    : EZorvKonfError(QStringLiteral("%1: %2").arg(path, reason)), FPath(path), FReason(reason),
       FErrorCode(errorCode) {}
 
 } // namespace zk::platform

@@ -2,11 +2,12 @@
 // Replacing a file without ever leaving it half written: the stand-in for a save that either
 // completes or leaves the old file as it was.
 
+#include "platform/errors.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 #include <sys/types.h>
 
@@ -14,7 +15,7 @@ namespace zk::platform {
 
 // A file that could not be read or written. what() is "<path>: <reason>"; the parts are kept apart so a
 // caller can word its own message.
-class EFileError : public std::runtime_error {
+class EFileError : public EZorvKonfError {
 public:
     EFileError(const QString& path, int errorCode);
     // An error with a reason of its own (errorCode may be 0).

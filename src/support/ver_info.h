@@ -2,6 +2,7 @@
 // Version information of executables: the reader of one file's version resource (TVerInfoRes),
 // the collected version data of a file (TWersjaPliku) and the helpers the About tab uses.
 
+#include "platform/errors.h"
 #include "platform/version_resource.h"
 
 #include <QByteArray>
@@ -34,16 +35,10 @@ enum class TVerInfoType {
 // The key name of a predefined key, e.g. "CompanyName".
 QString VerInfoKeyName(TVerInfoType kind);
 
-// Common base of the reader's errors: an exception with a (Polish) message.
-class EVerInfoException : public std::exception {
+// Common base of the reader's errors: an error about a file, with a (Polish) message.
+class EVerInfoException : public zk::platform::EZorvKonfError {
 public:
-    explicit EVerInfoException(const QString& message) : FMessage(message), FUtf8(message.toUtf8()) {}
-    const QString& Message() const { return FMessage; }
-    const char* what() const noexcept override { return FUtf8.constData(); }
-
-private:
-    QString FMessage;
-    QByteArray FUtf8;
+    using zk::platform::EZorvKonfError::EZorvKonfError;
 };
 
 // No version information at all (size query gave nothing).

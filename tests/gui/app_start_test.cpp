@@ -19,9 +19,10 @@ class AppStartTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureApp(); }
 
-    // Starts zorvkonf in `runtime`, checks that it is still running after a moment, then ends it.
-    // With `output`, every message box it opens is answered at once and written there ("box:
-    // caption|text" lines) with the rest of its output.
+    // Starts zorvkonf in `runtime`, waits until its window is up (the window's socket is bound, which
+    // happens after the start's warning and with the window), checks that it is still running, then
+    // ends it. With `output`, every message box it opens is answered at once and written there
+    // ("box: caption|text" lines) with the rest of its output.
     static void StartAndEnd(const QString& runtime, const QString& workDir, QByteArray* output = nullptr) {
         QProcess app;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -38,8 +39,10 @@ protected:
         app.setProcessChannelMode(QProcess::MergedChannels);
         app.start(QStringLiteral(ZK_BINARY_DIR "/src/app/zorvkonf"), {});
         ASSERT_TRUE(app.waitForStarted(5000));
-        EXPECT_FALSE(app.waitForFinished(1500)) << app.readAll().toStdString();
-        EXPECT_EQ(app.state(), QProcess::Running);
+        const QString socket = runtime + QStringLiteral("/zorv/zorvkonf-wnd-%1").arg(app.processId());
+        EXPECT_TRUE(WaitFor([&] { return QFile::exists(socket) || app.state() != QProcess::Running; }, 60000));
+        EXPECT_TRUE(QFile::exists(socket));
+        EXPECT_EQ(app.state(), QProcess::Running) << app.readAll().toStdString();
         app.kill();
         app.waitForFinished(3000);
         if (output)

@@ -22,8 +22,15 @@ struct Result {
     QString err;
 };
 
-Result Zorvdat(const QStringList& args) {
+// `env`: variables set for this run only, as "NAME=value".
+Result Zorvdat(const QStringList& args, const QStringList& env = {}) {
     QProcess p;
+    if (!env.isEmpty()) {
+        QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+        for (const QString& v : env)
+            all.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
+        p.setProcessEnvironment(all);
+    }
     p.start(QStringLiteral(ZORVDAT_EXE), args);
     EXPECT_TRUE(p.waitForFinished(30000));
     Result r;
@@ -479,4 +486,37 @@ TEST(ZorvdatData, NormalizeKeepsBackupsBesideTheLinkedFileOncePerContent) {
         EXPECT_EQ(st.st_mode & 0777, 0600u);
     }
     EXPECT_EQ(Zorvdat({QStringLiteral("backups"), link}).out.count(u'\n'), 2);
+}
+
+// Whatever a command leaves uncaught ends zorvdat with one line on standard error and a status of
+// its own, never with an abort. The testing aid
+// ZORVDAT_TEST_THROW throws each kind where the command would run.
+TEST(ZorvdatData, AnUncaughtErrorEndsWithItsMessageAndStatus) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("zorv.dat"));
+    Write(file, zk::datafile::DataFileBytes(Sample()));
+    struct Case {
+        const char* kind;
+        int code;
+        const char* err;
+    } cases[] = {
+        {"file", 1, "zorvdat: /test/zorv.dat: błąd wejścia/wyjścia\n"},
+        {"std", 4, "zorvdat: unexpected error: thrown for a test\n"},
+        {"memory", 4, "zorvdat: unexpected error: out of memory\n"},
+        {"other", 4, "zorvdat: unexpected error of an unknown kind\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const Result r = Zorvdat({QStringLiteral("show"), file}, {QStringLiteral("ZORVDAT_TEST_THROW=") + c.kind});
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.err, U(c.err));
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    // Without it the same command runs as ever.
+    const Result r = Zorvdat({QStringLiteral("show"), file});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.out.isEmpty());
+    // The statuses are listed where the user looks for them.
+    const Result help = Zorvdat({QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains(U("  4  an unexpected error"))) << help.out.toStdString();
 }

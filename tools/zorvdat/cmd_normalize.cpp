@@ -4,6 +4,7 @@
 
 #include "datafile/backups.h"
 #include "datafile/datafile.h"
+#include "platform/errors.h"
 
 namespace zorvdat {
 
@@ -50,8 +51,8 @@ int run(const QStringList& args) {
         WarnOutsideCodePage(data, files[1]);
     } catch (const zk::datafile::EBackupFolderRefused& e) {
         return Fail(BackupRefusedText(e));
-    } catch (const zk::xml::EqxXMLError& e) {
-        return Fail(QString::fromUtf8(e.what()));
+    } catch (const zk::platform::EZorvKonfError& e) {
+        return Fail(e.Message());
     }
     return ExitOk;
 }

@@ -9,7 +9,9 @@
 
 namespace zorvdat {
 
-enum ExitCode { ExitOk = 0, ExitFailure = 1, ExitUsage = 2, ExitNotRunning = 3 };
+// The exit statuses, as `zorvdat --help` and the manual page list them. ExitInternal: an exception
+// no command handled (a fault of zorvdat, or out of memory).
+enum ExitCode { ExitOk = 0, ExitFailure = 1, ExitUsage = 2, ExitNotRunning = 3, ExitInternal = 4 };
 
 struct Command {
     const char* name;    // the words that select it: "status", "xml dump"

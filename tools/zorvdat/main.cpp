@@ -2,9 +2,16 @@
 // commands listed in commands.cpp.
 #include "commands.h"
 
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
 #include "support/ver_info.h"
 
 #include <QCoreApplication>
+
+#include <cerrno>
+#include <exception>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -23,9 +30,12 @@ void printGeneralHelp() {
                            "\nexit status:\n"
                            "  0  success\n"
                            "  1  failure: a file that cannot be written, a damaged file (show, normalize, xml),\n"
-                           "     problems found (check), a message that could not be delivered (reload)\n"
+                           "     problems found (check), a message that could not be delivered (reload),\n"
+                           "     any other file or system error (with its reason)\n"
                            "  2  unusable arguments, or an input file that cannot be read\n"
-                           "  3  Zorv is not running (status, reload)\n");
+                           "  3  Zorv is not running (status, reload)\n"
+                           "  4  an unexpected error (a fault of zorvdat, or out of memory); what it was\n"
+                           "     is on standard error\n");
     zorvdat::Print(text);
 }
 
@@ -43,11 +53,22 @@ const zorvdat::Command* findCommand(const QStringList& args, qsizetype& words) {
     return best;
 }
 
-} // namespace
+// A testing aid: ZORVDAT_TEST_THROW names an exception to throw where the command would run, so
+// that the tests see what the top level does with each kind (file, std, memory, other).
+void ThrowForTest() {
+    const QByteArray kind = qgetenv("ZORVDAT_TEST_THROW");
+    if (kind.isEmpty())
+        return;
+    if (kind == "file")
+        throw zk::platform::EFileError(QStringLiteral("/test/zorv.dat"), EIO);
+    if (kind == "memory")
+        throw std::bad_alloc();
+    if (kind == "other")
+        throw -1;
+    throw std::logic_error("thrown for a test");
+}
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+int Run(const QStringList& args) {
     if (args.isEmpty())
         return zorvdat::UsageError(QStringLiteral("no command given"));
     if (args.first() == u"--help" || args.first() == u"-h") {
@@ -68,5 +89,26 @@ int main(int argc, char** argv) {
         zorvdat::Print(QString::fromUtf8(cmd->help));
         return zorvdat::ExitOk;
     }
+    ThrowForTest();
     return cmd->run(rest);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    // Whatever a command does not handle ends here, with one line and a status of its own,
+    // never as an abort.
+    try {
+        return Run(app.arguments().mid(1));
+    } catch (const zk::platform::EZorvKonfError& e) {
+        return zorvdat::Fail(e.Message()); // a file or the system refused: the reason, in Polish
+    } catch (const std::bad_alloc&) {
+        return zorvdat::Fail(QStringLiteral("unexpected error: out of memory"), zorvdat::ExitInternal);
+    } catch (const std::exception& e) {
+        return zorvdat::Fail(QStringLiteral("unexpected error: %1").arg(QString::fromUtf8(e.what())),
+                             zorvdat::ExitInternal);
+    } catch (...) {
+        return zorvdat::Fail(QStringLiteral("unexpected error of an unknown kind"), zorvdat::ExitInternal);
+    }
 }
