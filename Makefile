@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-.PHONY: deps display configure build run test package check-package install asan tsan fuzz bench \
+.PHONY: deps display configure configure-tests build run test package check-package install asan tsan fuzz bench \
         screenshots clean $(addprefix deps-,run test fuzz bench package screenshots)
 
 # deps-run, deps-test, ...: the packages of one purpose (each includes those of run).
