@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""The installed program: the tree `cmake --install` leaves, its desktop files as the validators
-see them, and the Debian package CPack builds from the same build folder.
+"""The installed program: the tree `cmake --install` leaves, its manual pages as man renders them,
+its desktop files as the validators see them, and the Debian package CPack builds from the same
+build folder.
 
-usage: install_test.py tree|validators|package --build DIR --cmake CMAKE --cpack CPACK
+usage: install_test.py tree|manpages|validators|package --build DIR --cmake CMAKE --cpack CPACK
                        --app-id ID --version X.Y.Z --icon-sizes "16;22;..."
 Exit status 0 when every check passed, 1 when one failed, 77 when a tool the check needs is absent.
 """
@@ -103,30 +104,6 @@ def check_programs(prefix, opts, tmp):
     r = run([zorvkonf], env=headless)
     check(r.returncode == 1 and "no display" in r.stderr, "zorvkonf without a display: %r %r" % (r.returncode, r.stderr))
 
-    # The manual pages render without warnings, and zorvdat's names every command it has.
-    zorvdat_help = run([os.path.join(prefix, "bin", "zorvdat"), "--help"], env=env).stdout
-    commands = []
-    section = False
-    for line in zorvdat_help.splitlines():
-        if line == "commands:":
-            section = True
-        elif section and line.startswith("  "):
-            commands.append(" ".join(line.split()[:2]) if line.split()[0] == "xml" else line.split()[0])
-        elif section:
-            break
-    check(len(commands) >= 5, "zorvdat --help lists its commands: %r" % commands)
-    if shutil.which("man"):
-        for page in ("zorvkonf", "zorvdat"):
-            path = os.path.join(prefix, "share/man/man1/%s.1.gz" % page)
-            r = run(["man", "--warnings", "-l", path], env=dict(env, MANWIDTH="100"))
-            check(r.returncode == 0 and r.stderr == "", "man %s: %r" % (page, r.stderr))
-            text = r.stdout.replace("\u2010", "-")
-            for heading in ("NAME", "SYNOPSIS", "OPTIONS", "EXIT STATUS"):
-                check(heading in text, "man %s has %s" % (page, heading))
-            if page == "zorvdat":
-                for cmd in commands:
-                    check(cmd in text, "man zorvdat describes '%s'" % cmd)
-
 
 def cmd_tree(opts):
     with tempfile.TemporaryDirectory() as tmp:
@@ -163,6 +140,38 @@ def cmd_tree(opts):
         check(meta.find("releases/release").get("version") == opts.version, "metainfo release is the version")
 
         check_programs(prefix, opts, tmp)
+    return 0
+
+
+def cmd_manpages(opts):
+    """The installed manual pages render without warnings, and zorvdat's names every command it has."""
+    if not shutil.which("man"):
+        print("skipped: not installed: man")
+        return SKIP
+    with tempfile.TemporaryDirectory() as tmp:
+        prefix, _ = install(opts, tmp)
+        env = editor_env(tmp)
+        zorvdat_help = run([os.path.join(prefix, "bin", "zorvdat"), "--help"], env=env).stdout
+        commands = []
+        section = False
+        for line in zorvdat_help.splitlines():
+            if line == "commands:":
+                section = True
+            elif section and line.startswith("  "):
+                commands.append(" ".join(line.split()[:2]) if line.split()[0] == "xml" else line.split()[0])
+            elif section:
+                break
+        check(len(commands) >= 5, "zorvdat --help lists its commands: %r" % commands)
+        for page in ("zorvkonf", "zorvdat"):
+            path = os.path.join(prefix, "share/man/man1/%s.1.gz" % page)
+            r = run(["man", "--warnings", "-l", path], env=dict(env, MANWIDTH="100"))
+            check(r.returncode == 0 and r.stderr == "", "man %s: %r" % (page, r.stderr))
+            text = r.stdout.replace("\u2010", "-")
+            for heading in ("NAME", "SYNOPSIS", "OPTIONS", "EXIT STATUS"):
+                check(heading in text, "man %s has %s" % (page, heading))
+            if page == "zorvdat":
+                for cmd in commands:
+                    check(cmd in text, "man zorvdat describes '%s'" % cmd)
     return 0
 
 
@@ -279,7 +288,7 @@ def wait(cond, seconds):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("what", choices=["tree", "validators", "package"])
+    parser.add_argument("what", choices=["tree", "manpages", "validators", "package"])
     parser.add_argument("--build", required=True)
     parser.add_argument("--cmake", required=True)
     parser.add_argument("--cpack", required=True)
@@ -289,7 +298,8 @@ def main():
     opts = parser.parse_args()
     opts.icon_sizes = [int(s) for s in opts.icon_sizes.split(";")]
     opts.build = os.path.abspath(opts.build)
-    code = {"tree": cmd_tree, "validators": cmd_validators, "package": cmd_package}[opts.what](opts)
+    code = {"tree": cmd_tree, "manpages": cmd_manpages, "validators": cmd_validators,
+            "package": cmd_package}[opts.what](opts)
     if code == SKIP:
         return SKIP
     if failures:

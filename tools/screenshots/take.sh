@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 out=$root/docs/images
 for tool in Xvfb openbox xdotool import iconv; do
-    command -v "$tool" >/dev/null || { echo "take.sh: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "take.sh: $tool is missing (scripts/install-deps.sh screenshots installs it)" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
