@@ -21,11 +21,21 @@ function(zk_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# zk_quick_test_build(target): test programs build in batches (a unity build: the GoogleTest, Qt
+# and project headers are read once per batch rather than once per file), and in an optimised
+# build with light optimisation and line tables only. What they test, the libraries, keeps the
+# build's own flags.
+function(zk_quick_test_build target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g1>)
+endfunction()
+
 # zk_add_gtest(name SOURCES ... LIBS ... [ENV k=v ...]): one GoogleTest executable run by CTest.
 function(zk_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    zk_quick_test_build(${name})
     target_compile_definitions(${name} PRIVATE ZK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
                                                ZK_BINARY_DIR="${PROJECT_BINARY_DIR}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60

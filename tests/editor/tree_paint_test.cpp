@@ -19,7 +19,7 @@ const QRgb kNavy = qRgb(0, 0, 128);
 const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kMarker = qRgb(0, 200, 0); // background the painting must not reach
 
-TWszystkieDane sample() {
+TWszystkieDane PaintSample() {
     TWszystkieDane d;
     TPolecenie key;
     key.kl.typ = tkKey;
@@ -86,7 +86,7 @@ protected:
         return QFontMetrics(f).horizontalAdvance(name) + 6;
     }
 
-    TWszystkieDane d = sample();
+    TWszystkieDane d = PaintSample();
     TreeModel model{&d};
     TreeDelegate delegate;
 };

@@ -5,6 +5,7 @@
 
 #include "gui_support.h"
 
+#include "../editor/every_item.h"
 #include "../editor/scripted_questions.h"
 #include "daemon/zorv_id.h"
 #include "dialogs/key_form.h"
@@ -43,37 +44,12 @@
 
 using namespace zk::editor;
 using namespace zk::guitest;
+using zk::editor::test::EveryItem;
+using zk::editor::test::EveryType;
 using zk::editor::test::ScriptedQuestions;
 
 namespace {
 
-// A command of every trigger type; the first one also holds a condition of every type and an
-// action of every type, so that every property page can be reached.
-TWszystkieDane EveryType() {
-    TWszystkieDane data;
-    for (int t = 0; t < TTypKlawiszaCount; ++t)
-        data.Pol.append(zk::model::NewCommand(TTypKlawisza(t)));
-    TPolecenie& all = data.Pol[0];
-    all.war.clear();
-    all.rozk.clear();
-    for (int t = 0; t < TTypWarunkuCount; ++t)
-        all.war.append(zk::model::NewCondition(TTypWarunku(t)));
-    for (int t = 0; t < TTypRozkazuCount; ++t)
-        all.rozk.append(zk::model::NewAction(TTypRozkazu(t)));
-    data.konf.ok_Pokazuj = true; // the placement button of the configuration tab is enabled
-    return data;
-}
-
-std::vector<TNodeData> EveryItem(const TWszystkieDane& data) {
-    std::vector<TNodeData> items;
-    for (int i = 0; i < data.Pol.size(); ++i)
-        items.push_back(CommandItem(i));
-    for (int j = 0; j < data.Pol[0].war.size(); ++j)
-        items.push_back(ConditionItem(0, j));
-    for (int j = 0; j < data.Pol[0].rozk.size(); ++j)
-        items.push_back(ActionItem(0, j));
-    return items;
-}
 
 QString Describe(const QWidget* w) {
     const QString name = w->objectName().isEmpty() ? QStringLiteral("(no name)") : w->objectName();
@@ -143,7 +119,8 @@ void ForEachScene(const std::function<void(const QString&, QWidget*)>& check) {
     QTemporaryDir dir;
     ScriptedQuestions q;
     TMainForm form({&q}, zk::daemon::TZorvID{zk::daemon::ZorvIdMagic, 0, dir.path() + "/zorv.exe"});
-    const TWszystkieDane data = EveryType();
+    TWszystkieDane data = EveryType();
+    data.konf.ok_Pokazuj = true; // the placement button of the configuration tab is enabled
     form.Ops().Load(data);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -5,6 +5,7 @@
 
 #include "gui_support.h"
 
+#include "../editor/every_item.h"
 #include "../editor/scripted_questions.h"
 #include "datafile/datafile.h"
 #include "editor/main_form.h"
@@ -39,6 +40,8 @@
 using namespace zk::editor;
 using namespace zk::editor::pages;
 using namespace zk::guitest;
+using zk::editor::test::EveryItem;
+using zk::editor::test::EveryType;
 using zk::editor::test::ScriptedQuestions;
 
 namespace {
@@ -117,31 +120,6 @@ protected:
     }
 };
 
-// One command holding one item of every condition and action type, a command of every trigger type.
-TWszystkieDane EveryType() {
-    TWszystkieDane data;
-    for (int t = 0; t < TTypKlawiszaCount; ++t)
-        data.Pol.append(zk::model::NewCommand(TTypKlawisza(t)));
-    TPolecenie& all = data.Pol[0];
-    all.war.clear();
-    all.rozk.clear();
-    for (int t = 0; t < TTypWarunkuCount; ++t)
-        all.war.append(zk::model::NewCondition(TTypWarunku(t)));
-    for (int t = 0; t < TTypRozkazuCount; ++t)
-        all.rozk.append(zk::model::NewAction(TTypRozkazu(t)));
-    return data;
-}
-
-std::vector<TNodeData> EveryItem(const TWszystkieDane& data) {
-    std::vector<TNodeData> items;
-    for (int i = 0; i < data.Pol.size(); ++i)
-        items.push_back(CommandItem(i));
-    for (int j = 0; j < data.Pol[0].war.size(); ++j)
-        items.push_back(ConditionItem(0, j));
-    for (int j = 0; j < data.Pol[0].rozk.size(); ++j)
-        items.push_back(ActionItem(0, j));
-    return items;
-}
 
 // The value of a field of the current item's record, through the field table, as text.
 QString StoredValue(EditorOperations& ops, const char* field) {

@@ -7,7 +7,7 @@
 using namespace zk::model;
 
 namespace {
-QString U(const char* s) {
+QString Utf8(const char* s) {
     return QString::fromUtf8(s);
 }
 } // namespace
@@ -16,92 +16,92 @@ TEST(Summaries, Triggers) {
     TKlawisz kl;
     kl.typ = tkKey;
     kl.k_Key = {112, 59};
-    EXPECT_EQ(TriggerTypeName(kl), U("Key"));
-    EXPECT_EQ(TriggerSummary(kl), U("F1 (112, 59), {gdyKompZabl: nie działa}"));
+    EXPECT_EQ(TriggerTypeName(kl), Utf8("Key"));
+    EXPECT_EQ(TriggerSummary(kl), Utf8("F1 (112, 59), {gdyKompZabl: nie działa}"));
 
     kl = {};
     kl.typ = tkInterval;
     kl.int_CzasS = 30;
     kl.DzialajGdyKompBl = true;
-    EXPECT_EQ(TriggerSummary(kl), U("30s, {gdyKompZabl: działa}"));
+    EXPECT_EQ(TriggerSummary(kl), Utf8("30s, {gdyKompZabl: działa}"));
 
     kl = {};
     kl.typ = tkZorvMsg;
     kl.dm_Msg = -5;
-    EXPECT_EQ(TriggerSummary(kl), U("-5, {gdyKompZabl: nie działa}"));
+    EXPECT_EQ(TriggerSummary(kl), Utf8("-5, {gdyKompZabl: nie działa}"));
 
     kl = {};
     kl.typ = tkKoment;
     EXPECT_EQ(TriggerSummary(kl), QString());
-    kl.kom_Tekst = U("uwaga %1 %s");
-    EXPECT_EQ(TriggerSummary(kl), U("uwaga %1 %s"));
-    EXPECT_EQ(TriggerTypeName(kl), U("Comment"));
+    kl.kom_Tekst = Utf8("uwaga %1 %s");
+    EXPECT_EQ(TriggerSummary(kl), Utf8("uwaga %1 %s"));
+    EXPECT_EQ(TriggerTypeName(kl), Utf8("Comment"));
 
     kl = {};
     kl.typ = tkProc;
-    kl.p_Nazwa = U("%1 proc");
-    EXPECT_EQ(TriggerSummary(kl), U("%1 proc, {gdyKompZabl: nie działa}"));
+    kl.p_Nazwa = Utf8("%1 proc");
+    EXPECT_EQ(TriggerSummary(kl), Utf8("%1 proc, {gdyKompZabl: nie działa}"));
 
     kl = {};
     kl.typ = tkMouse;
     kl.m_Mouse = kmWheelFw;
-    EXPECT_EQ(TriggerSummary(kl), U("Wheel - forward, {gdyKompZabl: nie działa}"));
+    EXPECT_EQ(TriggerSummary(kl), Utf8("Wheel - forward, {gdyKompZabl: nie działa}"));
 
     kl = {};
     kl.typ = tkEvent;
     kl.e_TypEventu = teCompUnblock;
-    EXPECT_EQ(TriggerSummary(kl), U("OnCompUnblock"));
+    EXPECT_EQ(TriggerSummary(kl), Utf8("OnCompUnblock"));
 
     kl = {};
     kl.typ = tkUserIdle;
     kl.i_CzasS = 600;
-    EXPECT_EQ(TriggerSummary(kl), U("600s, {gdyKompZabl: nie działa}"));
+    EXPECT_EQ(TriggerSummary(kl), Utf8("600s, {gdyKompZabl: nie działa}"));
 }
 
 TEST(Summaries, Conditions) {
     TWarunek w;
     w.typ = twIfVar;
-    w.iv_Nazwa = U("licznik");
+    w.iv_Nazwa = Utf8("licznik");
     w.iv_Por = tpMnRow;
     w.iv_Wart = 5;
-    EXPECT_EQ(ConditionSummary(w), U("'licznik' <= 5"));
-    EXPECT_EQ(ConditionTypeName(w), U("IfVar"));
+    EXPECT_EQ(ConditionSummary(w), Utf8("'licznik' <= 5"));
+    EXPECT_EQ(ConditionTypeName(w), Utf8("IfVar"));
 
     w = {};
     w.typ = twIfKeyDown;
     w.ikd_Key = {65, 30};
     w.ikd_StanOn = true;
-    EXPECT_EQ(ConditionSummary(w), U("A (65), wciśnięty"));
+    EXPECT_EQ(ConditionSummary(w), Utf8("A (65), wciśnięty"));
 
     w = {};
     w.typ = twSysKeyDown;
     w.skd_KeyDown = kdScrollLock;
-    EXPECT_EQ(ConditionSummary(w), U("ScrollLock puszczony"));
+    EXPECT_EQ(ConditionSummary(w), Utf8("ScrollLock puszczony"));
 
     w = {};
     w.typ = twIPMask;
-    w.ipm_Maska = U("255.255.255.0");
-    w.ipm_Wart = U("192.168.1.0");
-    EXPECT_EQ(ConditionSummary(w), U("(IP & 255.255.255.0) = 192.168.1.0"));
+    w.ipm_Maska = Utf8("255.255.255.0");
+    w.ipm_Wart = Utf8("192.168.1.0");
+    EXPECT_EQ(ConditionSummary(w), Utf8("(IP & 255.255.255.0) = 192.168.1.0"));
     w.ipm_Neg = true;
-    EXPECT_EQ(ConditionSummary(w), U("(IP & 255.255.255.0) <> 192.168.1.0"));
-    EXPECT_EQ(ConditionTypeName(w), U("Maska IP"));
+    EXPECT_EQ(ConditionSummary(w), Utf8("(IP & 255.255.255.0) <> 192.168.1.0"));
+    EXPECT_EQ(ConditionTypeName(w), Utf8("Maska IP"));
 
     w = {};
     w.typ = twIfCompBlocked;
     w.icb_Blocked = true;
-    EXPECT_EQ(ConditionSummary(w), U("stan = zablokowany"));
+    EXPECT_EQ(ConditionSummary(w), Utf8("stan = zablokowany"));
 
     w = {};
     w.typ = twScreenSaverRunning;
-    EXPECT_EQ(ConditionSummary(w), U("not running"));
+    EXPECT_EQ(ConditionSummary(w), Utf8("not running"));
     w.ssr_Running = true;
-    EXPECT_EQ(ConditionSummary(w), U("running"));
+    EXPECT_EQ(ConditionSummary(w), Utf8("running"));
 
     w = {};
     w.typ = twIfProgram;
-    w.ip_Path = U("notepad.exe");
-    EXPECT_EQ(ConditionSummary(w), U("notepad.exe"));
+    w.ip_Path = Utf8("notepad.exe");
+    EXPECT_EQ(ConditionSummary(w), Utf8("notepad.exe"));
 }
 
 TEST(Summaries, Actions) {
@@ -170,16 +170,16 @@ TEST(Summaries, Actions) {
     add(
         trShowWindow, [](TRozkaz& r) { r.sw_Path = "a.bmp"; }, "a.bmp, (0s; x:Lewo, y:Góra (0,0))");
     for (const Case& c : cases)
-        EXPECT_EQ(ActionSummary(c.r), U(c.expected)) << c.expected;
+        EXPECT_EQ(ActionSummary(c.r), Utf8(c.expected)) << c.expected;
 
     TRozkaz never;
     never.typ = trCD;
-    EXPECT_EQ(ActionSummary(never), QString(QChar(0)) + U(":, Otwórz"));
+    EXPECT_EQ(ActionSummary(never), QString(QChar(0)) + Utf8(":, Otwórz"));
 }
 
 TEST(Summaries, PlacementText) {
     TUstOkienka u{uhLeft, uvBottom, {10, 20}, false, 5};
-    EXPECT_EQ(TekstUstOkienka(u), U("5s; x:Lewo, y:Dół (10,20)"));
+    EXPECT_EQ(TekstUstOkienka(u), Utf8("5s; x:Lewo, y:Dół (10,20)"));
 }
 
 // The configuration as previews show it: every setting, and the password only as set or not and
@@ -189,7 +189,7 @@ TEST(Summaries, ConfigurationTextNeverShowsThePassword) {
     k.ok_Pokazuj = true;
     k.ok_Ust = TUstOkienka{uhLeft, uvBottom, {10, 20}, false, 5};
     EXPECT_EQ(KonfText(k),
-              U("Konfiguracja:\n  Wyświetlaj okno: tak\n  Ustawienia okna: 5s; x:Lewo, y:Dół (10,20)\n"
+              Utf8("Konfiguracja:\n  Wyświetlaj okno: tak\n  Ustawienia okna: 5s; x:Lewo, y:Dół (10,20)\n"
                 "  Hasło: brak\n"));
     struct Case {
         const char* pwd;
@@ -207,7 +207,7 @@ TEST(Summaries, ConfigurationTextNeverShowsThePassword) {
     for (const Case& c : cases) {
         k.pwd_Pwd = QString::fromLatin1(c.pwd);
         const QString text = KonfText(k, c.other, QStringLiteral("w edytorze"));
-        EXPECT_TRUE(text.endsWith(U("\n  Hasło: ") + U(c.line) + u'\n')) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(Utf8("\n  Hasło: ") + Utf8(c.line) + u'\n')) << text.toStdString();
         if (!k.pwd_Pwd.isEmpty()) {
             EXPECT_FALSE(text.contains(k.pwd_Pwd)) << text.toStdString();
         }
@@ -237,17 +237,17 @@ TEST(Summaries, OutOfRangeValuesGiveEmptyEntries) {
     EXPECT_EQ(TriggerSummary(kl), QString());
     kl.typ = tkMouse;
     kl.m_Mouse = static_cast<TKeyMouse>(6);
-    EXPECT_EQ(TriggerSummary(kl), U(", {gdyKompZabl: nie działa}"));
+    EXPECT_EQ(TriggerSummary(kl), Utf8(", {gdyKompZabl: nie działa}"));
 
     TWarunek w;
     w.typ = twIfVar;
     w.iv_Por = static_cast<TTypPorownania>(6);
-    EXPECT_EQ(ConditionSummary(w), U("''  0"));
+    EXPECT_EQ(ConditionSummary(w), Utf8("''  0"));
     w.typ = static_cast<TTypWarunku>(7);
     EXPECT_EQ(ConditionTypeName(w), QString());
 
     TUstOkienka u;
     u.pozH = static_cast<TUstOkienkaH>(3);
     u.pozV = static_cast<TUstOkienkaV>(200);
-    EXPECT_EQ(TekstUstOkienka(u), U("0s; x:, y: (0,0)"));
+    EXPECT_EQ(TekstUstOkienka(u), Utf8("0s; x:, y: (0,0)"));
 }

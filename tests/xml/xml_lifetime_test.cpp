@@ -15,7 +15,7 @@ using namespace zk::xml;
 namespace {
 
 // name=value @attr=value (children), siblings separated by spaces.
-QString Dump(const TqxXMLNode* n) {
+QString Outline(const TqxXMLNode* n) {
     QStringList parts;
     for (const auto& c : n->Children()) {
         QString s = c->Name();
@@ -24,7 +24,7 @@ QString Dump(const TqxXMLNode* n) {
         for (int i = 0; i < c->Attr().Count(); ++i)
             s += " @" + c->Attr().AttrByIndex(i)->Name() + "=" + c->Attr().AttrByIndex(i)->ValueRAW();
         if (c->Count())
-            s += "(" + Dump(c.get()) + ")";
+            s += "(" + Outline(c.get()) + ")";
         parts << s;
     }
     return parts.join(' ');
@@ -169,10 +169,10 @@ TEST(XmlLifetime, EditsOfParsedTrees) {
         ASSERT_TRUE(d.b->LoadFromString(kB, true));
         c.edit(d);
         if (d.a) {
-            EXPECT_EQ(Dump(d.a->MainNode()), c.wantA);
+            EXPECT_EQ(Outline(d.a->MainNode()), c.wantA);
         }
         if (d.b) {
-            EXPECT_EQ(Dump(d.b->MainNode()), c.wantB);
+            EXPECT_EQ(Outline(d.b->MainNode()), c.wantB);
             // Writing walks every node: nothing a destroyed document freed may be in this tree.
             EXPECT_FALSE(d.b->SaveToBytes().isEmpty());
         }

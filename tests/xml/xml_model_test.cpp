@@ -8,27 +8,7 @@
 #include "test_util.h"
 
 using namespace zk::xml;
-
-namespace {
-
-QStringList Names(const TqxXMLNode* n) {
-    QStringList out;
-    for (const auto& c : n->Children())
-        out << c->Name();
-    return out;
-}
-
-// Switches the default locale for one test (the decimal separator comes from it).
-class LocaleGuard {
-public:
-    explicit LocaleGuard(const QLocale& l) : FOld(QLocale()) { QLocale::setDefault(l); }
-    ~LocaleGuard() { QLocale::setDefault(FOld); }
-
-private:
-    QLocale FOld;
-};
-
-} // namespace
+using namespace zk::xml::test;
 
 TEST(XmlModel, NodeLookupsIgnoreCaseAndCountOccurrences) {
     TqxXMLNode n;

@@ -10,6 +10,7 @@
 #include "test_util.h"
 
 using namespace zk::xml;
+using namespace zk::xml::test;
 
 class Inner : public QObject {
     Q_OBJECT
@@ -76,26 +77,6 @@ public:
     void SaveToXMLNode(TqxXMLNode* Node) override { Node->NodeByName("Own", true)->SetValue(own); }
     void LoadFromXMLNode(TqxXMLNode* Node) override { own = Node->NodeValueDf("Own", "?"); }
 };
-
-namespace {
-
-class LocaleGuard {
-public:
-    explicit LocaleGuard(const QLocale& l) : FOld(QLocale()) { QLocale::setDefault(l); }
-    ~LocaleGuard() { QLocale::setDefault(FOld); }
-
-private:
-    QLocale FOld;
-};
-
-QStringList Names(const TqxXMLNode* n) {
-    QStringList out;
-    for (const auto& c : n->Children())
-        out << c->Name();
-    return out;
-}
-
-} // namespace
 
 TEST(XmlObject, WritesOneChildPerPropertyInheritedFirst) {
     Sample s;
