@@ -27,7 +27,10 @@ endfunction()
 # build's own flags.
 function(zk_quick_test_build target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g1>)
+    # In a batch every source is an included file, so a fixture in an unnamed namespace would be
+    # taken for a header's type used by a test's class.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g1>
+                                             -Wno-subobject-linkage)
 endfunction()
 
 # zk_add_gtest(name SOURCES ... LIBS ... [ENV k=v ...]): one GoogleTest executable run by CTest.
