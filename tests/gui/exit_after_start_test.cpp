@@ -1,6 +1,8 @@
 // The measuring aid of the start benchmark: the real zorvkonf ends by itself under
 // ZORVKONF_EXIT_AFTER, at its first paint (`paint`) or once the data file has been read and shown
-// (`load`: status 0, or 3 when the file could not be read); any other value changes nothing.
+// (`load`: status 0, or 3 when the file could not be read); any other value changes nothing: the
+// program then reads a damaged file, says so in a message box (the test's marker that the load has
+// been applied and the window shown), and ends only on SIGTERM, with that signal's status.
 
 #include "gui_support.h"
 
@@ -8,6 +10,9 @@
 #include "model/rules.h"
 
 #include <QProcess>
+
+#include <csignal>
+#include <signal.h>
 
 #include <optional>
 
@@ -67,6 +72,12 @@ TEST_P(ExitAfterStartTest, EndsAtTheNamedPointWithTheReadsOutcome) {
         env.insert(QStringLiteral("ZORVKONF_EXIT_AFTER"), QString::fromLatin1(c.exitAfter));
     else
         env.remove(QStringLiteral("ZORVKONF_EXIT_AFTER"));
+    if (!c.status) {
+        // Every message box is written to the output and answered at once.
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZK_MESSAGE_BOX_LOG));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    }
     app.setProcessEnvironment(env);
     app.setWorkingDirectory(work.path());
     app.setProcessChannelMode(QProcess::MergedChannels);
@@ -78,10 +89,21 @@ TEST_P(ExitAfterStartTest, EndsAtTheNamedPointWithTheReadsOutcome) {
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << app.readAll().toStdString();
         EXPECT_EQ(app.exitCode(), *c.status) << app.readAll().toStdString();
     } else {
-        EXPECT_FALSE(app.waitForFinished(1500)) << app.readAll().toStdString();
-        EXPECT_EQ(app.state(), QProcess::Running);
-        app.kill();
-        app.waitForFinished(3000);
+        // Past both points: the window is up and the read has been applied (its error box shown).
+        QByteArray output;
+        const bool boxShown = WaitFor(
+            [&] {
+                output += app.readAll();
+                return output.contains("jest uszkodzony") || app.state() != QProcess::Running;
+            },
+            60000);
+        ASSERT_TRUE(boxShown) << output.toStdString();
+        ASSERT_EQ(app.state(), QProcess::Running) << output.toStdString();
+        // Still running: it ends on SIGTERM, with that signal's status, not at a start point.
+        ::kill(pid_t(app.processId()), SIGTERM);
+        ASSERT_TRUE(app.waitForFinished(60000)) << "still running after SIGTERM";
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.exitCode(), 128 + SIGTERM) << (output + app.readAll()).toStdString();
     }
     // Ended at once: nothing was saved, so Zorv was not asked to reload, and the window's
     // placement was not written.
@@ -99,9 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // No file is an empty list, not a failure.
                       Case{"load", DataFile::Missing, 0},
                       // Nothing else ends the program.
-                      Case{nullptr, DataFile::Good, std::nullopt}, Case{"", DataFile::Good, std::nullopt},
-                      Case{"Paint", DataFile::Good, std::nullopt},
-                      Case{"exit", DataFile::Good, std::nullopt}),
+                      Case{nullptr, DataFile::Damaged, std::nullopt}, Case{"", DataFile::Damaged, std::nullopt},
+                      Case{"Paint", DataFile::Damaged, std::nullopt},
+                      Case{"exit", DataFile::Damaged, std::nullopt}),
     CaseName);
 
 } // namespace
