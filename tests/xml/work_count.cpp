@@ -1,7 +1,7 @@
 // Allocation counting replaces malloc, calloc and realloc of this test program with versions that
 // forward to glibc and count while a CountWork on the same thread is running; outside of it they
-// only forward. Under AddressSanitizer, which owns those functions, its allocation hook counts
-// instead.
+// only forward. Under the address or thread sanitizer, which own those functions, the sanitizer's
+// allocation hook counts instead.
 #include "work_count.h"
 
 #include <linux/perf_event.h>
@@ -12,11 +12,11 @@
 #include <cstddef>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZK_TEST_ASAN 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZK_TEST_SANITIZER_MALLOC 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZK_TEST_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZK_TEST_SANITIZER_MALLOC 1
 #endif
 #endif
 
@@ -34,7 +34,7 @@ inline void Count(std::size_t bytes) {
 
 } // namespace
 
-#ifdef ZK_TEST_ASAN
+#ifdef ZK_TEST_SANITIZER_MALLOC
 
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
                                                                              std::size_t),
