@@ -60,10 +60,13 @@ asan: deps-test
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp $(CTEST) --timeout 1200
 
+# The thread sanitizer checks our own threads (the data file read beside the window, the label's
+# fades, the messaging); the tests that drive the editor on a real X server stay with asan and test.
 tsan: deps-test
 	@cmake --preset tsan >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
-	@cd build-tsan && TSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/tsan.supp $(CTEST) --timeout 1200
+	@cd build-tsan && TSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/tsan.supp $(CTEST) --timeout 1200 \
+	    -E '^WindowStateE2E[.]'
 
 fuzz: deps-fuzz
 	@cmake --preset fuzz >/dev/null
