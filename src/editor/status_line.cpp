@@ -1,6 +1,7 @@
 #include "editor/status_line.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 
 namespace zk::editor {
@@ -12,6 +13,7 @@ StatusLine::StatusLine(QWidget* parent) : QStatusBar(parent), FClock([] { return
     l_StatusPlik->setObjectName(QStringLiteral("l_StatusPlik"));
     l_StatusPlik->setMinimumWidth(40);
     l_StatusPlik->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l_StatusPlik->installEventFilter(this);
     l_StatusZapis = new QLabel(this);
     l_StatusZapis->setObjectName(QStringLiteral("l_StatusZapis"));
     // A button's status tip shows in place of the file part while the pointer is on it.
@@ -19,17 +21,26 @@ StatusLine::StatusLine(QWidget* parent) : QStatusBar(parent), FClock([] { return
     addPermanentWidget(l_StatusZapis);
 }
 
+namespace {
+
+QString ZorvState(bool zorvRuns) {
+    return zorvRuns ? QStringLiteral("Zorv działa") : QStringLiteral("Zorv nie działa");
+}
+
+const QString kFilePrefix = QStringLiteral("Edytowany plik: ");
+
+} // namespace
+
 QString StatusLine::FileLine(const QString& path, bool zorvRuns) {
-    const QString zorv = zorvRuns ? QStringLiteral("Zorv działa") : QStringLiteral("Zorv nie działa");
     if (path.isEmpty())
-        return QStringLiteral("Plik danych nieznany; %1").arg(zorv);
-    return QStringLiteral("Edytowany plik: %1; %2").arg(QDir::toNativeSeparators(path), zorv);
+        return QStringLiteral("Plik danych nieznany; ") + ZorvState(zorvRuns);
+    return kFilePrefix + QDir::toNativeSeparators(path) + QStringLiteral("; ") + ZorvState(zorvRuns);
 }
 
 QString StatusLine::SavedLine(const QTime& at, bool reloaded) {
     return QStringLiteral("Zapisano o %1; %2")
         .arg(at.toString(QStringLiteral("HH:mm:ss")),
-             reloaded ? QStringLiteral("Zorv wczytał plik ponownie") : QStringLiteral("Zorv nie działa"));
+             reloaded ? QStringLiteral("Zorv wczytał plik ponownie") : ZorvState(false));
 }
 
 void StatusLine::ShowFile(const QString& path, bool zorvRuns) {
@@ -50,21 +61,25 @@ QString StatusLine::SavedText() const {
     return l_StatusZapis->text();
 }
 
-void StatusLine::resizeEvent(QResizeEvent* event) {
-    QStatusBar::resizeEvent(event);
-    Elide();
+bool StatusLine::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == l_StatusPlik && event->type() == QEvent::Resize)
+        Elide();
+    return QStatusBar::eventFilter(watched, event);
 }
 
 void StatusLine::Elide() {
-    // The room left of the save part; the path gives way in its middle, Zorv's state stays whole.
+    // In the room the label has: the path gives way in its middle; when even a short piece of it
+    // does not fit, only Zorv's state is shown (the whole line stays in the tool tip).
     const QFontMetrics fm(l_StatusPlik->font());
-    const int room = qMax(0, width() - l_StatusZapis->sizeHint().width() - 24);
+    const int room = l_StatusPlik->contentsRect().width();
     QString shown = FFileText;
-    if (fm.horizontalAdvance(shown) > room && !FPath.isEmpty()) {
-        const QString rest = FileLine(QString(u'\x01'), FZorvRuns);
-        const int fixed = fm.horizontalAdvance(rest) - fm.horizontalAdvance(QString(u'\x01'));
-        const QString path = fm.elidedText(QDir::toNativeSeparators(FPath), Qt::ElideMiddle, qMax(0, room - fixed));
-        shown = FileLine(path, FZorvRuns);
+    if (fm.horizontalAdvance(shown) > room) {
+        const QString suffix = QStringLiteral("; ") + ZorvState(FZorvRuns);
+        const int pathRoom = room - fm.horizontalAdvance(kFilePrefix + suffix);
+        if (!FPath.isEmpty() && pathRoom >= fm.horizontalAdvance(QStringLiteral("…/zorv.dat")))
+            shown = kFilePrefix + fm.elidedText(QDir::toNativeSeparators(FPath), Qt::ElideMiddle, pathRoom) + suffix;
+        else
+            shown = ZorvState(FZorvRuns);
     }
     l_StatusPlik->setText(shown);
 }

@@ -33,7 +33,7 @@ public:
     static QString SavedLine(const QTime& at, bool reloaded);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The file part, shortened in the middle of the path when the line is too narrow.

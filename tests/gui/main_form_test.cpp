@@ -910,6 +910,13 @@ TEST_F(MainFormTest, NarrowWindowKeepsEveryToolBarItemReachable) {
             all << a->text();
     EXPECT_EQ(all.size(), 19);
     EXPECT_EQ(shown + overflow, all);
+    // The status line's file part fits, shortened, and still says whether Zorv runs.
+    auto* file = form.findChild<QLabel*>("l_StatusPlik");
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->isVisible());
+    EXPECT_TRUE(file->text().endsWith("Zorv nie działa")) << file->text().toStdString();
+    EXPECT_LE(file->fontMetrics().horizontalAdvance(file->text()), file->contentsRect().width())
+        << file->text().toStdString();
 }
 
 // The divider between tree and panel moves; a wider window widens the tree, not the panel.
