@@ -111,7 +111,7 @@ QPixmap DrawPixmap(Glyph glyph, const QColor& colour, const QPalette& palette) {
         break;
     case Glyph::Macro:
         p.setPen(QPen(colour, 1));
-        p.setBrush(QColor(235, 235, 235));
+        p.setBrush(palette.color(QPalette::Active, QPalette::Button));
         p.drawRoundedRect(QRectF(0.5, 4.5, 7, 7), 1.5, 1.5);
         p.drawRoundedRect(QRectF(8.5, 4.5, 7, 7), 1.5, 1.5);
         break;
