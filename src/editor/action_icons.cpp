@@ -1,8 +1,11 @@
 #include "editor/action_icons.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+
+#include <iterator>
 
 namespace zk::editor {
 
@@ -10,12 +13,54 @@ namespace {
 
 enum class Glyph { Add, Remove, Up, Down, Retype, ClearAll, Save, Macro, Undo, Redo };
 
-// Kind colours: commands black, conditions navy, actions maroon.
-const QColor kCommand(0, 0, 0);
-const QColor kCondition(0, 0, 128);
-const QColor kAction(128, 0, 0);
+// Kind colours: commands in the text colour (black on the usual palette), conditions navy,
+// actions maroon; undo and redo blue.
+enum class Hue { Command, Condition, Action, History };
 
-QIcon Draw(Glyph glyph, const QColor& colour) {
+bool IsDark(const QColor& c) {
+    return qGray(c.rgb()) < 128;
+}
+
+// `c` moved a share `t` of the way towards `to`.
+QColor Mix(const QColor& c, const QColor& to, qreal t) {
+    return QColor::fromRgbF(c.redF() + (to.redF() - c.redF()) * t, c.greenF() + (to.greenF() - c.greenF()) * t,
+                            c.blueF() + (to.blueF() - c.blueF()) * t);
+}
+
+QColor Colour(Hue hue, const QPalette& palette) {
+    const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+    QColor kind;
+    switch (hue) {
+    case Hue::Command:
+        return text;
+    case Hue::Condition:
+        kind = QColor(0, 0, 128);
+        break;
+    case Hue::Action:
+        kind = QColor(128, 0, 0);
+        break;
+    case Hue::History:
+        kind = QColor(0, 90, 160);
+        break;
+    }
+    // The dark kind colours would vanish on a dark window: halfway to the (light) text colour.
+    return IsDark(palette.color(QPalette::Active, QPalette::Window)) ? Mix(kind, text, 0.55) : kind;
+}
+
+// The disabled image: the glyph in grey, faint.
+QPixmap Faded(const QPixmap& normal) {
+    QImage img = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int g = qGray(line[x]);
+            line[x] = qRgba(g, g, g, qAlpha(line[x]) * 35 / 100);
+        }
+    }
+    return QPixmap::fromImage(img);
+}
+
+QPixmap DrawPixmap(Glyph glyph, const QColor& colour, const QPalette& palette) {
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -57,7 +102,7 @@ QIcon Draw(Glyph glyph, const QColor& colour) {
         break;
     }
     case Glyph::Save:
-        p.setPen(QPen(QColor(0, 0, 0), 1));
+        p.setPen(QPen(palette.color(QPalette::Active, QPalette::WindowText), 1));
         p.setBrush(QColor(40, 70, 160));
         p.drawRect(QRectF(1.5, 1.5, 13, 13));
         p.setBrush(Qt::white);
@@ -66,7 +111,7 @@ QIcon Draw(Glyph glyph, const QColor& colour) {
         break;
     case Glyph::Macro:
         p.setPen(QPen(colour, 1));
-        p.setBrush(QColor(235, 235, 235));
+        p.setBrush(palette.color(QPalette::Active, QPalette::Button));
         p.drawRoundedRect(QRectF(0.5, 4.5, 7, 7), 1.5, 1.5);
         p.drawRoundedRect(QRectF(8.5, 4.5, 7, 7), 1.5, 1.5);
         break;
@@ -93,54 +138,39 @@ QIcon Draw(Glyph glyph, const QColor& colour) {
         break;
     }
     }
-    return QIcon(pm);
+    p.end();
+    return pm;
 }
+
+struct Image {
+    Glyph glyph;
+    Hue hue;
+};
+
+// The images by index, as the action table numbers them.
+constexpr Image kImages[] = {
+    {Glyph::Add, Hue::Command},         {Glyph::Remove, Hue::Command},    {Glyph::Down, Hue::Command},
+    {Glyph::Up, Hue::Command},          {Glyph::Add, Hue::Action},        {Glyph::Remove, Hue::Action},
+    {Glyph::Down, Hue::Action},         {Glyph::Up, Hue::Action},         {Glyph::Save, Hue::Command},
+    {Glyph::Add, Hue::Condition},       {Glyph::Remove, Hue::Condition},  {Glyph::Retype, Hue::Command},
+    {Glyph::Retype, Hue::Action},       {Glyph::Retype, Hue::Condition},  {Glyph::Macro, Hue::Command},
+    {Glyph::ClearAll, Hue::Condition},  {Glyph::ClearAll, Hue::Action},   {Glyph::Undo, Hue::History},
+    {Glyph::Redo, Hue::History},
+};
 
 } // namespace
 
-QIcon ActionIcon(int index) {
-    switch (index) {
-    case 0:
-        return Draw(Glyph::Add, kCommand);
-    case 1:
-        return Draw(Glyph::Remove, kCommand);
-    case 2:
-        return Draw(Glyph::Down, kCommand);
-    case 3:
-        return Draw(Glyph::Up, kCommand);
-    case 4:
-        return Draw(Glyph::Add, kAction);
-    case 5:
-        return Draw(Glyph::Remove, kAction);
-    case 6:
-        return Draw(Glyph::Down, kAction);
-    case 7:
-        return Draw(Glyph::Up, kAction);
-    case 8:
-        return Draw(Glyph::Save, kCommand);
-    case 9:
-        return Draw(Glyph::Add, kCondition);
-    case 10:
-        return Draw(Glyph::Remove, kCondition);
-    case 11:
-        return Draw(Glyph::Retype, kCommand);
-    case 12:
-        return Draw(Glyph::Retype, kAction);
-    case 13:
-        return Draw(Glyph::Retype, kCondition);
-    case 14:
-        return Draw(Glyph::Macro, kCommand);
-    case 15:
-        return Draw(Glyph::ClearAll, kCondition);
-    case 16:
-        return Draw(Glyph::ClearAll, kAction);
-    case 17:
-        return Draw(Glyph::Undo, QColor(0, 90, 160));
-    case 18:
-        return Draw(Glyph::Redo, QColor(0, 90, 160));
-    default:
+QIcon ActionIcon(int index, const QPalette& palette) {
+    if (index < 0 || index >= int(std::size(kImages)))
         return {};
-    }
+    const Image& image = kImages[index];
+    const QPixmap normal = DrawPixmap(image.glyph, Colour(image.hue, palette), palette);
+    QIcon icon;
+    icon.addPixmap(normal, QIcon::Normal);
+    icon.addPixmap(normal, QIcon::Active);
+    icon.addPixmap(normal, QIcon::Selected);
+    icon.addPixmap(Faded(normal), QIcon::Disabled);
+    return icon;
 }
 
 } // namespace zk::editor

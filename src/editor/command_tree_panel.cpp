@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
@@ -51,6 +52,7 @@ TCommandTreePanel::TCommandTreePanel(EditorOperations& ops, std::function<QActio
     layout->addWidget(tv);
     // Tab goes as the eye does: the search field above the tree first.
     QWidget::setTabOrder(eSzukaj, tv);
+    UpdateEmptyNote();
 }
 
 void TCommandTreePanel::AddActions(QWidget* target, std::initializer_list<UiAction> ids) {
@@ -68,12 +70,12 @@ void TCommandTreePanel::BuildToolBar(bool macros) {
     pmMakra->setObjectName(QStringLiteral("pmMakra"));
     pmMakra->addAction(FAction(aMakroKey));
     // An action rather than a bare button, so that it stays in the overflow menu of a narrow bar.
-    auto* makraAction = new QAction(ActionIcon(14), QStringLiteral("Makra"), this);
-    makraAction->setObjectName(QStringLiteral("actMakra"));
-    makraAction->setEnabled(macros);
-    connect(makraAction, &QAction::triggered, this, [this] { pmMakra->popup(QCursor::pos()); });
-    ToolBarTV->addAction(makraAction);
-    tbMakra = qobject_cast<QToolButton*>(ToolBarTV->widgetForAction(makraAction));
+    FMakraAction = new QAction(ActionIcon(14, palette()), QStringLiteral("Makra"), this);
+    FMakraAction->setObjectName(QStringLiteral("actMakra"));
+    FMakraAction->setEnabled(macros);
+    connect(FMakraAction, &QAction::triggered, this, [this] { pmMakra->popup(QCursor::pos()); });
+    ToolBarTV->addAction(FMakraAction);
+    tbMakra = qobject_cast<QToolButton*>(ToolBarTV->widgetForAction(FMakraAction));
     tbMakra->setObjectName(QStringLiteral("tbMakra"));
     ToolBarTV->addSeparator();
     AddActions(ToolBarTV, kConditionActions);
@@ -107,6 +109,18 @@ void TCommandTreePanel::BuildTree() {
         DropItem(FOps, FModel->nodeData(tv->selectedIndex()), FModel->nodeData(target), copy);
     });
     AddActions(tv, kClipboardActions);
+
+    // Over an empty tree: why it is empty. Clicks and keys still reach the tree.
+    l_TreePusty = new QLabel(tv->viewport());
+    l_TreePusty->setObjectName(QStringLiteral("l_TreePusty"));
+    l_TreePusty->setAlignment(Qt::AlignCenter);
+    l_TreePusty->setWordWrap(true);
+    l_TreePusty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l_TreePusty->setForegroundRole(QPalette::PlaceholderText);
+    auto* noteLayout = new QVBoxLayout(tv->viewport());
+    noteLayout->setContentsMargins(12, 12, 12, 12);
+    noteLayout->addWidget(l_TreePusty, 0, Qt::AlignTop);
+    connect(FModel, &QAbstractItemModel::modelReset, this, &TCommandTreePanel::UpdateEmptyNote);
 }
 
 void TCommandTreePanel::BuildSearch() {
@@ -129,9 +143,9 @@ void TCommandTreePanel::BuildPopup() {
     pmNazwa->setEnabled(false);
     pmTree->addSeparator();
     AddActions(pmTree, kCommandActions);
-    QMenu* makra = pmTree->addMenu(ActionIcon(14), QStringLiteral("Makra"));
-    makra->setObjectName(QStringLiteral("pmTreeMakra"));
-    makra->addAction(FAction(aMakroKey));
+    pmTreeMakra = pmTree->addMenu(ActionIcon(14, palette()), QStringLiteral("Makra"));
+    pmTreeMakra->setObjectName(QStringLiteral("pmTreeMakra"));
+    pmTreeMakra->addAction(FAction(aMakroKey));
     pmTree->addSeparator();
     AddActions(pmTree, kConditionActions);
     pmTree->addSeparator();
@@ -152,8 +166,10 @@ void TCommandTreePanel::FocusSearch() {
 void TCommandTreePanel::RebuildTree() {
     // A filtered tree shows the item an operation selects even when it does not match: SelectNode
     // pins it. A rebuild for a change of the data starts without it, its index may be gone.
-    if (!FPinning)
+    if (!FPinning) {
         FModel->setPinned(-1);
+        FHeld.reset();
+    }
     tv->rebuild();
 }
 
@@ -215,9 +231,36 @@ void TCommandTreePanel::tvCollapsed(const QModelIndex& index) {
 
 void TCommandTreePanel::ApplySearch(const QString& text) {
     FModel->setFilter(text);
-    const auto current = FOps.Current();
+    std::optional<TNodeData> current = FOps.Current();
+    if (!current && FHeld && FOps.ValidData(*FHeld))
+        current = FHeld;
+    FHeld.reset();
     RebuildPinned(current ? current->iPol : -1);
+    if (FModel->filtering() && FModel->matchCount() == 0) {
+        // Nothing matches: the tree shows nothing, not even the current command, which would
+        // look like a match. It is current again when the search finds something or is cleared.
+        RebuildPinned(-1);
+        FOps.SelectNode(std::nullopt);
+        FHeld = current;
+        return;
+    }
     FOps.SelectNode(current);
+}
+
+void TCommandTreePanel::UpdateEmptyNote() {
+    const bool noCommands = FOps.Dane().Pol.isEmpty();
+    const bool nothingShown = FModel->rowCount() == 0;
+    l_TreePusty->setText(noCommands ? kNoCommandsText : kNoMatchText);
+    l_TreePusty->setVisible(nothingShown);
+}
+
+void TCommandTreePanel::changeEvent(QEvent* event) {
+    // The painted icons follow the palette (a dark one, for instance).
+    if (event->type() == QEvent::PaletteChange) {
+        FMakraAction->setIcon(ActionIcon(14, palette()));
+        pmTreeMakra->setIcon(ActionIcon(14, palette()));
+    }
+    QWidget::changeEvent(event);
 }
 
 bool TCommandTreePanel::eventFilter(QObject* watched, QEvent* event) {

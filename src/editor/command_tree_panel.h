@@ -2,7 +2,8 @@
 // The left side of the commands tab: the tool bar, the search field and the command tree with its
 // pop-up menu. It is the tree the operations rebuild and select in (TreeHost): with a search text
 // the tree shows only what matches, and an item an operation selects is pinned, shown whatever the
-// text. The window makes the actions and hands them in; this panel only places them.
+// text. The window makes the actions and hands them in; this panel only places them. When nothing
+// is there to show, a line over the tree says why: no commands at all, or none matching the search.
 
 #include "editor/action_table.h"
 #include "editor/operations.h"
@@ -11,8 +12,10 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QAction;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolBar;
@@ -37,6 +40,14 @@ public:
     CommandTreeView* Tree() const { return tv; }
     TreeModel* Model() const { return FModel; }
     QLineEdit* SearchField() const { return eSzukaj; }
+    // The tool bar: above the search field, unless the window places it elsewhere (a layout that
+    // adopts it takes it out of the panel's).
+    QToolBar* ToolBar() const { return ToolBarTV; }
+    // The line shown over an empty tree (hidden while the tree shows commands).
+    QLabel* EmptyNote() const { return l_TreePusty; }
+    static inline const QString kNoCommandsText =
+        QStringLiteral("Brak poleceń. Dodaj pierwsze przyciskiem „Dodaj polecenie” (+).");
+    static inline const QString kNoMatchText = QStringLiteral("Brak pasujących poleceń");
     // Puts the focus into the search field with its text selected (Ctrl+F).
     void FocusSearch();
 
@@ -62,18 +73,27 @@ private:
     // Rebuilds the tree with command iPol shown whatever the search text.
     void RebuildPinned(int iPol);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Shows or hides the line over the tree, after every rebuild.
+    void UpdateEmptyNote();
 
     EditorOperations& FOps;
     std::function<QAction*(UiAction)> FAction;
     bool FSelecting = false;
     bool FPinning = false;
+    // The current item while a search matches nothing (and so shows nothing): current again when
+    // the search finds something or is cleared. Forgotten at every change of the data.
+    std::optional<TNodeData> FHeld;
 
     QToolBar* ToolBarTV = nullptr;
     QToolButton* tbMakra = nullptr;
+    QAction* FMakraAction = nullptr;
+    QMenu* pmTreeMakra = nullptr;
     QMenu* pmMakra = nullptr;
     CommandTreeView* tv = nullptr;
     TreeModel* FModel = nullptr;
     QLineEdit* eSzukaj = nullptr;
+    QLabel* l_TreePusty = nullptr;
     QMenu* pmTree = nullptr;
     QAction* pmNazwa = nullptr;
 };

@@ -324,7 +324,9 @@ bool DataSession::Save() {
     }
     FProtectFile = false;
     FOps.UpdateActions();
-    zk::daemon::PostReload(FZorv);
+    const bool reloaded = zk::daemon::PostReload(FZorv);
+    if (FSaved)
+        FSaved(reloaded);
     return true;
 }
 

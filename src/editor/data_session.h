@@ -77,6 +77,8 @@ public:
     // after an error box, or the user declined to replace a protected file): the changes then
     // stay unsaved and Zorv is not asked.
     bool Save();
+    // Runs after every successful save; `reloaded`: Zorv received the request to read the file.
+    void SetSavedHandler(std::function<void(bool reloaded)> saved) { FSaved = std::move(saved); }
 
     // Before closing: with unsaved changes, asks whether to save them. True when the window may
     // close (saved, or the changes discarded); false on Cancel or when the save failed.
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<DataFileWatcher> FWatcher;
     bool FAsking = false;
     ChangeNotice* FChangeNotice = nullptr;
+    std::function<void(bool)> FSaved;
     std::function<bool()> FBusyCheck;
     int FBusy = 0;
     bool FCheckPending = false;

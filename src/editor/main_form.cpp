@@ -11,6 +11,7 @@
 #include "editor/pages/property_pages.h"
 #include "editor/pages/property_panel.h"
 #include "editor/program_icons.h"
+#include "editor/status_line.h"
 #include "editor/tree_actions.h"
 #include "editor/tree_icons.h"
 #include "editor/tree_model.h"
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QSplitter>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace zk::editor {
@@ -81,7 +83,8 @@ void TMainForm::SetUrlOpener(std::function<bool(const QUrl&)> opener) {
 // ---------------------------------------------------------------- creation
 
 void TMainForm::FormCreate(Loading loading) {
-    setWindowTitle(kAppTitle);
+    // "[*]": the title marks unsaved changes (see ApplyActions).
+    setWindowTitle(kAppTitle + QStringLiteral("[*]"));
     setWindowIcon(ProgramIcon(Program::ZorvKonf));
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(kAppTitle);
@@ -121,6 +124,13 @@ void TMainForm::FormCreate(Loading loading) {
     connect(FKonf, &KonfTab::backupsRequested, this, [this] { FSession->RestoreBackup(*FPrompts.backups); });
 
     BuildStorage();
+
+    // The bottom line: the file, whether Zorv runs, and what each save did.
+    FStatus = new StatusLine(this);
+    setStatusBar(FStatus);
+    FStatus->ShowFile(FSession->DataFileKnown() ? FSession->DataFile() : QString(),
+                      FZorv.magic == zk::daemon::ZorvIdMagic && FZorv.threadId != 0);
+    FSession->SetSavedHandler([this](bool reloaded) { FStatus->ShowSaved(reloaded); });
 
     // No current item, nothing changed yet; then the file.
     FOps->SetCurrentNode(std::nullopt);
@@ -201,12 +211,11 @@ void TMainForm::BuildActions() {
         a->setObjectName(QString::fromLatin1(info.name));
         a->setToolTip(caption);
         a->setStatusTip(caption);
-        if (info.image >= 0)
-            a->setIcon(ActionIcon(info.image));
         if (info.handler)
             connect(a, &QAction::triggered, this, [this, run = info.handler] { (FTreeActions.get()->*run)(); });
         FActions[static_cast<std::size_t>(id)] = a;
     }
+    PaintIcons();
     connect(Action(aMakroKey), &QAction::triggered, this, &TMainForm::aMakroKeyExecute);
     connect(Action(aZapisz), &QAction::triggered, this, [this] { FSession->Save(); });
     // Ctrl+S saves and Ctrl+Z, Ctrl+Shift+Z (Ctrl+Y) undo and redo from every tab of the window;
@@ -281,8 +290,12 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     FSplitter->setStretchFactor(1, 0);
     auto* layout = new QVBoxLayout(tab);
     layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
     layout->addWidget(PanelLoading);
-    layout->addWidget(FSplitter, 1); // the bar takes only its own height
+    // The tool bar across the whole tab, so that at the usual window size every button has room;
+    // a narrower window folds the last ones into the bar's "»" menu.
+    layout->addWidget(FTreePanel->ToolBar());
+    layout->addWidget(FSplitter, 1); // the bars take only their own height
 }
 
 // ---------------------------------------------------------------- the commands tab
@@ -305,6 +318,7 @@ void TMainForm::CurrentChanged() {
 }
 
 void TMainForm::ApplyActions(const ActionStates& states) {
+    setWindowModified(FOps->Zmod());
     for (UiAction id : AllUiActions()) {
         bool on = states[id];
         if (id == aMakroKey)
@@ -336,6 +350,18 @@ void TMainForm::aMakroKeyExecute() {
         return;
     if (const auto keys = FPrompts.keys->RecordMacro())
         AppendMacro(*FOps, i, *keys);
+}
+
+void TMainForm::PaintIcons() {
+    for (UiAction id : AllUiActions())
+        if (QAction* a = Action(id); a && ActionInfo(id).image >= 0)
+            a->setIcon(ActionIcon(ActionInfo(id).image, palette()));
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        PaintIcons();
+    QMainWindow::changeEvent(event);
 }
 
 // ---------------------------------------------------------------- close

@@ -34,6 +34,7 @@ class DialogQuestions;
 class KonfTab;
 class PropertyPages;
 class PropertyPanel;
+class StatusLine;
 class TOpenDialog;
 class TreeActions;
 class ZorvKeyCapture;
@@ -80,6 +81,8 @@ public:
     QLineEdit* SearchField() const { return FTreePanel->SearchField(); }
     TreeModel* Model() const { return FTreePanel->Model(); }
     PropertyPanel* Panel() const { return FPanel; }
+    // The line at the bottom: the edited file, Zorv's state, the last save.
+    StatusLine* Status() const { return FStatus; }
     PropertyPages* Pages() const { return FPages; }
     KonfTab* Konf() const { return FKonf; }
     // The real key capture (null when the caller answers key capture).
@@ -90,6 +93,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate(Loading loading);
@@ -104,6 +108,8 @@ private:
     void aMakroKeyExecute();
     void CurrentChanged();
     void ApplyActions(const ActionStates& states);
+    // The actions' painted icons, for the window's palette.
+    void PaintIcons();
 
     zk::daemon::TZorvID FZorv;
     std::unique_ptr<DialogQuestions> FDialogs;
@@ -125,6 +131,7 @@ private:
     TOpenDialog* odPict = nullptr;
     ZorvKeyCapture* FKeys = nullptr; // the real key capture, unless the caller answers it
     QSplitter* FSplitter = nullptr;
+    StatusLine* FStatus = nullptr;
     QWidget* PanelLoading = nullptr; // "Wczytywanie…" with a busy bar, while a large file is read
     zk::formstate::TQXStorageXml* QXStorageXml1 = nullptr;
 };

@@ -52,15 +52,19 @@ bool TreeModel::commandMatches(int iPol) const {
 void TreeModel::takeRows() {
     FRows.clear();
     FRowOf.clear();
+    FMatched = 0;
     if (!filtering() || !FDane)
         return;
     const int n = int(FShape.size());
     FRowOf.fill(-1, n);
-    for (int i = 0; i < n; ++i)
-        if (i == FPinned || commandMatches(i)) {
+    for (int i = 0; i < n; ++i) {
+        const bool match = commandMatches(i);
+        FMatched += match ? 1 : 0;
+        if (match || i == FPinned) {
             FRowOf[i] = int(FRows.size());
             FRows.append(i);
         }
+    }
 }
 
 int TreeModel::commandRows() const {

@@ -55,6 +55,8 @@ public:
     // A command shown whatever the filter (-1: none). Takes effect at the next rebuild().
     void setPinned(int iPol) { FPinned = iPol; }
     int pinned() const { return FPinned; }
+    // With a filter: how many commands match it (the pinned one only when it matches); 0 without.
+    int matchCount() const { return FMatched; }
     // Whether the item (not its children) matches the filter; false without a filter.
     bool matches(const TNodeData& data) const;
     // The top-level row of command iPol; -1 when the filter hides it.
@@ -122,6 +124,7 @@ private:
     int FPinned = -1;
     QVector<int> FRows;
     QVector<int> FRowOf;
+    int FMatched = 0;
     // The folded search text of each command with the command it was made from; a command equal
     // to its entry's (cheap when they share their data) reuses the text.
     struct SearchEntry {

@@ -11,6 +11,7 @@
 #include "scripted_questions.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -184,6 +185,77 @@ TEST_F(CommandTreePanelTest, ItPlacesTheWindowsActionsAndMakesNoneOfItsOwn) {
         ASSERT_NE(makra, nullptr);
         EXPECT_EQ(makra->isEnabled(), macros);
     }
+}
+
+} // namespace
+
+namespace {
+
+// An empty tree says why: no commands at all (and how to add the first), or none matching the
+// search. A search that matches nothing shows no command, not even the current one, which is
+// current again once the search finds something.
+TEST_F(CommandTreePanelTest, AnEmptyTreeSaysWhyAndANoMatchSearchShowsNoCommand) {
+    TCommandTreePanel panel(ops, actions.Lookup(), true);
+    ops.SetTreeHost(&panel);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QLabel* note = panel.EmptyNote();
+    ASSERT_NE(note, nullptr);
+    const QString noCommands = QStringLiteral("Brak poleceń. Dodaj pierwsze przyciskiem „Dodaj polecenie” (+).");
+    const QString noMatch = QStringLiteral("Brak pasujących poleceń");
+
+    ops.Load(TWszystkieDane{});
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), noCommands);
+    // The note lets clicks through to the tree.
+    EXPECT_TRUE(note->testAttribute(Qt::WA_TransparentForMouseEvents));
+    types.types = {int(tkKoment)};
+    edits.AddCommand();
+    EXPECT_FALSE(note->isVisible());
+    // The last command deleted: the note again.
+    edits.DeleteCommand(0);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), noCommands);
+
+    ops.Load(Comments({"alfa 0", "beta 1", "alfa 2"}));
+    EXPECT_FALSE(note->isVisible());
+    ops.SelectNode(CommandItem(1));
+    QLineEdit* search = panel.SearchField();
+    struct Step {
+        const char* text;
+        std::vector<int> shown;
+        std::optional<int> current;
+        bool noteShown;
+    };
+    const Step steps[] = {
+        {"alfa", {0, 1, 2}, 1, false}, // the current command stays shown beside the matches
+        {"gamma", {}, std::nullopt, true},
+        {"gammb", {}, std::nullopt, true},
+        {"bet", {1}, 1, false},
+        {"zzz", {}, std::nullopt, true},
+        {"", {0, 1, 2}, 1, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text);
+        search->setText(QString::fromUtf8(step.text));
+        EXPECT_EQ(Shown(panel), step.shown);
+        EXPECT_EQ(ops.Current(), step.current ? std::optional(CommandItem(*step.current)) : std::nullopt);
+        EXPECT_EQ(note->isVisible(), step.noteShown);
+        if (step.noteShown) {
+            EXPECT_EQ(note->text(), noMatch);
+        }
+    }
+    // A change of the data while nothing matched forgets the command that was current: a new
+    // command added meanwhile is current and shown, though it does not match, and stays current.
+    search->setText(QStringLiteral("zzz"));
+    types.types = {int(tkKoment)};
+    edits.AddCommand();
+    EXPECT_EQ(Shown(panel), std::vector<int>{3});
+    EXPECT_EQ(ops.Current(), CommandItem(3));
+    EXPECT_FALSE(note->isVisible());
+    search->clear();
+    EXPECT_EQ(Shown(panel), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(ops.Current(), CommandItem(3));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "dialogs/typ_sel_form.h"
 #include "editor/main_form.h"
 #include "editor/pages/property_panel.h"
+#include "editor/status_line.h"
 #include "editor/start_sequence.h"
 #include "editor/structure_edits.h"
 #include "editor/tree_model.h"
@@ -38,6 +39,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <functional>
 
@@ -109,7 +111,7 @@ TEST_F(MainFormTest, StartsWithTheLayoutNothingCurrentAndNothingToSave) {
     ScriptedQuestions q;
     TMainForm form({&q}, NoZorv());
     Show(form);
-    EXPECT_EQ(form.windowTitle(), "ZorvKonf");
+    EXPECT_EQ(form.windowHandle()->title(), "ZorvKonf"); // nothing to save: no marker
     EXPECT_EQ(form.minimumSize(), QSize(440, 250));
     auto* pcMain = form.findChild<QTabWidget*>("pcMain");
     ASSERT_NE(pcMain, nullptr);
@@ -408,6 +410,25 @@ TEST_F(CloseTest, CancelKeepsTheWindowAndTheChanges) {
     EXPECT_TRUE(form.close());
 }
 
+// With Zorv running the status line says so, and after a save that Zorv was asked to read the
+// file again, at the time the clock gives.
+TEST_F(CloseTest, TheStatusLineTellsThatZorvReloadedTheSavedFile) {
+    TMainForm form;
+    Show(form);
+    StatusLine* status = form.Status();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->FileText(), "Edytowany plik: " + QDir::toNativeSeparators(Dat()) + "; Zorv działa");
+    EXPECT_EQ(status->SavedText(), "");
+    status->SetClock([] { return QTime(9, 8, 7); });
+    AddCommandWithKeys(form, 1);
+    QTest::mouseClick(Button(form, "aZapisz"), Qt::LeftButton);
+    EXPECT_FALSE(form.Zmod());
+    EXPECT_EQ(status->SavedText(), "Zapisano o 09:08:07; Zorv wczytał plik ponownie");
+    EXPECT_EQ(Reloads(), 1);
+    ASSERT_TRUE(form.close());
+}
+
 TEST_F(CloseTest, AFailedSaveKeepsTheChangesAndPostsNoReload) {
     ScriptedQuestions q;
     TMainForm form({&q});
@@ -704,6 +725,136 @@ TEST_F(MainFormTest, TheBackupsWindowSaysWhyItListsNothing) {
     }
 }
 
+// The title carries Qt's modified marker exactly while there are unsaved changes; the status line
+// names the file, says Zorv does not run, and after each save tells its time.
+TEST_F(MainFormTest, TheTitleMarksUnsavedChangesAndTheStatusLineTellsEverySave) {
+    WriteData({tkKoment});
+    ScriptedQuestions q;
+    TMainForm form({&q}, NoZorv());
+    Show(form);
+    QTime now(14, 3, 5);
+    form.Status()->SetClock([&now] { return now; });
+    auto title = [&] { return form.windowHandle()->title(); };
+    EXPECT_EQ(form.windowTitle(), "ZorvKonf[*]");
+    EXPECT_EQ(title(), "ZorvKonf");
+    EXPECT_EQ(form.Status()->FileText(),
+              "Edytowany plik: " + QDir::toNativeSeparators(Dat()) + "; Zorv nie działa");
+    ClickItem(form, form.Model()->FindCommandNode(0));
+    auto* edit = form.findChild<QLineEdit*>("e_koment_Tekst");
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, "abc");
+    EXPECT_TRUE(form.isWindowModified());
+    EXPECT_EQ(title(), "ZorvKonf*");
+    // Undone to the file's state: no marker; done again: the marker is back.
+    form.Ops().Undo();
+    EXPECT_EQ(title(), "ZorvKonf");
+    form.Ops().Redo();
+    EXPECT_EQ(title(), "ZorvKonf*");
+    QTest::mouseClick(Button(form, "aZapisz"), Qt::LeftButton);
+    EXPECT_EQ(title(), "ZorvKonf");
+    EXPECT_EQ(form.Status()->SavedText(), "Zapisano o 14:03:05; Zorv nie działa");
+    // The next save tells its own time; a save that fails leaves the last one's line.
+    ASSERT_TRUE(form.Ops().EditConfig([](TKonfiguracja& k) { k.ok_Pokazuj = !k.ok_Pokazuj; }));
+    EXPECT_EQ(title(), "ZorvKonf*");
+    now = QTime(23, 59, 58);
+    ASSERT_TRUE(form.SaveData());
+    EXPECT_EQ(form.Status()->SavedText(), "Zapisano o 23:59:58; Zorv nie działa");
+    ASSERT_TRUE(form.Ops().EditConfig([](TKonfiguracja& k) { k.ok_Pokazuj = !k.ok_Pokazuj; }));
+    ASSERT_TRUE(QFile::remove(Dat()));
+    ASSERT_TRUE(QDir().mkdir(Dat()));
+    now = QTime(0, 0, 1);
+    EXPECT_FALSE(form.SaveData());
+    EXPECT_EQ(form.Status()->SavedText(), "Zapisano o 23:59:58; Zorv nie działa");
+    EXPECT_EQ(title(), "ZorvKonf*");
+    q.yesNoCancel = {Questions::Answer::No};
+    EXPECT_TRUE(form.close());
+}
+
+// At the usual window size every item of the tool bar has its own button, in the bar's order;
+// none waits in the "»" menu.
+TEST_F(MainFormTest, AtTheUsualSizeEveryToolBarItemHasAVisibleButton) {
+    ScriptedQuestions q;
+    TMainForm form({&q}, NoZorv());
+    Show(form);
+    ASSERT_EQ(form.size(), QSize(760, 520));
+    auto* bar = form.findChild<QToolBar*>("ToolBarTV");
+    ASSERT_NE(bar, nullptr);
+    int left = -1;
+    int items = 0;
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator())
+            continue;
+        ++items;
+        QWidget* button = bar->widgetForAction(a);
+        ASSERT_NE(button, nullptr) << a->text().toStdString();
+        EXPECT_TRUE(button->isVisible()) << a->text().toStdString();
+        // Inside the bar and the window, left to right in the order of the actions.
+        const QRect r(button->mapTo(&form, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(form.rect().contains(r)) << a->text().toStdString();
+        EXPECT_GT(r.left(), left) << a->text().toStdString();
+        left = r.left();
+    }
+    EXPECT_EQ(items, 19);
+    auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+    EXPECT_TRUE(!more || !more->isVisible());
+}
+
+// How far the icon stands out from the bar: the largest grey-level difference from `back` of a
+// pixel laid over it.
+int IconContrast(const QIcon& icon, QIcon::Mode mode, const QColor& back) {
+    const QImage img = icon.pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    const int bg = qGray(back.rgb());
+    int most = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb px = img.pixel(x, y);
+            const int shown = (qGray(px) * qAlpha(px) + bg * (255 - qAlpha(px))) / 255;
+            most = std::max(most, std::abs(shown - bg));
+        }
+    return most;
+}
+
+// Every painted icon of the tool bar stands out from the bar, on the usual palette and on a dark
+// one (painted again when the palette changes), and its disabled look is clearly fainter.
+TEST_F(MainFormTest, ToolBarIconsStandOutOnLightAndDarkPalettesAndLookDisabled) {
+    ScriptedQuestions q;
+    TMainForm form({&q}, NoZorv());
+    Show(form);
+    auto* bar = form.findChild<QToolBar*>("ToolBarTV");
+    ASSERT_NE(bar, nullptr);
+    QPalette dark;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        dark.setColor(group, QPalette::Window, QColor(45, 45, 48));
+        dark.setColor(group, QPalette::Button, QColor(45, 45, 48));
+        dark.setColor(group, QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(group, QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(group, QPalette::ButtonText, QColor(230, 230, 230));
+        dark.setColor(group, QPalette::Text, QColor(230, 230, 230));
+    }
+    QPalette light;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        light.setColor(group, QPalette::Window, QColor(239, 239, 239));
+        light.setColor(group, QPalette::WindowText, QColor(0, 0, 0));
+    }
+    for (const auto& [name, palette] : {std::pair{"light", light}, std::pair{"dark", dark}}) {
+        SCOPED_TRACE(name);
+        form.setPalette(palette);
+        const QColor back = bar->palette().color(QPalette::Active, QPalette::Window);
+        int icons = 0;
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator())
+                continue;
+            ++icons;
+            const int normal = IconContrast(a->icon(), QIcon::Normal, back);
+            const int disabled = IconContrast(a->icon(), QIcon::Disabled, back);
+            EXPECT_GE(normal, 80) << a->text().toStdString();
+            EXPECT_LE(disabled * 10, normal * 6) << a->text().toStdString();
+        }
+        EXPECT_EQ(icons, 19);
+    }
+}
+
 // Ctrl+S saves, on whichever tab the user is.
 TEST_F(MainFormTest, CtrlSSavesFromEveryTab) {
     WriteData({tkKey});
@@ -722,8 +873,8 @@ TEST_F(MainFormTest, CtrlSSavesFromEveryTab) {
     }
 }
 
-// At the least window width every tool bar item is a button or in the overflow menu, "Makra"
-// too, and the tree keeps its least width.
+// At the least window width every tool bar item is a button or in the overflow menu, which then
+// holds the last ones, and the tree keeps its least width.
 TEST_F(MainFormTest, NarrowWindowKeepsEveryToolBarItemReachable) {
     ScriptedQuestions q;
     TMainForm form({&q}, NoZorv());
@@ -731,7 +882,7 @@ TEST_F(MainFormTest, NarrowWindowKeepsEveryToolBarItemReachable) {
     form.resize(form.minimumSize());
     ASSERT_TRUE(WaitFor([&] { return form.size() == form.minimumSize(); }));
     auto* bar = form.findChild<QToolBar*>("ToolBarTV");
-    EXPECT_GE(bar->parentWidget()->width(), TMainForm::kTreeMinWidth);
+    EXPECT_GE(form.TreePanel()->width(), TMainForm::kTreeMinWidth);
     QStringList shown;
     for (QAction* a : bar->actions())
         if (!a->isSeparator() && bar->widgetForAction(a)->isVisible())
@@ -751,13 +902,21 @@ TEST_F(MainFormTest, NarrowWindowKeepsEveryToolBarItemReachable) {
         &done);
     QTest::mouseClick(more, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return done; }));
-    EXPECT_TRUE(overflow.contains("Makra")) << overflow.join(", ").toStdString();
+    EXPECT_FALSE(overflow.isEmpty());
+    EXPECT_TRUE(overflow.contains("Zapisz")) << overflow.join(", ").toStdString();
     QStringList all;
     for (QAction* a : bar->actions())
         if (!a->isSeparator())
             all << a->text();
     EXPECT_EQ(all.size(), 19);
     EXPECT_EQ(shown + overflow, all);
+    // The status line's file part fits, shortened, and still says whether Zorv runs.
+    auto* file = form.findChild<QLabel*>("l_StatusPlik");
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->isVisible());
+    EXPECT_TRUE(file->text().endsWith("Zorv nie działa")) << file->text().toStdString();
+    EXPECT_LE(file->fontMetrics().horizontalAdvance(file->text()), file->contentsRect().width())
+        << file->text().toStdString();
 }
 
 // The divider between tree and panel moves; a wider window widens the tree, not the panel.
