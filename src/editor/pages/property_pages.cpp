@@ -282,19 +282,24 @@ void PropertyPages::HistoryMenu(QLineEdit* edit, QContextMenuEvent* event) {
     // The edit's own menu, with its undo and redo items turned to the editor's history.
     QMenu* menu = edit->createStandardContextMenu();
     menu->setObjectName(QStringLiteral("pmEdit"));
-    const std::pair<const char*, UiAction> items[] = {{"edit-undo", UiAction::aCofnij},
-                                                      {"edit-redo", UiAction::aPonow}};
-    for (QAction* a : menu->actions())
-        for (const auto& [name, id] : items) {
-            if (a->objectName() != QLatin1String(name))
-                continue;
-            QObject::disconnect(a, &QAction::triggered, edit, nullptr);
+    // An edit that can be changed opens its menu with "Undo" and "Redo", in this order.
+    const QList<QAction*> actions = menu->actions();
+    if (!edit->isReadOnly() && actions.size() >= 2) {
+        const struct {
+            QAction* action;
+            const char* name;
+            UiAction id;
+        } items[] = {{actions[0], "edit-undo", UiAction::aCofnij}, {actions[1], "edit-redo", UiAction::aPonow}};
+        for (const auto& [a, name, id] : items) {
+            a->setObjectName(QString::fromLatin1(name));
+            QObject::disconnect(a, nullptr, edit, nullptr);
             a->setEnabled(FOps.Actions()[id]);
             if (id == UiAction::aCofnij)
                 connect(a, &QAction::triggered, this, [this] { FOps.Undo(); });
             else
                 connect(a, &QAction::triggered, this, [this] { FOps.Redo(); });
         }
+    }
     menu->exec(event->globalPos());
     delete menu;
 }
