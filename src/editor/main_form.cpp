@@ -115,6 +115,7 @@ void TMainForm::FormCreate(Loading loading) {
     connect(FOps.get(), &EditorOperations::currentChanged, this, &TMainForm::CurrentChanged);
     connect(FOps.get(), &EditorOperations::actionsChanged, this, &TMainForm::ApplyActions);
     connect(FOps.get(), &EditorOperations::showSettings, FPages, &PropertyPages::ShowSettings);
+    connect(FOps.get(), &EditorOperations::newItemShown, this, &TMainForm::FocusNewItem);
     connect(FOps.get(), &EditorOperations::dataLoaded, FKonf, &KonfTab::ShowKonf);
     connect(FOps.get(), &EditorOperations::configChanged, FKonf, &KonfTab::ShowKonf);
     connect(FOps.get(), &EditorOperations::configRestored, this, [this] {
@@ -313,7 +314,7 @@ void TMainForm::CurrentChanged() {
         else if (const TPolecenie* p = FOps->CurrentCommand())
             info = zk::model::OpisyTypKlawisza[p->kl.typ];
     }
-    // The title takes the colour of the item's kind.
+    // The kind's colour goes into the title's first letter colour; its letters stay navy.
     FPanel->ShowItem(FOps->CurrentPageIndex(), title, cur ? KindColor(cur->typ) : QColor(), info);
 }
 
@@ -341,6 +342,15 @@ void TMainForm::SwitchPane() {
         return;
     }
     Tree()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TMainForm::FocusNewItem() {
+    // Set also while the type dialog is still going away: the window gives this focus back when
+    // it is active again.
+    if (QWidget* first = FPanel->FirstControl())
+        FPanel->FocusControl(first);
+    else
+        Tree()->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::aMakroKeyExecute() {

@@ -105,6 +105,9 @@ private:
 
     // F6: from the tree to the first control of the current page, from anywhere else to the tree.
     void SwitchPane();
+    // After an add or a type change: the focus goes to the first control of the new item's page
+    // (into the tree when the page has none), so what the user types next lands there.
+    void FocusNewItem();
     void aMakroKeyExecute();
     void CurrentChanged();
     void ApplyActions(const ActionStates& states);

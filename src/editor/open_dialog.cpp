@@ -11,21 +11,29 @@ TOpenDialog::TOpenDialog(const QString& name, const QString& filter, QObject* pa
 }
 
 std::optional<QString> TOpenDialog::Execute(QWidget* owner, const QString& fileName) {
-    QFileDialog dialog(owner, QString(), FInitialDir, FFilter);
+    QFileDialog dialog(owner);
+    Prepare(dialog, fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString chosen = dialog.selectedFiles().first();
+    FInitialDir = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
+void TOpenDialog::Prepare(QFileDialog& dialog, const QString& fileName) const {
     dialog.setObjectName(objectName() + QStringLiteral("_dialog"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(FFilter);
+    if (!FInitialDir.isEmpty())
+        dialog.setDirectory(FInitialDir);
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setSizeGripEnabled(true);
     const QFileInfo given(fileName);
     if (!fileName.isEmpty()) {
         if (given.isAbsolute() && given.dir().exists())
             dialog.setDirectory(given.dir());
         dialog.selectFile(given.fileName());
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    const QString chosen = dialog.selectedFiles().first();
-    FInitialDir = QFileInfo(chosen).absolutePath();
-    return chosen;
 }
 
 } // namespace zk::editor

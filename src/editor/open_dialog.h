@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace zk::editor {
@@ -25,14 +26,22 @@ public:
     // `fileName` when that is a path); the chosen full path, or nullopt when cancelled. A chosen
     // file's folder becomes the next InitialDir.
     std::optional<QString> Execute(QWidget* owner, const QString& fileName);
+    // Sets `dialog` up as Execute shows it: the filter, resizable with no other options, so a
+    // name that does not exist (a bare program name, a file still to come) is taken as typed.
+    void Prepare(QFileDialog& dialog, const QString& fileName) const;
 
 private:
     QString FInitialDir;
     QString FFilter;
 };
 
-// The filters of the two dialogs.
+// The filters of the two dialogs. Programs elsewhere than on Windows have no ".exe": there all
+// files come first, the executables' filter second.
+#ifdef Q_OS_WIN
 inline const QString kFilterPrograms = QStringLiteral("Pliki wykonywalne (*.exe);;Wszystkie pliki (*)");
+#else
+inline const QString kFilterPrograms = QStringLiteral("Wszystkie pliki (*);;Pliki wykonywalne (*.exe)");
+#endif
 inline const QString kFilterPictures = QStringLiteral("Bitmaps (*.bmp)");
 
 } // namespace zk::editor

@@ -139,6 +139,10 @@ public:
     // page and the configuration tab follow. False when nothing had to change.
     bool ToStoredForm();
 
+    // A new item, or an item given a new type, has just become current: its page is where the
+    // user goes on (newItemShown).
+    void AnnounceNewItem() { emit newItemShown(); }
+
     // --- the enabled states of the UI actions (ComputeActions, action_states.h), kept up to date
     void UpdateActions();
     const ActionStates& Actions() const { return FActions; }
@@ -156,6 +160,8 @@ signals:
     void configRestored();
     // The configuration changed outside its tab (the tab shows it again).
     void configChanged();
+    // AnnounceNewItem: the window moves the focus to the first control of the item's page.
+    void newItemShown();
 
 private:
     friend class EditStep;

@@ -57,6 +57,7 @@ void StructureEdits::AddCommand() {
     EditStep step(FOps);
     step.InsertCommand(n, zk::model::NewCommand(typ));
     step.Finish(CommandItem(n));
+    FOps.AnnounceNewItem();
 }
 
 void StructureEdits::DeleteCommand(int i) {
@@ -86,6 +87,7 @@ void StructureEdits::RetypeCommand(int i) {
     EditStep step(FOps);
     step.ChangeCommand(i, [&](TPolecenie& p) { zk::model::ResetTrigger(p.kl, typ); });
     step.Finish(CommandItem(i));
+    FOps.AnnounceNewItem();
 }
 
 void StructureEdits::AddCondition(int i) {
@@ -97,6 +99,7 @@ void StructureEdits::AddCondition(int i) {
     EditStep step(FOps);
     step.ChangeCommand(i, [&](TPolecenie& p) { p.war.append(zk::model::NewCondition(typ)); });
     step.Finish(ConditionItem(i, Dane().Pol[i].war.size() - 1));
+    FOps.AnnounceNewItem();
 }
 
 void StructureEdits::DeleteCondition(int i, int j) {
@@ -117,6 +120,7 @@ void StructureEdits::RetypeCondition(int i, int j) {
     EditStep step(FOps);
     step.ChangeCommand(i, [&](TPolecenie& p) { zk::model::RetypeCondition(p.war[j], typ); });
     step.Finish(ConditionItem(i, j));
+    FOps.AnnounceNewItem();
 }
 
 void StructureEdits::ClearConditions(int i) {
@@ -137,6 +141,7 @@ void StructureEdits::AddAction(int i) {
     EditStep step(FOps);
     step.ChangeCommand(i, [&](TPolecenie& p) { p.rozk.append(zk::model::NewAction(typ)); });
     step.Finish(ActionItem(i, Dane().Pol[i].rozk.size() - 1));
+    FOps.AnnounceNewItem();
 }
 
 void StructureEdits::DeleteAction(int i, int j) {
@@ -167,6 +172,7 @@ void StructureEdits::RetypeAction(int i, int j) {
     EditStep step(FOps);
     step.ChangeCommand(i, [&](TPolecenie& p) { zk::model::RetypeAction(p.rozk[j], typ); });
     step.Finish(ActionItem(i, j));
+    FOps.AnnounceNewItem();
 }
 
 void StructureEdits::ClearActions(int i) {

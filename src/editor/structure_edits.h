@@ -1,7 +1,8 @@
 #pragma once
 // The structural edits of the command list: commands, conditions and actions added, deleted,
 // moved, retyped and cleared, each one step of the undo history, with the item it leaves current
-// selected in the tree. The type of a new or retyped item is asked through TypeChoice; the
+// selected in the tree; an add or a retype then announces the item (AnnounceNewItem), whose page
+// takes the focus. The type of a new or retyped item is asked through TypeChoice; the
 // procedure rule's refusal is told through Questions. Deleting asks nothing: the question is the
 // caller's (TreeActions).
 

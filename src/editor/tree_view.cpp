@@ -10,12 +10,22 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
 
 namespace zk::editor {
 
 namespace {
+// Only the left button (select, drag) and the right one (select, pop-up menu) act on the tree; the
+// middle and the extra buttons do nothing.
+bool TreeButton(Qt::MouseButton button) {
+    return button == Qt::LeftButton || button == Qt::RightButton;
+}
+bool TreeButtons(Qt::MouseButtons buttons) {
+    return buttons == Qt::NoButton || (buttons & (Qt::LeftButton | Qt::RightButton));
+}
+
 // Like the platform's tree control, a selection marks only the item, not its indentation.
 class TreeStyle : public QProxyStyle {
 public:
@@ -187,6 +197,38 @@ void CommandTreeView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTreeView::keyPressEvent(event);
+}
+
+void CommandTreeView::mousePressEvent(QMouseEvent* event) {
+    if (!TreeButton(event->button())) {
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void CommandTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!TreeButton(event->button())) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(event);
+}
+
+void CommandTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!TreeButton(event->button())) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseReleaseEvent(event);
+}
+
+void CommandTreeView::mouseMoveEvent(QMouseEvent* event) {
+    if (!TreeButtons(event->buttons())) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseMoveEvent(event);
 }
 
 } // namespace zk::editor

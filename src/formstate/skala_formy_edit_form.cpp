@@ -43,6 +43,9 @@ TSkalaFormyEditForm::TSkalaFormyEditForm(QWidget* parent)
     tbSkala->setObjectName(QStringLiteral("tbSkala"));
     tbSkala->setGeometry(8, 32, 201, 33);
     tbSkala->setTickPosition(QSlider::TicksBelow);
+    // Tick marks only at the two ends: one interval spans the whole range.
+    tbSkala->setRange(TQXStorage::SkalaFormy_Min() / 10, TQXStorage::SkalaFormy_Max() / 10);
+    tbSkala->setTickInterval(tbSkala->maximum() - tbSkala->minimum());
     label3->setBuddy(tbSkala);
     connect(tbSkala, &QSlider::valueChanged, this, &TSkalaFormyEditForm::tbSkalaChange);
     lSkala = new QLabel(QStringLiteral("1000%"), panel);

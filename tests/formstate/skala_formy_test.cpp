@@ -61,6 +61,34 @@ TEST_F(SkalaTest, OpensInTensAndAnulujBringsBackTheOldScale) {
     EXPECT_EQ(window->size(), at125);
 }
 
+// The slider's tick marks stand only at its two ends (50 % and 400 %): counted on the drawn slider,
+// in the band below its groove.
+TEST_F(SkalaTest, TheSliderHasTicksOnlyAtItsEnds) {
+    TSkalaFormyEditForm form;
+    form.Ustaw(storage);
+    QSlider* slider = form.tbSkala;
+    EXPECT_EQ(slider->tickPosition(), QSlider::TicksBelow);
+    // Columns with a tick are those whose lowest rows differ from the slider's background.
+    auto ticks = [slider] {
+        const QImage img = slider->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb background = img.pixel(0, img.height() - 1);
+        int marks = 0;
+        bool inMark = false;
+        for (int x = 0; x < img.width(); ++x) {
+            bool tick = false;
+            for (int y = img.height() - 4; y < img.height(); ++y)
+                tick = tick || img.pixel(x, y) != background;
+            marks += tick && !inMark;
+            inMark = tick;
+        }
+        return marks;
+    };
+    EXPECT_EQ(ticks(), 2);
+    // The same slider with a tick at every step shows them all: the count above sees ticks.
+    slider->setTickInterval(1);
+    EXPECT_EQ(ticks(), slider->maximum() - slider->minimum() + 1);
+}
+
 TEST_F(SkalaTest, OkAndTheCloseBoxKeepTheChosenScale) {
     EXPECT_TRUE(Edit(storage, [](TSkalaFormyEditForm* d) {
         d->bb50->click();

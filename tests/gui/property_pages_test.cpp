@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -604,6 +605,65 @@ TEST_F(PropertyPagesTest, NumericEditsSpinsAndTheWriteAllRule) {
     Select(ActionItem(0, trScreenBrightness));
     W_<QComboBox>("cb_sbr_ValueAbs")->setCurrentIndex(1);
     EXPECT_TRUE(Dane().Pol[0].rozk[trScreenBrightness].sbr_ValueAbs);
+}
+
+// A numeric edit holding text that is not a number is marked and says which number stays; the
+// mark goes when the text converts again or the item is shown again. Every numeric edit of the pages.
+TEST_F(PropertyPagesTest, ANumericEditSaysWhenItsTextIsNotANumber) {
+    TWszystkieDane data = EveryType();
+    data.Pol[tkUserIdle].kl.i_CzasS = 30;
+    data.Pol[0].war[twIfVar].iv_Wart = 5;
+    data.Pol[0].rozk[trMouse].m_Mouse = mrMove;
+    data.Pol[0].rozk[trMouse].m_pt = {-12, 40};
+    data.Pol[0].rozk[trMouse].m_wheel = 120;
+    data.Pol[0].rozk[trSetVar].sv_Wart = 7;
+    Load(data);
+    struct Case {
+        TNodeData item;
+        const char* edit;
+        const char* field;
+        const char* stored;
+    };
+    for (const Case& c : {Case{CommandItem(tkUserIdle), "e_kl_i_CzasS", "i_CzasS", "30"},
+                          Case{ConditionItem(0, twIfVar), "e_iv_Wart", "iv_Wart", "5"},
+                          Case{ActionItem(0, trMouse), "e_rMouse_X", "m_pt.x", "-12"},
+                          Case{ActionItem(0, trMouse), "e_rMouse_Y", "m_pt.y", "40"},
+                          Case{ActionItem(0, trMouse), "e_rMouse_Wheel", "m_wheel", "120"},
+                          Case{ActionItem(0, trSetVar), "e_sv_Wart", "sv_Wart", "7"}}) {
+        SCOPED_TRACE(c.edit);
+        Select(c.item);
+        auto* edit = W_<QLineEdit>(c.edit);
+        auto* note = form->findChild<QLabel*>(QStringLiteral("liczba_") + QString::fromLatin1(c.edit));
+        ASSERT_NE(note, nullptr);
+        QWidget* page = edit->parentWidget();
+        auto letters = [edit] {
+            edit->ensurePolished();
+            return edit->palette().color(QPalette::Text);
+        };
+        const QColor normal = letters();
+        EXPECT_FALSE(note->isVisibleTo(page));
+        const QString text = QString::fromLatin1(c.stored);
+        // "<number>a" is not a number: the number stays, and the note says which.
+        edit->setText(text + QStringLiteral("a"));
+        EXPECT_EQ(StoredValue(Ops(), c.field), text);
+        EXPECT_TRUE(note->isVisibleTo(page));
+        EXPECT_EQ(note->text(), QStringLiteral("To nie jest liczba; zostaje %1.").arg(text));
+        EXPECT_NE(letters(), normal); // the edit itself is marked
+        page->layout()->activate();
+        EXPECT_GE(note->geometry().top(), edit->geometry().bottom()); // beneath its edit
+        // A number again: no mark, the new number is stored.
+        edit->setText(QStringLiteral("9"));
+        EXPECT_EQ(StoredValue(Ops(), c.field), "9");
+        EXPECT_FALSE(note->isVisibleTo(page));
+        EXPECT_EQ(letters(), normal);
+        // Bad text left behind is dropped, with its mark, when the item is shown again.
+        edit->setText(QStringLiteral("zzz"));
+        EXPECT_EQ(note->text(), QStringLiteral("To nie jest liczba; zostaje 9."));
+        Reselect();
+        EXPECT_EQ(edit->text(), "9");
+        EXPECT_FALSE(note->isVisibleTo(page));
+        EXPECT_EQ(letters(), normal);
+    }
 }
 
 TEST_F(PropertyPagesTest, NameAndDriveLists) {

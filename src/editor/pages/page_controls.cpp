@@ -267,25 +267,48 @@ struct EditKind {
     }
 };
 
-// A text edit of a 32-bit signed number; text that does not convert leaves the field.
+// A text edit of a 32-bit signed number; text that does not convert leaves the field. While the
+// edit holds such text, its letters are red and the note beneath it says which number stays.
 struct NumEditKind {
     static constexpr bool kEditsField = true, kInput = true, kTyping = true;
-    static QWidget* Build(const CtlDef& def, const ControlSite& site, BuiltControl&) {
+    static QWidget* Build(const CtlDef& def, const ControlSite& site, BuiltControl& built) {
         auto* e = new QLineEdit(site.page);
         e->setMaxLength(kNoTextLimit);
         QObject::connect(e, &QLineEdit::textChanged, site.receiver, site.changed);
         AddCaption(def, site, e);
         site.layout->addWidget(e);
+        auto* note = new QLabel(site.page);
+        note->setObjectName(QStringLiteral("liczba_") + Name(def));
+        note->setWordWrap(true);
+        note->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+        note->hide();
+        site.layout->addWidget(note);
+        built.numberNote = note;
         return e;
     }
     template <class R> static void Show(const Slot<R>& s, const R& r, const TWszystkieDane&) {
         As<QLineEdit>(s.Widget())->setText(QString::number(s.field->get(r)));
+        MarkNumber(s.control, true, 0);
     }
     template <class R> static void Store(const Slot<R>& s, R& r) {
         bool ok = false;
         const int v = As<QLineEdit>(s.Widget())->text().toInt(&ok);
         if (ok)
             s.field->set(r, v);
+        MarkNumber(s.control, ok, s.field->get(r));
+    }
+    // Marks the edit and shows the note when its text is not a number; `kept` is the stored value.
+    static void MarkNumber(const BuiltControl& control, bool ok, qint64 kept) {
+        auto* e = As<QLineEdit>(control.widget);
+        const QString text = ok ? QString() : QStringLiteral("To nie jest liczba; zostaje %1.").arg(kept);
+        const QString look = ok ? QString() : QStringLiteral("QLineEdit { color: red; }");
+        if (e->styleSheet() != look)
+            e->setStyleSheet(look);
+        e->setAccessibleDescription(text);
+        if (QLabel* note = control.numberNote) {
+            note->setText(text);
+            note->setVisible(!ok);
+        }
     }
 };
 

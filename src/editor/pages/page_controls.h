@@ -25,6 +25,7 @@ namespace zk::editor::pages {
 struct BuiltControl {
     QWidget* widget = nullptr;
     QLabel* longTextNote = nullptr;    // Edit, NameCombo: the note shown for a text too long to edit
+    QLabel* numberNote = nullptr;      // NumEdit: the note shown while its text is not a number
     QLineEdit* browseTarget = nullptr; // a browse button's edit, which receives the chosen path
     QButtonGroup* radioGroup = nullptr; // Radio: the group of its two buttons
 };

@@ -5,9 +5,14 @@
 #include "model/field_table.h"
 #include "platform/drives.h"
 
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include <unordered_set>
@@ -48,6 +53,22 @@ std::vector<std::vector<const TField<R>*>> ResolveRows(TTypNode kind, int count)
             rows[std::size_t(typ)].push_back(def.field ? FindField(static_cast<const R*>(nullptr), typ, def.field)
                                                        : nullptr);
     return rows;
+}
+
+// The keys of the editor's history: Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, as do the
+// platform's own undo and redo keys.
+enum class HistoryKey { None, Undo, Redo };
+
+HistoryKey HistoryKeyOf(const QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods =
+        e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if ((e->key() == Qt::Key_Z && mods == Qt::ControlModifier) || e->matches(QKeySequence::Undo))
+        return HistoryKey::Undo;
+    if ((e->key() == Qt::Key_Y && mods == Qt::ControlModifier) ||
+        (e->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+        e->matches(QKeySequence::Redo))
+        return HistoryKey::Redo;
+    return HistoryKey::None;
 }
 
 } // namespace
@@ -94,6 +115,8 @@ void PropertyPages::BuildPage(const PageDef& page, QWidget* w) {
         site.changed = [this, &page, i] { Changed(page, i); };
         site.clicked = [this, &page, i] { Clicked(page, i); };
         controls.push_back(BuildControl(def, site));
+        if (IsTyping(def.kind))
+            KeepHistory(controls.back().widget);
         // A field without a caption of its own is described by the note just above it.
         if (i > 0 && IsInput(def.kind) && !def.caption && page.controls[std::size_t(i) - 1].kind == Ctl::Note)
             static_cast<QLabel*>(controls[std::size_t(i) - 1].widget)->setBuddy(controls.back().widget);
@@ -210,6 +233,75 @@ void PropertyPages::Changed(const PageDef& page, int ctlIndex) {
         ShowSettings();
         break;
     }
+}
+
+// ---------------------------------------------------------------- the history keys
+
+void PropertyPages::KeepHistory(QWidget* control) {
+    // The keys reach a combo box or a spin field first, which hands them to its edit; the context
+    // menu opens on the edit itself.
+    control->installEventFilter(this);
+    for (QLineEdit* edit : control->findChildren<QLineEdit*>())
+        edit->installEventFilter(this);
+}
+
+bool PropertyPages::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Taken here, so that neither the edit nor a shortcut of the window acts on the key.
+        if (HistoryKeyOf(static_cast<QKeyEvent*>(event)) != HistoryKey::None) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        switch (HistoryKeyOf(static_cast<QKeyEvent*>(event))) {
+        case HistoryKey::None:
+            break;
+        case HistoryKey::Undo:
+            FOps.Undo();
+            return true;
+        case HistoryKey::Redo:
+            FOps.Redo();
+            return true;
+        }
+        break;
+    case QEvent::ContextMenu:
+        if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+            HistoryMenu(edit, static_cast<QContextMenuEvent*>(event));
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PropertyPages::HistoryMenu(QLineEdit* edit, QContextMenuEvent* event) {
+    // The edit's own menu, with its undo and redo items turned to the editor's history.
+    QMenu* menu = edit->createStandardContextMenu();
+    menu->setObjectName(QStringLiteral("pmEdit"));
+    // An edit that can be changed opens its menu with "Undo" and "Redo", in this order.
+    const QList<QAction*> actions = menu->actions();
+    if (!edit->isReadOnly() && actions.size() >= 2) {
+        const struct {
+            QAction* action;
+            const char* name;
+            UiAction id;
+        } items[] = {{actions[0], "edit-undo", UiAction::aCofnij}, {actions[1], "edit-redo", UiAction::aPonow}};
+        for (const auto& [a, name, id] : items) {
+            a->setObjectName(QString::fromLatin1(name));
+            QObject::disconnect(a, nullptr, edit, nullptr);
+            a->setEnabled(FOps.Actions()[id]);
+            if (id == UiAction::aCofnij)
+                connect(a, &QAction::triggered, this, [this] { FOps.Undo(); });
+            else
+                connect(a, &QAction::triggered, this, [this] { FOps.Redo(); });
+        }
+    }
+    menu->exec(event->globalPos());
+    delete menu;
 }
 
 // ---------------------------------------------------------------- rules

@@ -12,6 +12,8 @@
 #include <vector>
 
 class QComboBox;
+class QContextMenuEvent;
+class QLineEdit;
 class QWidget;
 
 namespace zk::editor {
@@ -52,6 +54,11 @@ public:
     static void FillDriveList(QComboBox* combo, QChar letter);
     static QChar DriveFromList(const QComboBox* combo);
 
+protected:
+    // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z (and the undo and redo items of an edit's context menu) in a
+    // page's text field act on the editor's history; the field's own undo is not a second one.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The field each control of a type's page edits, resolved from the field table when the pages
     // are built: [type][control], null for a control that edits none.
@@ -72,6 +79,8 @@ private:
     void EditPlacement(const pages::PageDef& page, int ctlIndex);
     void CaptureKey(const pages::PageDef& page);
     void ApplyRule(pages::Rule rule);
+    void KeepHistory(QWidget* control);
+    void HistoryMenu(QLineEdit* edit, QContextMenuEvent* event);
     template <class R> const std::vector<const zk::model::TField<R>*>* FieldsOf(const R& record) const;
     template <class R> void Show(const pages::PageDef& page, const R& record);
     template <class R> void Store(const pages::PageDef& page, R& record);

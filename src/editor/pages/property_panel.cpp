@@ -87,8 +87,10 @@ QWidget* PropertyPanel::Page(int page) const {
 void PropertyPanel::ShowItem(int page, const QString& title, const QColor& color, const QString& info) {
     pc->setCurrentIndex(page >= 0 && page < pc->count() ? page : pages::EmptyPage().index);
     QXLNtbTit->SetCaption(title);
+    // The letters stay navy; the kind's colour is the first colour of a text gradient, which the
+    // title does not draw.
     if (color.isValid())
-        QXLNtbTit->SetFontColor(color);
+        QXLNtbTit->SetKolorLiter1(color);
     l_Info->setText(info);
 }
 

@@ -26,8 +26,9 @@ public:
 
     explicit PropertyPanel(QWidget* parent = nullptr);
 
-    // Shows page `page` (an index outside the stack shows the empty page of the page table), the title in `color`
-    // (an invalid colour leaves the title's colour as it was) and the info text.
+    // Shows page `page` (an index outside the stack shows the empty page of the page table), the title with
+    // `color` as its first letter colour `KolorLiter1` (an invalid colour leaves it as it was; the title's
+    // letters are navy whatever it is) and the info text.
     void ShowItem(int page, const QString& title, const QColor& color, const QString& info);
 
     QStackedWidget* Pages() const { return pc; }
