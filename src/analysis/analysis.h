@@ -30,6 +30,7 @@
 #include "datafile/datafile_check.h"
 #include "model/model.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -92,12 +93,8 @@ public:
     std::optional<Severity> InCommand(int command) const;
 
 private:
-    struct Mark {
-        ItemRef item;
-        Severity severity;
-    };
-    std::vector<Mark> FMarks;            // sorted by item
-    std::vector<std::pair<int, Severity>> FCommands; // sorted by command
+    QHash<quint64, Severity> FItems;  // by ItemKey
+    QHash<int, Severity> FCommands;   // by command index
 };
 
 } // namespace zk::analysis
