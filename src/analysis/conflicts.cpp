@@ -5,6 +5,7 @@
 #include "model/catalogs.h"
 
 #include <QByteArray>
+#include <QHash>
 
 #include <algorithm>
 #include <limits>
@@ -266,11 +267,11 @@ void FindConflicts(const TWszystkieDane& data, std::vector<Problem>& out) {
         if (group.size() < 2)
             continue;
         // Within one event, commands that require the same form a class: all of a class clash
-        // with each other, and two classes clash member by member or not at all.
+        // with each other.
         struct Class {
             Requirements req;
             QVector<int> members;
-            bool reported = false;
+            bool excluded = false; // some other class cannot hold together with it
         };
         std::vector<Class> classes;
         std::unordered_map<std::string, size_t> classOf;
@@ -283,15 +284,46 @@ void FindConflicts(const TWszystkieDane& data, std::vector<Problem>& out) {
                 classes.push_back({std::move(req), {}});
             classes[it->second].members.append(i);
         }
-        for (size_t a = 0; a < classes.size(); ++a)
-            for (size_t b = a + 1; b < classes.size(); ++b)
-                if (CanHoldTogether(classes[a].req, classes[b].req)) {
-                    out.push_back(ConflictProblem(data, classes[a].members + classes[b].members));
-                    classes[a].reported = classes[b].reported = true;
-                }
-        for (const Class& c : classes)
-            if (!c.reported && c.members.size() > 1)
-                out.push_back(ConflictProblem(data, c.members));
+        // Two classes can only exclude each other through a variable or a state both constrain:
+        // only those are compared.
+        QHash<QString, std::vector<size_t>> byVariable;
+        std::unordered_map<uint64_t, std::vector<size_t>> byState;
+        for (size_t c = 0; c < classes.size(); ++c) {
+            for (const auto& v : classes[c].req.variables)
+                byVariable[v.first].push_back(c);
+            for (const auto& st : classes[c].req.states)
+                byState[st.first].push_back(c);
+        }
+        const auto markExclusions = [&classes](const std::vector<size_t>& sharing) {
+            for (size_t a = 0; a < sharing.size(); ++a)
+                for (size_t b = a + 1; b < sharing.size(); ++b)
+                    if (!CanHoldTogether(classes[sharing[a]].req, classes[sharing[b]].req))
+                        classes[sharing[a]].excluded = classes[sharing[b]].excluded = true;
+        };
+        for (const auto& sharing : byVariable)
+            markExclusions(sharing);
+        for (const auto& [key, sharing] : byState)
+            markExclusions(sharing);
+        // The free classes hold together with every class: with each excluded class they form one
+        // clash, and excluded classes clash pair by pair where they can hold together. Without
+        // exclusions the whole event is one clash.
+        QVector<int> free;
+        std::vector<size_t> excluded;
+        for (size_t c = 0; c < classes.size(); ++c) {
+            if (classes[c].excluded)
+                excluded.push_back(c);
+            else
+                free += classes[c].members;
+        }
+        if (excluded.empty() && free.size() > 1)
+            out.push_back(ConflictProblem(data, free));
+        for (size_t c : excluded)
+            if (free.size() + classes[c].members.size() > 1)
+                out.push_back(ConflictProblem(data, free + classes[c].members));
+        for (size_t a = 0; a < excluded.size(); ++a)
+            for (size_t b = a + 1; b < excluded.size(); ++b)
+                if (CanHoldTogether(classes[excluded[a]].req, classes[excluded[b]].req))
+                    out.push_back(ConflictProblem(data, classes[excluded[a]].members + classes[excluded[b]].members));
     }
 }
 

@@ -138,6 +138,14 @@ TEST(Analysis, ConflictsArePairsOfWhatCanHoldTogether) {
               QStringList({U("ostrzeżenie: Polecenia 1 i 2: ten sam klawisz F2 (113, 60), warunki mogą być spełnione jednocześnie"),
                            U("ostrzeżenie: Polecenia 2 i 3: ten sam klawisz F2 (113, 60), warunki mogą być spełnione jednocześnie")}));
 
+    // Ranges: 1 and 3 overlap, 2 excludes both; 4 and 5 (on another key) ask nothing of 'tryb'.
+    TWszystkieDane r;
+    r.Pol = {Key(65, 30, {IfVar("tryb", tpMn, 5)}), Key(65, 30, {IfVar("tryb", tpWiek, 7)}),
+             Key(65, 30, {IfVar("tryb", tpRow, 3)}), Key(66, 48, {IfVar("a", tpRow, 1)}), Key(66, 48, {IfVar("b", tpRow, 1)})};
+    EXPECT_EQ(Texts(Of(Analyse(r), Category::Conflict)),
+              QStringList({U("ostrzeżenie: Polecenia 1 i 3: ten sam klawisz A (65, 30), warunki mogą być spełnione jednocześnie"),
+                           U("ostrzeżenie: Polecenia 4 i 5: ten sam klawisz B (66, 48), warunki mogą być spełnione jednocześnie")}));
+
     EXPECT_EQ(ConflictingCommands(d, d.Pol[0].kl, {IfVar("tryb", tpRow, 2)}), QVector<int>({1, 2}));
     EXPECT_EQ(ConflictingCommands(d, d.Pol[0].kl, {IfVar("tryb", tpRow, 2)}, 2), QVector<int>({1}));
     EXPECT_EQ(ConflictingCommands(d, d.Pol[0].kl, {IfVar("tryb", tpWiek, 5)}, 1), QVector<int>());
