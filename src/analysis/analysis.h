@@ -72,7 +72,8 @@ struct Problem {
 using ReadReport = QVector<zk::datafile::TDataFileIssue>;
 
 // Every finding about the data, in this order: conflicts, procedures, variables, values, then the
-// load-time problems of `read`; within each, in the order of the commands.
+// load-time problems of `read`. Conflicts and values follow the order of the commands; procedures
+// and variables go rule by rule, each in the order of the commands.
 std::vector<Problem> Analyse(const TWszystkieDane& data, const ReadReport* read = nullptr);
 
 // The commands (indices, ascending) other than `exceptIndex` that fire on the same event as
