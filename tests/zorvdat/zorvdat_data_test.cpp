@@ -103,6 +103,10 @@ TEST(ZorvdatData, CheckReportsWhatTheReaderDrops) {
     const QString clean = dir.filePath(QStringLiteral("clean.dat"));
     Write(clean, zk::datafile::DataFileBytes(Sample()));
     Result r = Zorvdat({QStringLiteral("check"), clean});
+    // A warning about the data is printed but does not fail the check.
+    EXPECT_EQ(r.code, 0) << r.out.toStdString();
+    EXPECT_EQ(r.out, U("ostrzeżenie: Zmiennej 'licznik' nic nie ustawia, a sprawdza ją polecenie 1\n"));
+    r = Zorvdat({QStringLiteral("check"), QStringLiteral("--errors-only"), clean});
     EXPECT_EQ(r.code, 0) << r.out.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
 
@@ -121,7 +125,10 @@ TEST(ZorvdatData, CheckReportsWhatTheReaderDrops) {
     EXPECT_TRUE(lines.contains(U("Polecenia/0/Rozkazy/0/r_Path: unknown element, not read")));
     EXPECT_TRUE(lines.contains(U("Polecenia/0/Rozkazy/1: typ 40 outside its enumeration (0..17)")));
     EXPECT_TRUE(lines.contains(U("Polecenia/0/Rozkazy/1/Nowe: unknown element, not read (unknown type)")));
-    EXPECT_EQ(lines.size(), 5) << r.out.toStdString();
+    // Then the findings about the data as read.
+    EXPECT_EQ(lines.mid(5), QStringList({U("ostrzeżenie: Zmiennej 'licznik' nic nie ustawia, a sprawdza ją polecenie 1"),
+                                         U("ostrzeżenie: Polecenie 1, rozkaz 2: nieznany typ rozkazu 40")}))
+        << r.out.toStdString();
 
     // A parse error names its line.
     const QString broken = dir.filePath(QStringLiteral("broken.dat"));
@@ -129,6 +136,31 @@ TEST(ZorvdatData, CheckReportsWhatTheReaderDrops) {
     r = Zorvdat({QStringLiteral("check"), broken});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.startsWith(U("parse error at line 5"))) << r.out.toStdString();
+}
+
+// The file's own problems first, then the findings about the data; errors fail the check,
+// --errors-only leaves out warnings and information.
+TEST(ZorvdatData, CheckListsTheFindingsAfterTheFileProblems) {
+    const QString fixture = QStringLiteral(ZK_TEST_DATA_DIR "/findings.dat");
+    Result r = Zorvdat({QStringLiteral("check"), fixture});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, U("Polecenia/1/Klawisz/Stare: unknown element, not read\n"
+                       "ostrzeżenie: Polecenia 1 i 2: ten sam klawisz F2 (113, 60), warunki mogą być spełnione jednocześnie\n"
+                       "błąd: Polecenie 1, rozkaz 1 (CallProc): nie ma procedury 'brak'\n"
+                       "informacja: Polecenie 3: procedury 'pomocnicza' nie wywołuje żadne polecenie\n"
+                       "ostrzeżenie: Zmiennej 'tryb' nic nie ustawia, a sprawdza ją polecenie 2\n"
+                       "błąd: Polecenie 4, rozkaz 1 (Run): brak ścieżki programu\n"));
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+
+    r = Zorvdat({QStringLiteral("check"), QStringLiteral("--errors-only"), fixture});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, U("Polecenia/1/Klawisz/Stare: unknown element, not read\n"
+                       "błąd: Polecenie 1, rozkaz 1 (CallProc): nie ma procedury 'brak'\n"
+                       "błąd: Polecenie 4, rozkaz 1 (Run): brak ścieżki programu\n"));
+
+    r = Zorvdat({QStringLiteral("check"), QStringLiteral("--all"), fixture});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("unknown option --all"))) << r.err.toStdString();
 }
 
 TEST(ZorvdatData, NormalizeWritesAsTheEditorSaves) {

@@ -1,0 +1,150 @@
+#include "analysis/analysis.h"
+
+#include "analysis/findings.h"
+#include "model/catalogs.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace zk::analysis {
+
+using namespace zk::model;
+
+namespace detail {
+
+QString NameKey(const QString& name) { return name.trimmed().toCaseFolded(); }
+
+QString CommandsTextLower(const QVector<int>& commands) {
+    if (commands.size() == 1)
+        return QStringLiteral("polecenie %1").arg(commands.first() + 1);
+    QStringList numbers;
+    for (int i = 0; i + 1 < commands.size(); ++i)
+        numbers << QString::number(commands[i] + 1);
+    return QStringLiteral("polecenia %1 i %2").arg(numbers.join(QStringLiteral(", "))).arg(commands.last() + 1);
+}
+
+QString CommandsText(const QVector<int>& commands) {
+    QString text = CommandsTextLower(commands);
+    text[0] = text[0].toUpper();
+    return text;
+}
+
+} // namespace detail
+
+namespace {
+
+// The item an element path of the data file's checker names, e.g. "Polecenia/3/Rozkazy/0/r_Path"
+// (list items are named by position); nullopt when it names none or one the data lacks.
+std::optional<ItemRef> ItemOfPath(const TWszystkieDane& data, const QString& path) {
+    const QStringList parts = path.split(u'/');
+    const auto is = [&](int k, QLatin1StringView name) {
+        return parts.size() > k && parts[k].compare(name, Qt::CaseInsensitive) == 0;
+    };
+    if (is(0, QLatin1StringView("Konfiguracja")))
+        return ItemRef{};
+    if (!is(0, QLatin1StringView("Polecenia")) || parts.size() < 2)
+        return std::nullopt;
+    bool ok = false;
+    const int i = parts[1].toInt(&ok);
+    if (!ok || i < 0 || i >= data.Pol.size())
+        return std::nullopt;
+    const bool condition = is(2, QLatin1StringView("Warunki"));
+    if ((condition || is(2, QLatin1StringView("Rozkazy"))) && parts.size() > 3) {
+        const int j = parts[3].toInt(&ok);
+        const int count = condition ? data.Pol[i].war.size() : data.Pol[i].rozk.size();
+        if (ok && j >= 0 && j < count)
+            return ItemRef{i, condition ? ItemRef::Condition : ItemRef::Action, j};
+    }
+    return ItemRef{i, ItemRef::Command, 0};
+}
+
+quint64 ItemKey(const ItemRef& r) {
+    return (quint64(uint32_t(r.command + 1)) << 34) | (quint64(r.part) << 32) | uint32_t(r.index);
+}
+
+} // namespace
+
+QString SeverityName(Severity s) {
+    switch (s) {
+    case Severity::Blad:
+        return QStringLiteral("błąd");
+    case Severity::Ostrzezenie:
+        return QStringLiteral("ostrzeżenie");
+    case Severity::Informacja:
+        break;
+    }
+    return QStringLiteral("informacja");
+}
+
+QString ItemName(const TWszystkieDane& data, const ItemRef& item) {
+    if (item.part == ItemRef::Config || item.command < 0)
+        return QStringLiteral("Konfiguracja");
+    const QString cmd = QStringLiteral("Polecenie %1").arg(item.command + 1);
+    if (item.command >= data.Pol.size() || item.part == ItemRef::Command)
+        return cmd;
+    const TPolecenie& pol = data.Pol[item.command];
+    const bool condition = item.part == ItemRef::Condition;
+    QString name;
+    if (condition && item.index < pol.war.size())
+        name = NazwyTypWarunku[pol.war[item.index].typ];
+    else if (!condition && item.index < pol.rozk.size())
+        name = NazwyTypRozkazu[pol.rozk[item.index].typ];
+    QString text = cmd + (condition ? QStringLiteral(", warunek %1") : QStringLiteral(", rozkaz %1")).arg(item.index + 1);
+    if (!name.isEmpty())
+        text += QStringLiteral(" (%1)").arg(name);
+    return text;
+}
+
+std::vector<Problem> Analyse(const TWszystkieDane& data, const ReadReport* read) {
+    std::vector<Problem> out;
+    detail::FindConflicts(data, out);
+    // Conflicts are found event by event: into the order of their first command.
+    std::stable_sort(out.begin(), out.end(), [](const Problem& a, const Problem& b) {
+        return a.items.first().command < b.items.first().command;
+    });
+    detail::FindProcedureProblems(data, out);
+    detail::FindVariableProblems(data, out);
+    detail::FindValueProblems(data, out);
+    if (read) {
+        for (const zk::datafile::TDataFileIssue& issue : *read) {
+            Problem p;
+            // A file that does not parse, or ends too soon, was not read whole.
+            p.severity = issue.path.isEmpty() ? Severity::Blad : Severity::Ostrzezenie;
+            p.category = Category::Load;
+            p.text = QStringLiteral("Przy wczytaniu pliku: ") + issue.Text();
+            if (const std::optional<ItemRef> item = ItemOfPath(data, issue.path))
+                p.items.append(*item);
+            out.push_back(std::move(p));
+        }
+    }
+    return out;
+}
+
+ProblemMarks::ProblemMarks(const std::vector<Problem>& problems) {
+    const auto worse = [](auto& marks, const auto& key, Severity s) {
+        const auto it = marks.find(key);
+        if (it == marks.end())
+            marks.insert(key, s);
+        else if (s < *it)
+            *it = s;
+    };
+    for (const Problem& p : problems)
+        for (const ItemRef& r : p.items) {
+            worse(FItems, ItemKey(r), p.severity);
+            if (r.part != ItemRef::Config)
+                worse(FCommands, r.command, p.severity);
+        }
+}
+
+std::optional<Severity> ProblemMarks::At(const ItemRef& item) const {
+    const auto it = FItems.constFind(ItemKey(item));
+    return it == FItems.cend() ? std::nullopt : std::optional<Severity>(*it);
+}
+
+std::optional<Severity> ProblemMarks::InCommand(int command) const {
+    const auto it = FCommands.constFind(command);
+    return it == FCommands.cend() ? std::nullopt : std::optional<Severity>(*it);
+}
+
+} // namespace zk::analysis
