@@ -2,6 +2,8 @@
 // from it, and its controls agree with the field table and with each other (fields that exist for
 // every type a page serves, of a kind the control can edit; browse targets; rules).
 
+#include "every_item.h"
+
 #include "editor/operations.h"
 #include "editor/pages/page_table.h"
 #include "model/field_table.h"
@@ -96,16 +98,7 @@ TEST(PageTable, AnItemShowsThePageOfItsType) {
     ASSERT_EQ(int(triggerPages.size()), TTypKlawiszaCount);
     ASSERT_EQ(int(conditionPages.size()), TTypWarunkuCount);
     ASSERT_EQ(int(actionPages.size()), TTypRozkazuCount);
-    TWszystkieDane dane;
-    for (int t = 0; t < TTypKlawiszaCount; ++t)
-        dane.Pol.append(zk::model::NewCommand(TTypKlawisza(t)));
-    TPolecenie& all = dane.Pol[0];
-    all.war.clear();
-    all.rozk.clear();
-    for (int t = 0; t < TTypWarunkuCount; ++t)
-        all.war.append(zk::model::NewCondition(TTypWarunku(t)));
-    for (int t = 0; t < TTypRozkazuCount; ++t)
-        all.rozk.append(zk::model::NewAction(TTypRozkazu(t)));
+    const TWszystkieDane dane = zk::editor::test::EveryType();
     for (int t = 0; t < TTypKlawiszaCount; ++t)
         EXPECT_EQ(PageIndexFor(dane, CommandItem(t)), triggerPages[std::size_t(t)]) << "trigger " << t;
     for (int t = 0; t < TTypWarunkuCount; ++t)
