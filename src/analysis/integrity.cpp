@@ -52,8 +52,18 @@ QVector<int> CommandsOf(const QVector<ItemRef>& items) {
 
 } // namespace
 
-void FindProcedureProblems(const TWszystkieDane& data, std::vector<Problem>& out) {
-    NamedUses procedures; // the procedure commands by name
+namespace {
+
+// A call made inside a procedure: the procedure command it reaches and the CallProc action.
+struct Call {
+    int target;
+    int action;
+};
+using CallGraph = QHash<int, std::vector<Call>>; // by calling procedure command
+
+// The procedure commands by name; a procedure without a name, and a name used twice, reported.
+NamedUses CollectProcedures(const TWszystkieDane& data, std::vector<Problem>& out) {
+    NamedUses procedures;
     for (int i = 0; i < data.Pol.size(); ++i) {
         const TKlawisz& kl = data.Pol[i].kl;
         if (kl.typ != tkProc)
@@ -70,15 +80,14 @@ void FindProcedureProblems(const TWszystkieDane& data, std::vector<Problem>& out
                                   CommandsText(CommandsOf(p.items)) +
                                       QStringLiteral(": procedury o tej samej nazwie %1").arg(Quoted(p.name)),
                                   p.items));
+    return procedures;
+}
 
-    // Calls: who calls each procedure name, and the calls made inside procedures (the edges of
-    // the call graph, from procedure command to procedure command).
-    struct Call {
-        int target;
-        int action;
-    };
-    QHash<int, std::vector<Call>> callsFrom; // by calling procedure command
-    std::vector<bool> called(procedures.list.size(), false);
+// Every CallProc: one naming no procedure is reported; `called` marks the procedures some other
+// command calls; the calls made inside procedures are the edges of the returned graph.
+CallGraph CollectCalls(const TWszystkieDane& data, const NamedUses& procedures, std::vector<bool>& called,
+                       std::vector<Problem>& out) {
+    CallGraph callsFrom;
     for (int i = 0; i < data.Pol.size(); ++i) {
         const TPolecenie& pol = data.Pol[i];
         for (int j = 0; j < pol.rozk.size(); ++j) {
@@ -101,25 +110,59 @@ void FindProcedureProblems(const TWszystkieDane& data, std::vector<Problem>& out
             }
         }
     }
+    return callsFrom;
+}
 
-    // Cycles: a depth-first walk over the procedures; an edge back to a procedure still on the
-    // walk's path closes a cycle, which is reported once.
+// One step of the walk over the call graph.
+struct Step {
+    int command;
+    size_t next = 0; // the next call to follow
+    int action = -1; // the call that led here
+};
+
+// The cycle closed by `call` from the top of `path` back to a procedure still on it.
+Problem CycleFinding(const TWszystkieDane& data, const std::vector<Step>& path, const Call& call) {
+    const auto from =
+        std::find_if(path.begin(), path.end(), [&](const Step& st) { return st.command == call.target; });
+    QVector<ItemRef> items;
+    QVector<int> commands;
+    QString chain;
+    for (auto st = from; st != path.end(); ++st) {
+        items.append({st->command, ItemRef::Command, 0});
+        commands.append(st->command);
+        chain += Quoted(data.Pol[st->command].kl.p_Nazwa.trimmed()) + QStringLiteral(" → ");
+    }
+    chain += Quoted(data.Pol[call.target].kl.p_Nazwa.trimmed());
+    for (auto st = from + 1; st != path.end(); ++st)
+        items.append({(st - 1)->command, ItemRef::Action, st->action});
+    items.append({path.back().command, ItemRef::Action, call.action});
+    QString text;
+    if (commands.size() == 1) {
+        text = QStringLiteral("Polecenie %1: procedura %2 wywołuje samą siebie")
+                   .arg(commands.first() + 1)
+                   .arg(Quoted(data.Pol[commands.first()].kl.p_Nazwa.trimmed()));
+    } else {
+        std::sort(commands.begin(), commands.end());
+        text = CommandsText(commands) + QStringLiteral(": procedury wywołują się w kółko: ") + chain;
+    }
+    return Finding(Severity::Blad, Category::Procedure, text, items);
+}
+
+// Cycles: a depth-first walk over the procedures; an edge back to a procedure still on the walk's
+// path closes a cycle, which is reported once.
+void FindCycles(const TWszystkieDane& data, const NamedUses& procedures, const CallGraph& callsFrom,
+                std::vector<Problem>& out) {
     enum : uint8_t { Unseen, OnPath, Done };
     QHash<int, uint8_t> state;
+    static const std::vector<Call> none;
     for (const NamedUses::Uses& p : procedures.list) {
         for (const ItemRef& start : p.items) {
             if (state.value(start.command, Unseen) != Unseen)
                 continue;
-            struct Step {
-                int command;
-                size_t next = 0; // the next call to follow
-                int action = -1; // the call that led here
-            };
             std::vector<Step> path{{start.command}};
             state[start.command] = OnPath;
             while (!path.empty()) {
                 Step& top = path.back();
-                static const std::vector<Call> none;
                 const auto found = callsFrom.constFind(top.command);
                 const std::vector<Call>& calls = found == callsFrom.cend() ? none : *found;
                 if (top.next == calls.size()) {
@@ -133,35 +176,20 @@ void FindProcedureProblems(const TWszystkieDane& data, std::vector<Problem>& out
                     state[call.target] = OnPath;
                     path.push_back({call.target, 0, call.action});
                 } else if (s == OnPath) {
-                    const auto from = std::find_if(path.begin(), path.end(),
-                                                   [&](const Step& st) { return st.command == call.target; });
-                    QVector<ItemRef> items;
-                    QVector<int> commands;
-                    QString chain;
-                    for (auto st = from; st != path.end(); ++st) {
-                        items.append({st->command, ItemRef::Command, 0});
-                        commands.append(st->command);
-                        chain += Quoted(data.Pol[st->command].kl.p_Nazwa.trimmed()) + QStringLiteral(" → ");
-                    }
-                    chain += Quoted(data.Pol[call.target].kl.p_Nazwa.trimmed());
-                    for (auto st = from + 1; st != path.end(); ++st)
-                        items.append({(st - 1)->command, ItemRef::Action, st->action});
-                    items.append({path.back().command, ItemRef::Action, call.action});
-                    QString text;
-                    if (commands.size() == 1) {
-                        text = QStringLiteral("Polecenie %1: procedura %2 wywołuje samą siebie")
-                                   .arg(commands.first() + 1)
-                                   .arg(Quoted(data.Pol[commands.first()].kl.p_Nazwa.trimmed()));
-                    } else {
-                        std::sort(commands.begin(), commands.end());
-                        text = CommandsText(commands) + QStringLiteral(": procedury wywołują się w kółko: ") + chain;
-                    }
-                    out.push_back(Finding(Severity::Blad, Category::Procedure, text, items));
+                    out.push_back(CycleFinding(data, path, call));
                 }
             }
         }
     }
+}
 
+} // namespace
+
+void FindProcedureProblems(const TWszystkieDane& data, std::vector<Problem>& out) {
+    const NamedUses procedures = CollectProcedures(data, out);
+    std::vector<bool> called(procedures.list.size(), false);
+    const CallGraph callsFrom = CollectCalls(data, procedures, called, out);
+    FindCycles(data, procedures, callsFrom, out);
     for (size_t k = 0; k < procedures.list.size(); ++k)
         if (!called[k])
             for (const ItemRef& p : procedures.list[k].items)
