@@ -158,12 +158,7 @@ TKeyForm::TKeyForm(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     QXLNtbTit->setObjectName(QStringLiteral("QXLNtbTit"));
     QXLNtbTit->setFixedHeight(std::max(19, QFontMetrics(QXLNtbTit->font()).height() + 2));
 
-    auto* list = new KeyList(
-        [this] {
-            FUserChose = true;
-            UpdateOK();
-        },
-        panel);
+    auto* list = new KeyList([this] { UpdateOK(); }, panel);
     lbKeys = list;
     lbKeys->setObjectName(QStringLiteral("lbKeys"));
     lbKeys->setAccessibleName(QStringLiteral("Kody wciskanych klawiszy"));
@@ -305,16 +300,9 @@ void TKeyForm::DodajKlawisz(const TKeyCopyData& kcd) {
     UpdateZorvNote();
     if (FKlawisz) {
         // Later keys leave the selection alone: the first key pressed is the preselected answer.
-        // Only a combination takes over from a modifier pressed first (Ctrl, then T while Ctrl is
-        // down: the user means Ctrl+T), as long as the user has not chosen a line.
-        const int selected = SelectedLine();
-        if (!Fkcd.isEmpty() && selected < 0) {
+        if (!Fkcd.isEmpty() && SelectedLine() < 0) {
             SelectLine(0);
             UpdateOK();
-        } else if (FKombinacje && !FUserChose && selected >= 0 && !held.isEmpty() &&
-                   zk::model::ModifierOfKey(Fkcd[selected].Key.vkCode) &&
-                   !zk::model::ModifierOfKey(kcd.Key.vkCode)) {
-            SelectLine(int(Fkcd.size()) - 1);
         }
     } else {
         // The list follows the recording; OK stays as it is.
@@ -379,7 +367,6 @@ void TKeyForm::RefillKeyList() {
     FLines->Clear(Fkcd);
     FModifiers.clear();
     FTimes.clear();
-    FUserChose = false;
     SelectLine(int(Fkcd.size()) - 1);
     UpdateZorvNote();
     UpdateCombination();

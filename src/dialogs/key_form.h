@@ -8,8 +8,8 @@
 // want to capture - so it is not a TKeyedDialog and none of its buttons is a default button.
 //
 // For the key of a trigger the dialog also follows the modifiers held down (from the releases too,
-// which it does not list): a key pressed while Ctrl and Alt were held shows as "Ctrl+Alt+T", with
-// a check box that makes the modifiers conditions of the command, and a note names the commands
+// which it does not list): a chosen line whose key was pressed while Ctrl and Alt were held shows
+// as "Ctrl+Alt+T", with a check box that makes the modifiers conditions of the command, and a note names the commands
 // the chosen key would clash with. In macro mode it notes when each report arrived, so the pauses
 // can be kept.
 
@@ -107,7 +107,6 @@ private:
     QVector<QVector<TTypKeyDown>> FModifiers; // per line: held when its key went down
     QVector<qint64> FTimes;                   // per line: when it arrived
     zk::model::HeldModifiers FHeld;
-    bool FUserChose = false; // the user has moved the selection since the list was last empty
     bool FKombinacje = false;
     zk::model::ConflictNote FNote;
     bool FZorv = true;

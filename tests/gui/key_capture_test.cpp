@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -147,12 +148,14 @@ TEST_F(KeyCaptureTest, ACombinationAndATimedMacroWithTheRealStubThenSave) {
     auto* button = form.findChild<QPushButton*>(QStringLiteral("I_Key_Zmien"));
     ASSERT_NE(button, nullptr);
 
-    // Ctrl, Alt and T are listed; T, pressed while both were held, is the answer.
+    // Ctrl, Alt and T are listed; the user picks T, pressed while both were held.
     bool done = false;
     QString combination, conflict;
     AnswerNextModal<TKeyForm>(
         [&](TKeyForm* d) {
             WaitFor([&] { return d->Klawisze().size() >= 3; });
+            const QModelIndex t = d->lbKeys->model()->index(2, 0);
+            QTest::mouseClick(d->lbKeys->viewport(), Qt::LeftButton, {}, d->lbKeys->visualRect(t).center());
             combination = d->lKombinacja->text();
             conflict = d->lKonflikt->text();
             EXPECT_TRUE(d->cbWarunki->isChecked());

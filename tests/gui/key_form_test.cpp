@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QPushButton>
 
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -467,16 +468,20 @@ TEST_F(KeyFormTest, AKeyPressedWithModifiersHeldShowsTheCombination) {
     };
     const TKey t = TDown.Key;
     const Case cases[] = {
-        // The first key pressed is Ctrl; T while Ctrl and Alt are down is what the user means.
+        // T, pressed while Ctrl and Alt were down, chosen.
         {"Ctrl+Alt+T", true,
          {AddReport{LCtrlDown}, AddReport{LAltDown}, AddReport{TDown}, AddReport{TUp}, AddReport{LAltUp},
-          AddReport{LCtrlUp}},
+          AddReport{LCtrlUp}, ClickLine{2}},
          2, "Ctrl+Alt+T", {t, {kdLCtrl, kdLAlt}}},
+        // The first key pressed stays the preselected answer: Ctrl, held alone.
+        {"Ctrl+Alt+T, nothing chosen", true, {AddReport{LCtrlDown}, AddReport{LAltDown}, AddReport{TDown}}, 0,
+         "", {LCtrlDown.Key, {}}},
         {"Shift released before T", true, {AddReport{LShiftDown}, AddReport{LShiftUp}, AddReport{TDown}}, 0, "",
          {LShiftDown.Key, {}}},
         {"Shift released before T, T chosen", true,
          {AddReport{LShiftDown}, AddReport{LShiftUp}, AddReport{TDown}, ClickLine{1}}, 1, "", {t, {}}},
-        {"right-hand modifiers", true, {AddReport{RCtrlDown}, AddReport{RShiftDown}, AddReport{TDown}}, 2,
+        {"right-hand modifiers", true,
+         {AddReport{RCtrlDown}, AddReport{RShiftDown}, AddReport{TDown}, ClickLine{2}}, 2,
          "RCtrl+RShift+T", {t, {kdRCtrl, kdRShift}}},
         {"a modifier alone", true, {AddReport{LCtrlDown}, AddReport{LCtrlUp}}, 0, "", {LCtrlDown.Key, {}}},
         {"a modifier chosen while another is held", true,
@@ -484,15 +489,12 @@ TEST_F(KeyFormTest, AKeyPressedWithModifiersHeldShowsTheCombination) {
         // Held keys repeat their downs: Ctrl stays held once, each T is listed.
         {"repeated downs", true,
          {AddReport{LCtrlDown}, AddReport{LCtrlDown}, AddReport{LCtrlDown}, AddReport{TDown}, AddReport{TDown},
-          AddReport{LCtrlUp}, AddReport{TDown}},
-         3, "Ctrl+T", {t, {kdLCtrl}}},
+          AddReport{LCtrlUp}, AddReport{TDown}, ClickLine{4}},
+         4, "Ctrl+T", {t, {kdLCtrl}}},
         {"repeated downs, the T after Ctrl went up", true,
          {AddReport{LCtrlDown}, AddReport{LCtrlDown}, AddReport{TDown}, AddReport{LCtrlUp}, AddReport{TDown},
           ClickLine{3}},
          3, "", {t, {}}},
-        // A line the user chose stays chosen.
-        {"Ctrl chosen by the user before T", true, {AddReport{LCtrlDown}, ClickLine{0}, AddReport{TDown}}, 0,
-         "", {LCtrlDown.Key, {}}},
         // Keys of conditions and actions: the first press, as ever, and no combination.
         {"not a trigger", false, {AddReport{LCtrlDown}, AddReport{LAltDown}, AddReport{TDown}}, 0, "",
          {LCtrlDown.Key, {}}},
@@ -553,14 +555,19 @@ TEST_F(KeyFormTest, TheConflictNoteFollowsTheChosenKeyAndTheCheckBox) {
         QString shown;
     };
     const Expect steps[] = {
+        // The first key pressed is preselected and asked about.
         {AddReport{LCtrlDown}, {LCtrlDown.Key, {}}, ""},
-        {AddReport{TDown}, {TDown.Key, {kdLCtrl}}, "Już używany przez polecenie 5"},
+        {ClickLine{1}, {TDown.Key, {kdLCtrl}}, "Już używany przez polecenie 5"},
         {ClickLine{0}, {LCtrlDown.Key, {}}, ""},
         {ClickLine{1}, {TDown.Key, {kdLCtrl}}, "Już używany przez polecenie 5"},
     };
+    bool first = true;
     for (const Expect& e : steps) {
         asked.clear();
         Do(form, e.step);
+        if (std::exchange(first, false))
+            form.DodajKlawisz(TDown); // T while Ctrl is down: the selection stays
+
         ASSERT_FALSE(asked.empty());
         EXPECT_EQ(asked.back(), e.asked);
         EXPECT_EQ(form.lKonflikt->text(), e.shown);
