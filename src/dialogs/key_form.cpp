@@ -242,6 +242,10 @@ TKeyForm::TKeyForm(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     layout->addWidget(panel);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Tab goes as the window reads, top to bottom and left to right.
+    QWidget* const order[] = {lbKeys, bbWyczysc, cbWarunki, cbZapiszOdstepy, bbOK, bbAnuluj};
+    for (std::size_t n = 1; n < std::size(order); ++n)
+        QWidget::setTabOrder(order[n - 1], order[n]);
 
     connect(lbKeys, &QAbstractItemView::doubleClicked, this, &TKeyForm::lbKeysDblClick);
     connect(lbKeys->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TKeyForm::UpdateCombination);
