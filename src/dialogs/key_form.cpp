@@ -248,7 +248,8 @@ TKeyForm::TKeyForm(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
         QWidget::setTabOrder(order[n - 1], order[n]);
 
     connect(lbKeys, &QAbstractItemView::doubleClicked, this, &TKeyForm::lbKeysDblClick);
-    connect(lbKeys->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TKeyForm::UpdateCombination);
+    connect(lbKeys->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TKeyForm::UpdateCombination);
     connect(cbWarunki, &QCheckBox::toggled, this, &TKeyForm::UpdateCombination);
     connect(bbWyczysc, &QPushButton::clicked, this, &TKeyForm::bbWyczyscClick);
     connect(bbOK, &QPushButton::clicked, this, &TKeyForm::accept);

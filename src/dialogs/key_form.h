@@ -9,9 +9,9 @@
 //
 // For the key of a trigger the dialog also follows the modifiers held down (from the releases too,
 // which it does not list): a chosen line whose key was pressed while Ctrl and Alt were held shows
-// as "Ctrl+Alt+T", with a check box that makes the modifiers conditions of the command, and a note names the commands
-// the chosen key would clash with. In macro mode it notes when each report arrived, so the pauses
-// can be kept.
+// as "Ctrl+Alt+T", with a check box that makes the modifiers conditions of the command, and a note
+// names the commands the chosen key would clash with. In macro mode it notes when each report
+// arrived, so the pauses can be kept.
 
 #include "model/key_input.h"
 #include "model/model.h"
@@ -129,7 +129,8 @@ struct KeyFormOptions {
 
 // Runs a single-key capture owned by `owner`: the key of the selected line on OK, nullopt on
 // Cancel or when OK found no line selected.
-std::optional<TKey> CaptureKey(QWidget* owner, const KeyFormTracker& track, const KeyFormOptions& options = {});
+std::optional<TKey> CaptureKey(QWidget* owner, const KeyFormTracker& track,
+                               const KeyFormOptions& options = {});
 // The same for the key of a trigger: with the held modifiers to add and the conflict note.
 std::optional<zk::model::TTriggerKey> CaptureTriggerKey(QWidget* owner, const KeyFormTracker& track,
                                                         const zk::model::ConflictNote& note,

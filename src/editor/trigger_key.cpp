@@ -20,7 +20,8 @@ QString ConflictNoteText(const TWszystkieDane& data, int i, const zk::model::TTr
     for (int other : others)
         numbers << QString::number(other + 1);
     const QString last = numbers.takeLast();
-    return QStringLiteral("Już używany przez polecenia %1 i %2").arg(numbers.join(QStringLiteral(", ")), last);
+    return QStringLiteral("Już używany przez polecenia %1 i %2")
+        .arg(numbers.join(QStringLiteral(", ")), last);
 }
 
 void SetTriggerKey(EditorOperations& ops, int i, const zk::model::TTriggerKey& chosen,

@@ -80,8 +80,9 @@ QString CombinationText(const QVector<TTypKeyDown>& modifiers, const TKey& key) 
 bool AddModifierConditions(TWarunki& war, const QVector<TTypKeyDown>& modifiers) {
     bool changed = false;
     for (TTypKeyDown m : modifiers) {
-        auto same = std::find_if(war.begin(), war.end(),
-                                 [m](const TWarunek& w) { return w.typ == twSysKeyDown && w.skd_KeyDown == m; });
+        auto same = std::find_if(war.begin(), war.end(), [m](const TWarunek& w) {
+            return w.typ == twSysKeyDown && w.skd_KeyDown == m;
+        });
         if (same == war.end()) {
             TWarunek w; // all fields zero
             w.typ = twSysKeyDown;

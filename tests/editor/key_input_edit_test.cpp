@@ -58,12 +58,14 @@ TEST_F(KeyInputEditTest, ATriggerKeyWithModifiersIsOneStepWithoutDuplicateCondit
         {"Ctrl already pressed, after another condition",
          {IfProgram("term"), SysKey(kdLCtrl, true)},
          {IfProgram("term"), SysKey(kdLCtrl, true), SysKey(kdLAlt, true)}},
-        {"both already there", {SysKey(kdLAlt, true), SysKey(kdLCtrl, true)},
+        {"both already there",
+         {SysKey(kdLAlt, true), SysKey(kdLCtrl, true)},
          {SysKey(kdLAlt, true), SysKey(kdLCtrl, true)}},
         // A command cannot want Alt both released and pressed: the old one is turned.
         {"Alt asked released", {SysKey(kdLAlt, false)}, {SysKey(kdLAlt, true), SysKey(kdLCtrl, true)}},
         // Another side is another key.
-        {"right Ctrl is not left Ctrl", {SysKey(kdRCtrl, true)},
+        {"right Ctrl is not left Ctrl",
+         {SysKey(kdRCtrl, true)},
          {SysKey(kdRCtrl, true), SysKey(kdLCtrl, true), SysKey(kdLAlt, true)}},
     };
     for (const Case& c : cases) {
@@ -162,9 +164,9 @@ TEST_F(KeyInputEditTest, PausesOfARecordingBecomeDelaysBetweenKeyActions) {
     EXPECT_EQ(MacroActions(macro), keysOnly);
     macro.zapiszOdstepy = true;
     // 30 ms is a chord, not a pause; 31 rounds to 30, 35 up to 40, 44 down to 40; 10 s at most.
-    const TRozkazy timed = {Map(65, true),  Map(65, false), Delay(30),    Map(66, true),
-                            Delay(40),      Map(66, false), Delay(40),    Map(67, true),
-                            Delay(10000),   Map(67, false), Delay(10000), Map(68, true)};
+    const TRozkazy timed = {Map(65, true), Map(65, false), Delay(30),    Map(66, true),
+                            Delay(40),     Map(66, false), Delay(40),    Map(67, true),
+                            Delay(10000),  Map(67, false), Delay(10000), Map(68, true)};
     EXPECT_EQ(MacroActions(macro), timed);
 
     // Into a command: after its actions, one step.

@@ -239,10 +239,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption logOpt(QStringLiteral("log"),
                                     QStringLiteral("Append the log to FILE instead of standard output."),
                                     QStringLiteral("FILE"));
-    const QCommandLineOption keysOpt(QStringLiteral("keys"),
-                                     QStringLiteral("Key report script: FILE, or - for standard input. One report a "
-                                                    "line, \"vkCode scanCode flags down [wait MS]\"."),
-                                     QStringLiteral("FILE"));
+    const QCommandLineOption keysOpt(
+        QStringLiteral("keys"),
+        QStringLiteral("Key report script: FILE, or - for standard input. One report a "
+                       "line, \"vkCode scanCode flags down [wait MS]\"."),
+        QStringLiteral("FILE"));
     const QCommandLineOption rawOpt(QStringLiteral("raw-block"),
                                     QStringLiteral("Send a raw block of N bytes whenever reporting starts."),
                                     QStringLiteral("N"));
