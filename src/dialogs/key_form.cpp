@@ -7,6 +7,7 @@
 #include "model/catalogs.h"
 
 #include <QAbstractListModel>
+#include <QCheckBox>
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -31,6 +33,13 @@ int LineHeight(const QFont& font) {
     return std::max(kLineHeight, QFontMetrics(font).height());
 }
 constexpr int kTextIndent = 2;
+
+const QString kBrakZorva = QStringLiteral("Zorv nie działa — klawisze nie będą zgłaszane");
+
+qint64 SteadyMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 // The line of one report: the long key text, in macro mode followed by the press state.
 QString KeyLineText(const TKeyCopyData& kcd, bool klawisz) {
@@ -135,7 +144,9 @@ private:
 
 TKeyForm::TKeyForm(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     setObjectName(QStringLiteral("TKeyForm"));
-    zk::formstate::AttachDialogStorage(this, QStringLiteral("KeyForm"));
+    zk::formstate::AttachDialogStorage(this, QStringLiteral("KeyForm"))
+        ->Wlasciwosci()
+        .append(QStringLiteral("cbZapiszOdstepy.checked"));
     setWindowTitle(QStringLiteral("Key"));
 
     auto* panel = new QFrame(this);
@@ -171,6 +182,53 @@ TKeyForm::TKeyForm(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     bbWyczysc->setAutoDefault(false);
     bbWyczysc->setDefault(false);
 
+    // In the empty list while no Zorv runs to report keys.
+    lBrakZorva = new QLabel(kBrakZorva, lbKeys->viewport());
+    lBrakZorva->setObjectName(QStringLiteral("lBrakZorva"));
+    lBrakZorva->setAlignment(Qt::AlignCenter);
+    lBrakZorva->setWordWrap(true);
+    lBrakZorva->setForegroundRole(QPalette::PlaceholderText);
+    auto* noteLayout = new QVBoxLayout(lbKeys->viewport());
+    noteLayout->addWidget(lBrakZorva);
+    lBrakZorva->hide();
+
+    // The chosen combination of a trigger key: shown while the selected line has one; the note
+    // whenever the chosen key would clash. Their room is kept, so the window does not jump.
+    auto* combination = new QWidget(panel);
+    combination->setObjectName(QStringLiteral("pnKombinacja"));
+    lKombinacja = new QLabel(combination);
+    lKombinacja->setObjectName(QStringLiteral("lKombinacja"));
+    QFont bold = lKombinacja->font();
+    bold.setBold(true);
+    lKombinacja->setFont(bold);
+    cbWarunki = new QCheckBox(QStringLiteral("Dodaj warunki dla wciśniętych modyfikatorów"), combination);
+    cbWarunki->setObjectName(QStringLiteral("cbWarunki"));
+    cbWarunki->setChecked(true);
+    lKonflikt = new QLabel(combination);
+    lKonflikt->setObjectName(QStringLiteral("lKonflikt"));
+    lKonflikt->setWordWrap(true);
+    QPalette warn = lKonflikt->palette();
+    warn.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    lKonflikt->setPalette(warn);
+    auto* combinationLayout = new QVBoxLayout(combination);
+    combinationLayout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : {static_cast<QWidget*>(lKombinacja), static_cast<QWidget*>(cbWarunki),
+                       static_cast<QWidget*>(lKonflikt)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+        w->hide();
+        combinationLayout->addWidget(w);
+    }
+    combination->hide();
+
+    // Macro mode: whether the pauses become Delay actions; off until the user chooses it, then as
+    // last time (the storage keeps it).
+    cbZapiszOdstepy = new QCheckBox(QStringLiteral("Zapisz odstępy czasu"), this);
+    cbZapiszOdstepy->setObjectName(QStringLiteral("cbZapiszOdstepy"));
+    cbZapiszOdstepy->hide();
+    buttons->insertWidget(0, cbZapiszOdstepy);
+
     auto* strip = new QHBoxLayout;
     strip->addWidget(lInfo, 1);
     strip->addWidget(bbWyczysc, 0, Qt::AlignTop);
@@ -178,13 +236,21 @@ TKeyForm::TKeyForm(QWidget* parent) : QDialog(parent, kFixedDialogFlags) {
     panelLayout->addWidget(QXLNtbTit);
     panelLayout->addWidget(lbKeys);
     panelLayout->addLayout(strip);
+    panelLayout->addWidget(combination);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Tab goes as the window reads, top to bottom and left to right.
+    QWidget* const order[] = {lbKeys, bbWyczysc, cbWarunki, cbZapiszOdstepy, bbOK, bbAnuluj};
+    for (std::size_t n = 1; n < std::size(order); ++n)
+        QWidget::setTabOrder(order[n - 1], order[n]);
 
     connect(lbKeys, &QAbstractItemView::doubleClicked, this, &TKeyForm::lbKeysDblClick);
+    connect(lbKeys->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TKeyForm::UpdateCombination);
+    connect(cbWarunki, &QCheckBox::toggled, this, &TKeyForm::UpdateCombination);
     connect(bbWyczysc, &QPushButton::clicked, this, &TKeyForm::bbWyczyscClick);
     connect(bbOK, &QPushButton::clicked, this, &TKeyForm::accept);
     connect(bbAnuluj, &QPushButton::clicked, this, &TKeyForm::reject);
@@ -200,14 +266,43 @@ void TKeyForm::UstawTyp(bool klawisz) {
     FKlawisz = klawisz;
     lInfo->setText(klawisz ? QStringLiteral("Wybierz klawisz na liście i kliknij OK.")
                            : QStringLiteral("Po zarestrowaniu makra wciśnij OK."));
+    cbZapiszOdstepy->setVisible(!klawisz);
     FLines->Redraw();
+    UpdateCombination();
+}
+
+void TKeyForm::UstawZegar(Clock clock) {
+    FClock = std::move(clock);
+}
+
+zk::model::TRecordedMacro TKeyForm::Makro() const {
+    return {Fkcd, FTimes, cbZapiszOdstepy->isChecked()};
+}
+
+void TKeyForm::UstawZorv(bool running) {
+    FZorv = running;
+    UpdateZorvNote();
+}
+
+void TKeyForm::UstawKombinacje(zk::model::ConflictNote note) {
+    FKombinacje = true;
+    FNote = std::move(note);
+    if (QWidget* combination = lKombinacja->parentWidget())
+        combination->show();
+    UpdateCombination();
 }
 
 void TKeyForm::DodajKlawisz(const TKeyCopyData& kcd) {
+    // The modifiers are followed through every report, releases included.
+    const QVector<TTypKeyDown> held = FHeld.Held(kcd.Key);
+    FHeld.Report(kcd);
     // Only presses are offered as keys.
     if (FKlawisz && !kcd.down)
         return;
+    FModifiers.append(held);
+    FTimes.append(FClock ? FClock() : SteadyMilliseconds());
     FLines->Append(Fkcd, kcd);
+    UpdateZorvNote();
     if (FKlawisz) {
         // Later keys leave the selection alone: the first key pressed is the preselected answer.
         if (!Fkcd.isEmpty() && SelectedLine() < 0) {
@@ -218,6 +313,37 @@ void TKeyForm::DodajKlawisz(const TKeyCopyData& kcd) {
         // The list follows the recording; OK stays as it is.
         SelectLine(int(Fkcd.size()) - 1);
     }
+}
+
+bool TKeyForm::PodajKombinacje(zk::model::TTriggerKey& key) const {
+    if (!Podaj(key.key))
+        return false;
+    key.modifiers = cbWarunki->isChecked() ? SelectedModifiers() : QVector<TTypKeyDown>{};
+    return true;
+}
+
+QVector<TTypKeyDown> TKeyForm::SelectedModifiers() const {
+    const int row = SelectedLine();
+    if (!FKombinacje || !FKlawisz || row < 0 || row >= FModifiers.size())
+        return {};
+    return FModifiers[row];
+}
+
+void TKeyForm::UpdateCombination() {
+    const int row = SelectedLine();
+    const QVector<TTypKeyDown> held = SelectedModifiers();
+    lKombinacja->setVisible(!held.isEmpty());
+    cbWarunki->setVisible(!held.isEmpty());
+    lKombinacja->setText(held.isEmpty() ? QString() : zk::model::CombinationText(held, Fkcd[row].Key));
+    QString note;
+    if (FKombinacje && FKlawisz && FNote && row >= 0 && row < Fkcd.size())
+        note = FNote({Fkcd[row].Key, cbWarunki->isChecked() ? held : QVector<TTypKeyDown>{}});
+    lKonflikt->setText(note);
+    lKonflikt->setVisible(!note.isEmpty());
+}
+
+void TKeyForm::UpdateZorvNote() {
+    lBrakZorva->setVisible(!FZorv && Fkcd.isEmpty());
 }
 
 bool TKeyForm::Podaj(TKey& key) const {
@@ -244,7 +370,11 @@ void TKeyForm::keyPressEvent(QKeyEvent* event) {
 void TKeyForm::RefillKeyList() {
     // The lines are made from Fkcd; a reset drops the selection with the old lines.
     FLines->Clear(Fkcd);
+    FModifiers.clear();
+    FTimes.clear();
     SelectLine(int(Fkcd.size()) - 1);
+    UpdateZorvNote();
+    UpdateCombination();
 }
 
 void TKeyForm::SelectLine(int row) {
@@ -284,8 +414,12 @@ namespace {
 // Tells the tracker of the dialog now and of its end when it goes out of scope, whichever way.
 class TrackedKeyForm {
 public:
-    TrackedKeyForm(QWidget* owner, bool klawisz, const KeyFormTracker& track) : FForm(owner), FTrack(track) {
+    // `setup` finishes the dialog before anyone is told of it.
+    TrackedKeyForm(QWidget* owner, bool klawisz, const KeyFormTracker& track,
+                   const std::function<void(TKeyForm&)>& setup)
+        : FForm(owner), FTrack(track) {
         FForm.UstawTyp(klawisz);
+        setup(FForm);
         if (FTrack)
             FTrack(&FForm);
     }
@@ -303,10 +437,16 @@ private:
     const KeyFormTracker& FTrack;
 };
 
+void Apply(TKeyForm& form, const KeyFormOptions& options) {
+    form.UstawZorv(options.zorvRunning);
+    if (options.clock)
+        form.UstawZegar(options.clock);
+}
+
 } // namespace
 
-std::optional<TKey> CaptureKey(QWidget* owner, const KeyFormTracker& track) {
-    TrackedKeyForm tracked(owner, true, track);
+std::optional<TKey> CaptureKey(QWidget* owner, const KeyFormTracker& track, const KeyFormOptions& options) {
+    TrackedKeyForm tracked(owner, true, track, [&](TKeyForm& form) { Apply(form, options); });
     if (tracked.Form().exec() != QDialog::Accepted)
         return std::nullopt;
     TKey key;
@@ -315,11 +455,27 @@ std::optional<TKey> CaptureKey(QWidget* owner, const KeyFormTracker& track) {
     return key;
 }
 
-std::optional<TKeyCopyDataTab> RecordMacro(QWidget* owner, const KeyFormTracker& track) {
-    TrackedKeyForm tracked(owner, false, track);
+std::optional<zk::model::TTriggerKey> CaptureTriggerKey(QWidget* owner, const KeyFormTracker& track,
+                                                        const zk::model::ConflictNote& note,
+                                                        const KeyFormOptions& options) {
+    TrackedKeyForm tracked(owner, true, track, [&](TKeyForm& form) {
+        Apply(form, options);
+        form.UstawKombinacje(note);
+    });
     if (tracked.Form().exec() != QDialog::Accepted)
         return std::nullopt;
-    return tracked.Form().Klawisze();
+    zk::model::TTriggerKey key;
+    if (!tracked.Form().PodajKombinacje(key))
+        return std::nullopt;
+    return key;
+}
+
+std::optional<zk::model::TRecordedMacro> RecordMacro(QWidget* owner, const KeyFormTracker& track,
+                                                     const KeyFormOptions& options) {
+    TrackedKeyForm tracked(owner, false, track, [&](TKeyForm& form) { Apply(form, options); });
+    if (tracked.Form().exec() != QDialog::Accepted)
+        return std::nullopt;
+    return tracked.Form().Makro();
 }
 
 } // namespace zk::dialogs

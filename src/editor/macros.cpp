@@ -12,13 +12,19 @@ std::optional<int> SpecialKeyIndex(uint8_t vk) {
     return std::nullopt;
 }
 
-void AppendMacro(EditorOperations& ops, int i, const TKeyCopyDataTab& keys) {
-    if (!ops.ValidCommandIndex(i))
-        return;
-    TPolecenie pol = ops.Dane().Pol[i];
-    TRozkazy& rozk = pol.rozk;
-    rozk.reserve(rozk.size() + keys.size());
-    for (const TKeyCopyData& key : keys) {
+TRozkazy MacroActions(const zk::model::TRecordedMacro& macro) {
+    TRozkazy rozk;
+    rozk.reserve(macro.keys.size() * (macro.zapiszOdstepy ? 2 : 1));
+    for (qsizetype n = 0; n < macro.keys.size(); ++n) {
+        const TKeyCopyData& key = macro.keys[n];
+        if (macro.zapiszOdstepy && n > 0 && n < macro.times.size()) {
+            if (const auto ms = zk::model::MacroDelayMs(macro.times[n] - macro.times[n - 1])) {
+                TRozkaz delay; // all fields zero
+                delay.typ = trCzekaj;
+                delay.cz_CzasMS = *ms;
+                rozk.append(delay);
+            }
+        }
         TRozkaz r; // all fields zero
         const TOperMapKey oper = key.down ? tmkDown : tmkUp;
         if (const auto k = SpecialKeyIndex(uint8_t(key.Key.vkCode & 0xFF))) {
@@ -32,6 +38,18 @@ void AppendMacro(EditorOperations& ops, int i, const TKeyCopyDataTab& keys) {
         }
         rozk.append(r);
     }
+    return rozk;
+}
+
+void AppendMacro(EditorOperations& ops, int i, const TKeyCopyDataTab& keys) {
+    AppendRecordedMacro(ops, i, {keys, {}, false});
+}
+
+void AppendRecordedMacro(EditorOperations& ops, int i, const zk::model::TRecordedMacro& macro) {
+    if (!ops.ValidCommandIndex(i))
+        return;
+    TPolecenie pol = ops.Dane().Pol[i];
+    pol.rozk.append(MacroActions(macro));
     EditStep step(ops);
     step.SetCommand(i, std::move(pol));
     step.Finish(CommandItem(i));

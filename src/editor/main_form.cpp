@@ -358,8 +358,8 @@ void TMainForm::aMakroKeyExecute() {
     const int i = FTreeActions->SelectedCommandIndex();
     if (!FPrompts.keys || !FOps->ValidCommandIndex(i))
         return;
-    if (const auto keys = FPrompts.keys->RecordMacro())
-        AppendMacro(*FOps, i, *keys);
+    if (const auto macro = FPrompts.keys->RecordMacro())
+        AppendRecordedMacro(*FOps, i, *macro);
 }
 
 void TMainForm::PaintIcons() {

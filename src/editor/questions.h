@@ -3,6 +3,7 @@
 // real boxes and dialogs (DialogQuestions); tests answer only the concern they exercise, with
 // scripted values, so no modal loop ever runs in a logic test.
 
+#include "model/key_input.h"
 #include "model/model.h"
 
 #include <QString>
@@ -61,8 +62,16 @@ public:
     virtual ~KeyCapture() = default;
     // One key; nullopt when cancelled.
     virtual std::optional<TKey> CaptureKey(TKey current) = 0;
-    // A recorded sequence of key events; nullopt when cancelled.
-    virtual std::optional<TKeyCopyDataTab> RecordMacro() = 0;
+    // The key of a trigger, with the modifiers held with it that are to become conditions; `note`
+    // tells what the chosen key would clash with. Without an answerer of its own: CaptureKey, no
+    // modifiers.
+    virtual std::optional<zk::model::TTriggerKey> CaptureTriggerKey(const zk::model::ConflictNote& note) {
+        (void)note;
+        const auto key = CaptureKey(TKey{});
+        return key ? std::optional(zk::model::TTriggerKey{*key, {}}) : std::nullopt;
+    }
+    // A recorded sequence of key events with their times; nullopt when cancelled.
+    virtual std::optional<zk::model::TRecordedMacro> RecordMacro() = 0;
 };
 
 // The window placement dialog.

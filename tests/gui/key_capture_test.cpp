@@ -13,8 +13,12 @@
 #include "editor/capture/zorv_key_capture.h"
 #include "editor/main_form.h"
 #include "model/rules.h"
+#include "model/summaries.h"
 #include "platform/messaging.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -114,6 +118,146 @@ TEST_F(KeyCaptureTest, CaptureAndRecordWithTheRealStubThenSave) {
     // One start with the window's handle and one stop per capture.
     ASSERT_TRUE(WaitFor([&] { return stub.Count("msg 1025 wparam 0 lparam 0") == 2; }));
     EXPECT_EQ(stub.Count(QStringLiteral("msg 1025 wparam %1 lparam 0").arg(handle).toUtf8()), 2);
+}
+
+// Ctrl+Alt+T as Zorv reports it, the T after a pause of a second (the stub waits before sending it).
+const QByteArray kCtrlAltT = "162 29 0 1\n164 56 32 1\n84 20 0 1 wait 1000\n84 20 128 0\n164 56 160 0\n"
+                             "162 29 128 0\n";
+
+TWarunek PressedCondition(TTypKeyDown key) {
+    TWarunek w;
+    w.typ = twSysKeyDown;
+    w.skd_KeyDown = key;
+    w.skd_StanOn = true;
+    return w;
+}
+
+TEST_F(KeyCaptureTest, ACombinationAndATimedMacroWithTheRealStubThenSave) {
+    StartStub(kCtrlAltT);
+    {
+        TWszystkieDane data;
+        data.Pol = {zk::model::NewCommand(tkKey), zk::model::NewCommand(tkKey)};
+        data.Pol[0].rozk.clear();
+        data.Pol[1].kl.k_Key = TKey{84, 20}; // T, whatever is held
+        zk::datafile::WriteDataFile(data, Dat());
+    }
+    TMainForm form({&q}, zk::daemon::ZorvIdRecord());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.Ops().SelectNode(CommandItem(0));
+    auto* button = form.findChild<QPushButton*>(QStringLiteral("I_Key_Zmien"));
+    ASSERT_NE(button, nullptr);
+
+    // Ctrl, Alt and T are listed; the user picks T, pressed while both were held.
+    bool done = false;
+    QString combination, conflict;
+    AnswerNextModal<TKeyForm>(
+        [&](TKeyForm* d) {
+            WaitFor([&] { return d->Klawisze().size() >= 3; });
+            const QModelIndex t = d->lbKeys->model()->index(2, 0);
+            QTest::mouseClick(d->lbKeys->viewport(), Qt::LeftButton, {}, d->lbKeys->visualRect(t).center());
+            combination = d->lKombinacja->text();
+            conflict = d->lKonflikt->text();
+            EXPECT_TRUE(d->cbWarunki->isChecked());
+            EXPECT_FALSE(d->lBrakZorva->isVisible());
+            QTest::mouseClick(d->bbOK, Qt::LeftButton);
+        },
+        &done);
+    button->click();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(combination, "Ctrl+Alt+T");
+    // Command 2 fires on T whatever is held.
+    EXPECT_EQ(conflict, "Już używany przez polecenie 2");
+    const TPolecenie captured = form.Dane().Pol[0];
+    EXPECT_EQ(captured.kl.k_Key, (TKey{84, 20}));
+    EXPECT_EQ(captured.war, (TWarunki{PressedCondition(kdLCtrl), PressedCondition(kdLAlt)}));
+    // One step: the key and its conditions go back and come again together.
+    form.Ops().Undo();
+    EXPECT_EQ(form.Dane().Pol[0].kl.k_Key, (TKey{0, 0}));
+    EXPECT_TRUE(form.Dane().Pol[0].war.isEmpty());
+    form.Ops().Redo();
+    EXPECT_EQ(form.Dane().Pol[0], captured);
+
+    // The macro with its pauses kept: a Delay stands before the T that came a second later.
+    done = false;
+    AnswerNextModal<TKeyForm>(
+        [&](TKeyForm* d) {
+            d->cbZapiszOdstepy->setChecked(true);
+            WaitFor([&] { return d->Klawisze().size() >= 6; });
+            QTest::mouseClick(d->bbOK, Qt::LeftButton);
+        },
+        &done);
+    form.Ops().SelectNode(CommandItem(0));
+    form.Action(UiAction::aMakroKey)->trigger();
+    ASSERT_TRUE(done);
+    const TRozkazy& r = form.Dane().Pol[0].rozk;
+    // The keys in order; a busy machine may add Delays between others, never drop the long one.
+    QStringList keys;
+    int delayBeforeT = -1;
+    for (qsizetype n = 0; n < r.size(); ++n) {
+        if (r[n].typ == trCzekaj) {
+            EXPECT_EQ(r[n].cz_CzasMS % 10, 0);
+            EXPECT_LE(r[n].cz_CzasMS, 10000);
+            continue;
+        }
+        keys << zk::model::ActionSummary(r[n]);
+        if (r[n].typ == trMapKey && r[n].k_vkCode == 84 && r[n].k_OperMapKey == tmkDown && n > 0 &&
+            r[n - 1].typ == trCzekaj)
+            delayBeforeT = r[n - 1].cz_CzasMS;
+    }
+    EXPECT_EQ(keys, QStringList({"LCtrl, Wciśnij", "LAlt, Wciśnij", "T (84), Wciśnij", "T (84), Puść",
+                                 "LAlt, Puść", "LCtrl, Puść"}));
+    EXPECT_GT(delayBeforeT, 30);
+
+    ASSERT_TRUE(form.SaveData());
+    QProcess zorvdat;
+    zorvdat.start(QStringLiteral(ZK_BINARY_DIR "/tools/zorvdat/zorvdat"), {QStringLiteral("show"), Dat()});
+    ASSERT_TRUE(zorvdat.waitForFinished(30000));
+    const QString shown = QString::fromUtf8(zorvdat.readAllStandardOutput());
+    for (const QString& line : {QStringLiteral("Key [T (84, 20)"), QStringLiteral("SysKeyDown [LCtrl wciśnięty]"),
+                                QStringLiteral("SysKeyDown [LAlt wciśnięty]"),
+                                QStringLiteral("Delay [%1ms]").arg(delayBeforeT)})
+        EXPECT_TRUE(shown.contains(line)) << line.toStdString() << "\n" << shown.toStdString();
+}
+
+TEST_F(KeyCaptureTest, WithoutZorvTheKeyDialogSaysSo) {
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    TWszystkieDane data;
+    data.Pol = {zk::model::NewCommand(tkKey)};
+    zk::datafile::WriteDataFile(data, Dat());
+    // The presence check found no Zorv: no thread to ask for reports.
+    TMainForm form({&q}, zk::daemon::TZorvID{zk::daemon::ZorvIdMagic, 0, Exe()});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.Ops().SelectNode(CommandItem(0));
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"key", [&] { form.findChild<QPushButton*>(QStringLiteral("I_Key_Zmien"))->click(); }},
+        {"macro", [&] { form.Action(UiAction::aMakroKey)->trigger(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool done = false;
+        bool shown = false, okEnabled = false;
+        QString text;
+        AnswerNextModal<TKeyForm>(
+            [&](TKeyForm* d) {
+                shown = d->lBrakZorva->isVisible();
+                text = d->lBrakZorva->text();
+                okEnabled = d->bbOK->isEnabled();
+                QTest::mouseClick(d->bbAnuluj, Qt::LeftButton);
+            },
+            &done);
+        c.open();
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(text, "Zorv nie działa — klawisze nie będą zgłaszane");
+        EXPECT_TRUE(okEnabled);
+    }
+    EXPECT_FALSE(form.Zmod());
 }
 
 // Datagrams of every bad shape, with a few well-formed reports among them; returns the reports

@@ -7,10 +7,12 @@
 #include "dialogs/key_form.h"
 #include "widgets/qx_label.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -40,6 +42,16 @@ const TKeyCopyData LShiftDown = Report(160, 42, true);
 const TKeyCopyData LShiftUp = Report(160, 42, false, 0x80);
 const TKeyCopyData ReturnDown = Report(13, 28, true);
 const TKeyCopyData EscapeDown = Report(27, 1, true);
+
+// The modifiers and the T of Ctrl+Alt+T as Zorv reports them.
+const TKeyCopyData LCtrlDown = Report(162, 29, true);
+const TKeyCopyData LCtrlUp = Report(162, 29, false, 0x80);
+const TKeyCopyData LAltDown = Report(164, 56, true, 0x20);
+const TKeyCopyData LAltUp = Report(164, 56, false, 0xA0);
+const TKeyCopyData RCtrlDown = Report(163, 29, true, 0x01);
+const TKeyCopyData RShiftDown = Report(161, 54, true);
+const TKeyCopyData TDown = Report(84, 20, true);
+const TKeyCopyData TUp = Report(84, 20, false, 0x80);
 
 const QString kSingleInfo = QStringLiteral("Wybierz klawisz na liście i kliknij OK.");
 const QString kMacroInfo = QStringLiteral("Po zarestrowaniu makra wciśnij OK.");
@@ -432,11 +444,228 @@ TEST_F(KeyFormTest, CaptureAndRecordHandTheOpenDialogToTheCaller) {
                                   &done);
         if (c.klawisz)
             EXPECT_EQ(zk::dialogs::CaptureKey(nullptr, track), c.key);
+        else if (const auto macro = zk::dialogs::RecordMacro(nullptr, track))
+            EXPECT_EQ(std::optional(macro->keys), c.macro);
         else
-            EXPECT_EQ(zk::dialogs::RecordMacro(nullptr, track), c.macro);
+            EXPECT_EQ(c.macro, std::nullopt);
         EXPECT_TRUE(done);
         EXPECT_EQ(calls, 2);
         EXPECT_EQ(open, nullptr);
+    }
+}
+
+// --------------------------------------------------------------- keys as people press them
+
+TEST_F(KeyFormTest, AKeyPressedWithModifiersHeldShowsTheCombination) {
+    using zk::model::TTriggerKey;
+    struct Case {
+        const char* name;
+        bool kombinacje; // the key of a trigger
+        std::vector<Step> steps;
+        int selected;
+        QString combination; // empty: none shown
+        TTriggerKey answer;
+    };
+    const TKey t = TDown.Key;
+    const Case cases[] = {
+        // T, pressed while Ctrl and Alt were down, chosen.
+        {"Ctrl+Alt+T", true,
+         {AddReport{LCtrlDown}, AddReport{LAltDown}, AddReport{TDown}, AddReport{TUp}, AddReport{LAltUp},
+          AddReport{LCtrlUp}, ClickLine{2}},
+         2, "Ctrl+Alt+T", {t, {kdLCtrl, kdLAlt}}},
+        // The first key pressed stays the preselected answer: Ctrl, held alone.
+        {"Ctrl+Alt+T, nothing chosen", true, {AddReport{LCtrlDown}, AddReport{LAltDown}, AddReport{TDown}}, 0,
+         "", {LCtrlDown.Key, {}}},
+        {"Shift released before T", true, {AddReport{LShiftDown}, AddReport{LShiftUp}, AddReport{TDown}}, 0, "",
+         {LShiftDown.Key, {}}},
+        {"Shift released before T, T chosen", true,
+         {AddReport{LShiftDown}, AddReport{LShiftUp}, AddReport{TDown}, ClickLine{1}}, 1, "", {t, {}}},
+        {"right-hand modifiers", true,
+         {AddReport{RCtrlDown}, AddReport{RShiftDown}, AddReport{TDown}, ClickLine{2}}, 2,
+         "RCtrl+RShift+T", {t, {kdRCtrl, kdRShift}}},
+        {"a modifier alone", true, {AddReport{LCtrlDown}, AddReport{LCtrlUp}}, 0, "", {LCtrlDown.Key, {}}},
+        {"a modifier chosen while another is held", true,
+         {AddReport{LCtrlDown}, AddReport{LAltDown}, ClickLine{1}}, 1, "Ctrl+Alt", {LAltDown.Key, {kdLCtrl}}},
+        // Held keys repeat their downs: Ctrl stays held once, each T is listed.
+        {"repeated downs", true,
+         {AddReport{LCtrlDown}, AddReport{LCtrlDown}, AddReport{LCtrlDown}, AddReport{TDown}, AddReport{TDown},
+          AddReport{LCtrlUp}, AddReport{TDown}, ClickLine{4}},
+         4, "Ctrl+T", {t, {kdLCtrl}}},
+        {"repeated downs, the T after Ctrl went up", true,
+         {AddReport{LCtrlDown}, AddReport{LCtrlDown}, AddReport{TDown}, AddReport{LCtrlUp}, AddReport{TDown},
+          ClickLine{3}},
+         3, "", {t, {}}},
+        // Keys of conditions and actions: the first press, as ever, and no combination.
+        {"not a trigger", false, {AddReport{LCtrlDown}, AddReport{LAltDown}, AddReport{TDown}}, 0, "",
+         {LCtrlDown.Key, {}}},
+        {"not a trigger, T chosen", false,
+         {AddReport{LCtrlDown}, AddReport{LAltDown}, AddReport{TDown}, ClickLine{2}}, 2, "", {t, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKeyForm form;
+        form.UstawTyp(true);
+        if (c.kombinacje)
+            form.UstawKombinacje({});
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        for (const Step& step : c.steps)
+            Do(form, step);
+        EXPECT_EQ(Selected(form), c.selected);
+        EXPECT_EQ(form.lKombinacja->isVisibleTo(&form), !c.combination.isEmpty());
+        EXPECT_EQ(form.cbWarunki->isVisibleTo(&form), !c.combination.isEmpty());
+        EXPECT_EQ(form.lKombinacja->text(), c.combination);
+        EXPECT_TRUE(form.cbWarunki->isChecked());
+        TTriggerKey answer{TKey{1, 2}, {kdApps}};
+        ASSERT_TRUE(form.PodajKombinacje(answer));
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_TRUE(form.bbOK->isEnabled());
+
+        // With the box cleared only the key is the answer, as without combinations.
+        form.cbWarunki->setChecked(false);
+        ASSERT_TRUE(form.PodajKombinacje(answer));
+        EXPECT_EQ(answer, (TTriggerKey{c.answer.key, {}}));
+        TKey key;
+        ASSERT_TRUE(form.Podaj(key));
+        EXPECT_EQ(key, c.answer.key);
+    }
+}
+
+TEST_F(KeyFormTest, TheConflictNoteFollowsTheChosenKeyAndTheCheckBox) {
+    using zk::model::TTriggerKey;
+    std::vector<TTriggerKey> asked;
+    // Ctrl+T is taken by command 5, T alone by commands 2 and 3.
+    const zk::model::ConflictNote note = [&](const TTriggerKey& k) {
+        asked.push_back(k);
+        if (k.key != TDown.Key)
+            return QString();
+        return k.modifiers.isEmpty() ? QStringLiteral("Już używany przez polecenia 2 i 3")
+                                     : QStringLiteral("Już używany przez polecenie 5");
+    };
+    TKeyForm form;
+    form.UstawTyp(true);
+    form.UstawKombinacje(note);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_FALSE(form.lKonflikt->isVisibleTo(&form));
+
+    struct Expect {
+        Step step;
+        TTriggerKey asked;
+        QString shown;
+    };
+    const Expect steps[] = {
+        // The first key pressed is preselected and asked about.
+        {AddReport{LCtrlDown}, {LCtrlDown.Key, {}}, ""},
+        {ClickLine{1}, {TDown.Key, {kdLCtrl}}, "Już używany przez polecenie 5"},
+        {ClickLine{0}, {LCtrlDown.Key, {}}, ""},
+        {ClickLine{1}, {TDown.Key, {kdLCtrl}}, "Już używany przez polecenie 5"},
+    };
+    bool first = true;
+    for (const Expect& e : steps) {
+        asked.clear();
+        Do(form, e.step);
+        if (std::exchange(first, false))
+            form.DodajKlawisz(TDown); // T while Ctrl is down: the selection stays
+
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back(), e.asked);
+        EXPECT_EQ(form.lKonflikt->text(), e.shown);
+        EXPECT_EQ(form.lKonflikt->isVisibleTo(&form), !e.shown.isEmpty());
+    }
+    // Without the conditions T alone is asked about.
+    form.cbWarunki->setChecked(false);
+    EXPECT_EQ(asked.back(), (TTriggerKey{TDown.Key, {}}));
+    EXPECT_EQ(form.lKonflikt->text(), "Już używany przez polecenia 2 i 3");
+    form.cbWarunki->setChecked(true);
+    EXPECT_EQ(form.lKonflikt->text(), "Już używany przez polecenie 5");
+    // Cleared: nothing chosen, no note; OK as before.
+    QTest::mouseClick(form.bbWyczysc, Qt::LeftButton);
+    EXPECT_FALSE(form.lKonflikt->isVisibleTo(&form));
+    EXPECT_FALSE(form.lKombinacja->isVisibleTo(&form));
+    EXPECT_TRUE(form.bbOK->isEnabled());
+}
+
+TEST_F(KeyFormTest, WithoutZorvTheEmptyListSaysThatNoKeyWillCome) {
+    for (bool klawisz : {true, false}) {
+        SCOPED_TRACE(klawisz ? "single key" : "macro");
+        TKeyForm form;
+        form.UstawTyp(klawisz);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_FALSE(form.lBrakZorva->isVisibleTo(&form)); // Zorv found: nothing to say
+        form.UstawZorv(false);
+        EXPECT_TRUE(form.lBrakZorva->isVisibleTo(&form));
+        EXPECT_EQ(form.lBrakZorva->text(), "Zorv nie działa — klawisze nie będą zgłaszane");
+        EXPECT_TRUE(form.lbKeys->isAncestorOf(form.lBrakZorva));
+        EXPECT_TRUE(form.bbOK->isEnabled()); // the OK rule as ever
+        // Should a report come after all, the lines are shown instead; cleared, the note again.
+        form.DodajKlawisz(ADown);
+        EXPECT_FALSE(form.lBrakZorva->isVisibleTo(&form));
+        QTest::mouseClick(form.bbWyczysc, Qt::LeftButton);
+        EXPECT_TRUE(form.lBrakZorva->isVisibleTo(&form));
+        form.UstawZorv(true);
+        EXPECT_FALSE(form.lBrakZorva->isVisibleTo(&form));
+    }
+}
+
+TEST_F(KeyFormTest, AMacroKeepsWhenEachReportArrivedOnTheDialogsClock) {
+    qint64 now = 1000;
+    TKeyForm form;
+    form.UstawTyp(false);
+    form.UstawZegar([&] { return now; });
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(form.cbZapiszOdstepy->isVisibleTo(&form));
+    EXPECT_EQ(form.cbZapiszOdstepy->text(), "Zapisz odstępy czasu");
+    EXPECT_FALSE(form.cbZapiszOdstepy->isChecked()); // off by default
+
+    const std::pair<qint64, TKeyCopyData> reports[] = {{0, ADown}, {120, AUp}, {5, BDown}, {20000, BUp}};
+    zk::model::TRecordedMacro expected;
+    for (const auto& [gap, report] : reports) {
+        now += gap;
+        form.DodajKlawisz(report);
+        expected.keys << report;
+        expected.times << now;
+    }
+    EXPECT_EQ(form.Makro(), expected);
+    form.cbZapiszOdstepy->setChecked(true);
+    expected.zapiszOdstepy = true;
+    EXPECT_EQ(form.Makro(), expected);
+    // Cleared: the times go with the keys.
+    QTest::mouseClick(form.bbWyczysc, Qt::LeftButton);
+    now += 50;
+    form.DodajKlawisz(CDown);
+    EXPECT_EQ(form.Makro(), (zk::model::TRecordedMacro{{CDown}, {now}, true}));
+
+    // Single-key mode has no pauses to keep.
+    TKeyForm single;
+    single.UstawTyp(true);
+    single.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&single));
+    EXPECT_FALSE(single.cbZapiszOdstepy->isVisibleTo(&single));
+}
+
+TEST_F(KeyFormTest, TheChoiceToKeepPausesIsRememberedForTheNextRecording) {
+    // Each recording gets a dialog of its own; the storage carries the box over, however the
+    // dialog closed.
+    struct Use {
+        bool shown; // the box when the dialog opens
+        bool set;
+        bool ok;
+    };
+    const Use uses[] = {{false, true, true}, {true, false, false}, {false, true, false}, {true, true, true}};
+    for (const Use& u : uses) {
+        TKeyForm form;
+        form.UstawTyp(false);
+        bool shown = !u.shown;
+        const int result = RunModal(form, [&](TKeyForm* d) {
+            shown = d->cbZapiszOdstepy->isChecked();
+            d->cbZapiszOdstepy->setChecked(u.set);
+            QTest::mouseClick(u.ok ? d->bbOK : d->bbAnuluj, Qt::LeftButton);
+        });
+        EXPECT_EQ(shown, u.shown);
+        EXPECT_EQ(result, u.ok ? QDialog::Accepted : QDialog::Rejected);
     }
 }
 

@@ -56,7 +56,9 @@ struct ScriptedDialogs : FileChoice, ColorChoice, PlacementChoice, PasswordChoic
         ++keyRequests;
         return key;
     }
-    std::optional<TKeyCopyDataTab> RecordMacro() override { return macro; }
+    std::optional<zk::model::TRecordedMacro> RecordMacro() override {
+        return macro ? std::optional(zk::model::TRecordedMacro{*macro, {}, false}) : std::nullopt;
+    }
     std::optional<QString> file;
     std::optional<TColor> color;
     std::optional<TUstOkienka> placement;

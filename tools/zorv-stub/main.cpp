@@ -2,7 +2,8 @@
 // folder (holding it open while it runs), listens at its thread socket, logs every thread message
 // it receives as one line, and while key reporting is on sends key reports to the window it was
 // given, read from a script: lines "vkCode scanCode flags down" (numbers in C notation), or
-// "raw N" for a block of N bytes; lines starting with '#' are comments. Each line is sent once,
+// "raw N" for a block of N bytes, either optionally followed by "wait MS": the milliseconds to wait
+// before sending that line; lines starting with '#' are comments. Each line is sent once,
 // or, with --repeat, the whole script at every start of reporting. SIGTERM and SIGINT end it, removing
 // its ID file and socket unless
 // --leave-stale says to leave them behind as a crashed Zorv would.
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -39,7 +41,13 @@ void onSignal(int) {
 
 class Stub : public QObject {
 public:
-    Stub(FILE* log, bool leaveStale) : FLog(log), FLeaveStale(leaveStale) {}
+    Stub(FILE* log, bool leaveStale) : FLog(log), FLeaveStale(leaveStale) {
+        FWait.setSingleShot(true);
+        connect(&FWait, &QTimer::timeout, this, [this] {
+            FWaited = true;
+            pump();
+        });
+    }
 
     bool Start(uint32_t threadId, const QString& exePath) {
         FReceiver = std::make_unique<zk::platform::ThreadMessageReceiver>(threadId);
@@ -101,6 +109,7 @@ private:
         bool raw = false;
         int rawSize = 0;
         TKeyCopyData key;
+        int waitMs = 0; // before it is sent
     };
 
     void log(const QString& line) {
@@ -109,16 +118,22 @@ private:
     }
 
     void addLine(const QByteArray& line) {
-        const QList<QByteArray> parts = line.simplified().split(' ');
+        QList<QByteArray> parts = line.simplified().split(' ');
         if ((parts.size() == 1 && parts[0].isEmpty()) || parts[0].startsWith('#'))
             return;
         bool ok = true;
         Item item;
-        if (parts.size() == 2 && parts[0] == "raw") {
+        // "... wait MS": a pause before the line (at most a minute).
+        if (parts.size() >= 3 && parts[parts.size() - 2] == "wait") {
+            item.waitMs = parts.last().toInt(&ok);
+            ok = ok && item.waitMs >= 0 && item.waitMs <= 60000;
+            parts.resize(parts.size() - 2);
+        }
+        if (ok && parts.size() == 2 && parts[0] == "raw") {
             item.raw = true;
             item.rawSize = parts[1].toInt(&ok);
             ok = ok && item.rawSize >= 0 && item.rawSize <= 60000;
-        } else if (parts.size() == 4) {
+        } else if (ok && parts.size() == 4) {
             bool a, b, c, d;
             item.key.Key.vkCode = parts[0].toUInt(&a, 0);
             item.key.Key.ScanCode = parts[1].toUInt(&b, 0);
@@ -135,8 +150,11 @@ private:
         }
         FPending.push_back(item);
         FScript.push_back(item);
-        log(item.raw ? QStringLiteral("queued raw %1").arg(item.rawSize)
-                     : QStringLiteral("queued key %1").arg(describe(item.key)));
+        QString queued = item.raw ? QStringLiteral("queued raw %1").arg(item.rawSize)
+                                  : QStringLiteral("queued key %1").arg(describe(item.key));
+        if (item.waitMs > 0)
+            queued += QStringLiteral(" wait %1").arg(item.waitMs);
+        log(queued);
     }
 
     static QString describe(const TKeyCopyData& key) {
@@ -155,9 +173,15 @@ private:
         log(QStringLiteral("sent raw %1 to %2").arg(size).arg(FWindow));
     }
 
-    // Sends everything queued while reporting is on.
+    // Sends everything queued while reporting is on; a line with a pause waits for its timer.
     void pump() {
         while (FWindow != 0 && !FPending.empty()) {
+            if (FPending.front().waitMs > 0 && !FWaited) {
+                if (!FWait.isActive())
+                    FWait.start(FPending.front().waitMs);
+                return;
+            }
+            FWaited = false;
             const Item item = FPending.front();
             FPending.pop_front();
             if (item.raw) {
@@ -175,6 +199,9 @@ private:
             return;
         // Window handles are 32-bit; anything larger cannot name a window.
         FWindow = wParam <= 0xFFFFFFFFu ? uint32_t(wParam) : 0;
+        // A pause under way starts again with the next reporting.
+        FWait.stop();
+        FWaited = false;
         if (FWindow != 0 && FRawOnStart >= 0)
             sendRaw(FRawOnStart);
         if (FWindow != 0 && FRepeat)
@@ -187,6 +214,8 @@ private:
     int FRawOnStart = -1;
     bool FRepeat = false;
     uint32_t FWindow = 0;
+    QTimer FWait;         // the pause before the first pending line
+    bool FWaited = false; // that pause is over
     std::unique_ptr<zk::platform::ThreadMessageReceiver> FReceiver;
     std::unique_ptr<zk::platform::HeldFile> FIdFile;
     std::deque<Item> FPending;
@@ -210,9 +239,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption logOpt(QStringLiteral("log"),
                                     QStringLiteral("Append the log to FILE instead of standard output."),
                                     QStringLiteral("FILE"));
-    const QCommandLineOption keysOpt(QStringLiteral("keys"),
-                                     QStringLiteral("Key report script: FILE, or - for standard input."),
-                                     QStringLiteral("FILE"));
+    const QCommandLineOption keysOpt(
+        QStringLiteral("keys"),
+        QStringLiteral("Key report script: FILE, or - for standard input. One report a "
+                       "line, \"vkCode scanCode flags down [wait MS]\"."),
+        QStringLiteral("FILE"));
     const QCommandLineOption rawOpt(QStringLiteral("raw-block"),
                                     QStringLiteral("Send a raw block of N bytes whenever reporting starts."),
                                     QStringLiteral("N"));

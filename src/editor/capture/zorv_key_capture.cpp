@@ -24,12 +24,30 @@ void ZorvKeyCapture::KeyReported(const TKeyCopyData& key) {
         FOpen->DodajKlawisz(key);
 }
 
-std::optional<TKey> ZorvKeyCapture::CaptureKey(TKey) {
-    return zk::dialogs::CaptureKey(FOwner, [this](TKeyForm* open) { Track(open); });
+bool ZorvKeyCapture::ZorvRunning() const {
+    return FZorv.magic == zk::daemon::ZorvIdMagic && FZorv.threadId != 0;
 }
 
-std::optional<TKeyCopyDataTab> ZorvKeyCapture::RecordMacro() {
-    return zk::dialogs::RecordMacro(FOwner, [this](TKeyForm* open) { Track(open); });
+zk::dialogs::KeyFormTracker ZorvKeyCapture::Tracker() {
+    return [this](TKeyForm* open) { Track(open); };
+}
+
+zk::dialogs::KeyFormOptions ZorvKeyCapture::Options() const {
+    zk::dialogs::KeyFormOptions options;
+    options.zorvRunning = ZorvRunning();
+    return options;
+}
+
+std::optional<TKey> ZorvKeyCapture::CaptureKey(TKey) {
+    return zk::dialogs::CaptureKey(FOwner, Tracker(), Options());
+}
+
+std::optional<zk::model::TTriggerKey> ZorvKeyCapture::CaptureTriggerKey(const zk::model::ConflictNote& note) {
+    return zk::dialogs::CaptureTriggerKey(FOwner, Tracker(), note, Options());
+}
+
+std::optional<zk::model::TRecordedMacro> ZorvKeyCapture::RecordMacro() {
+    return zk::dialogs::RecordMacro(FOwner, Tracker(), Options());
 }
 
 } // namespace zk::editor

@@ -22,17 +22,22 @@ public:
     ZorvKeyCapture(QWidget* owner, const zk::daemon::TZorvID& zorv, QObject* parent = nullptr);
 
     std::optional<TKey> CaptureKey(TKey current) override;
-    std::optional<TKeyCopyDataTab> RecordMacro() override;
+    std::optional<zk::model::TTriggerKey> CaptureTriggerKey(const zk::model::ConflictNote& note) override;
+    std::optional<zk::model::TRecordedMacro> RecordMacro() override;
 
     // The dialog of the capture in progress, null when none is open.
     TKeyForm* OpenDialog() const { return FOpen; }
     // The handle Zorv is given to report to.
     uint32_t Handle() const { return FReceiver.Handle(); }
+    // True when the presence check found Zorv: otherwise the dialogs say that no key will come.
+    bool ZorvRunning() const;
 
 private:
     // Zorv_GetKey: `open` registered and reporting started, or (null) stopped and forgotten.
     void Track(TKeyForm* open);
     void KeyReported(const TKeyCopyData& key);
+    zk::dialogs::KeyFormTracker Tracker();
+    zk::dialogs::KeyFormOptions Options() const;
 
     QWidget* FOwner;
     zk::daemon::TZorvID FZorv;

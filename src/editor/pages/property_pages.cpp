@@ -2,6 +2,7 @@
 
 #include "editor/operations.h"
 #include "editor/pages/property_panel.h"
+#include "editor/trigger_key.h"
 #include "model/field_table.h"
 #include "platform/drives.h"
 
@@ -371,16 +372,16 @@ void PropertyPages::EditPlacement(const PageDef& page, int ctlIndex) {
 void PropertyPages::CaptureKey(const PageDef& page) {
     if (!FPrompts.keys)
         return;
+    if (page.Owner() == tnPol) {
+        CaptureTriggerKey(page);
+        return;
+    }
     const auto key = FPrompts.keys->CaptureKey(TKey{});
     if (!key)
         return;
     // The key goes into its field, then the page is stored and shown with the new key text.
     switch (page.Owner()) {
     case tnPol:
-        FOps.EditCurrentTrigger([&](TKlawisz& k) {
-            k.k_Key = *key;
-            Store(page, k);
-        });
         break;
     case tnWar:
         FOps.EditCurrentCondition([&](TWarunek& w) {
@@ -395,6 +396,28 @@ void PropertyPages::CaptureKey(const PageDef& page) {
             Store(page, r);
         });
         break;
+    }
+    ShowSettings();
+}
+
+void PropertyPages::CaptureTriggerKey(const PageDef& page) {
+    const std::optional<TNodeData> item = FOps.Current();
+    if (!item || !FOps.CurrentCommand())
+        return;
+    const int i = item->iPol;
+    // The dialog asks about the data as they are while it is open (nothing else can change them).
+    const auto chosen = FPrompts.keys->CaptureTriggerKey(
+        [this, i](const zk::model::TTriggerKey& k) { return ConflictNoteText(FOps.Dane(), i, k); });
+    if (!chosen)
+        return;
+    if (chosen->modifiers.isEmpty()) {
+        FOps.EditCurrentTrigger([&](TKlawisz& k) {
+            k.k_Key = chosen->key;
+            Store(page, k);
+        });
+    } else {
+        // The key and the modifiers' conditions: one step, undone together.
+        SetTriggerKey(FOps, i, *chosen, [&](TKlawisz& k) { Store(page, k); });
     }
     ShowSettings();
 }

@@ -78,6 +78,8 @@ private:
     void ChooseFile(const pages::CtlDef& def, const pages::BuiltControl& button);
     void EditPlacement(const pages::PageDef& page, int ctlIndex);
     void CaptureKey(const pages::PageDef& page);
+    // The key of a Key trigger, with the modifiers held as conditions and the conflict note.
+    void CaptureTriggerKey(const pages::PageDef& page);
     void ApplyRule(pages::Rule rule);
     void KeepHistory(QWidget* control);
     void HistoryMenu(QLineEdit* edit, QContextMenuEvent* event);
