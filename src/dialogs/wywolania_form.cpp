@@ -11,9 +11,11 @@
 TWywolaniaForm::TWywolaniaForm(const QString& heading, const QStringList& callers, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("TWywolaniaForm"));
-    zk::formstate::AttachDialogStorage(this, QStringLiteral("WywolaniaForm"))->SetZachowajSizeFormy(true);
+    // A list is sized by the user and kept so; the note that nothing calls the procedure is small.
+    const bool any = !callers.isEmpty();
+    zk::formstate::AttachDialogStorage(this, QStringLiteral("WywolaniaForm"))->SetZachowajSizeFormy(any);
     setWindowTitle(QStringLiteral("Wywołania procedury"));
-    resize(380, callers.isEmpty() ? 110 : 260);
+    resize(380, any ? 260 : 110);
 
     l_Wywolania = new QLabel(heading, this);
     l_Wywolania->setObjectName(QStringLiteral("l_Wywolania"));
@@ -30,7 +32,6 @@ TWywolaniaForm::TWywolaniaForm(const QString& heading, const QStringList& caller
     bbZamknij = new QPushButton(QStringLiteral("&Zamknij"), this);
     bbZamknij->setObjectName(QStringLiteral("bbZamknij"));
     // Enter goes to the chosen caller; with none, it closes.
-    const bool any = !callers.isEmpty();
     lbWywolania->setVisible(any);
     bbPrzejdz->setVisible(any);
     (any ? bbPrzejdz : bbZamknij)->setDefault(true);
