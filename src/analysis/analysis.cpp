@@ -96,6 +96,32 @@ QString ItemName(const TWszystkieDane& data, const ItemRef& item) {
     return text;
 }
 
+bool SameName(const QString& a, const QString& b) {
+    const QString key = detail::NameKey(a);
+    return !key.isEmpty() && key == detail::NameKey(b);
+}
+
+QVector<ItemRef> ProcedureCallers(const TWszystkieDane& data, const QString& name) {
+    QVector<ItemRef> callers;
+    const QString key = detail::NameKey(name);
+    if (key.isEmpty())
+        return callers;
+    for (int i = 0; i < data.Pol.size(); ++i) {
+        const TRozkazy& rozk = data.Pol[i].rozk;
+        for (int j = 0; j < rozk.size(); ++j)
+            if (rozk[j].typ == trProc && detail::NameKey(rozk[j].p_Nazwa) == key)
+                callers.push_back({i, ItemRef::Action, j});
+    }
+    return callers;
+}
+
+int FindProcedure(const TWszystkieDane& data, const QString& name) {
+    for (int i = 0; i < data.Pol.size(); ++i)
+        if (data.Pol[i].kl.typ == tkProc && SameName(data.Pol[i].kl.p_Nazwa, name))
+            return i;
+    return -1;
+}
+
 std::vector<Problem> Analyse(const TWszystkieDane& data, const ReadReport* read) {
     std::vector<Problem> out;
     detail::FindConflicts(data, out);

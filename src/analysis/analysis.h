@@ -82,6 +82,15 @@ std::vector<Problem> Analyse(const TWszystkieDane& data, const ReadReport* read 
 QVector<int> ConflictingCommands(const TWszystkieDane& data, const TKlawisz& trigger,
                                  const TWarunki& conditions, int exceptIndex = -1);
 
+// Whether two procedure (or variable) names are one name, as the analysis compares them: without
+// regard to letter case and to the blanks at their ends. A blank name is no name: it equals none.
+bool SameName(const QString& a, const QString& b);
+// The CallProc actions naming the procedure `name`, in the order of the commands and their
+// actions; none for a blank name.
+QVector<ItemRef> ProcedureCallers(const TWszystkieDane& data, const QString& name);
+// The first procedure command named `name`; -1 when there is none (or the name is blank).
+int FindProcedure(const TWszystkieDane& data, const QString& name);
+
 // The worst severity of the findings on each item, for marking the tree.
 class ProblemMarks {
 public:

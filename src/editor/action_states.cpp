@@ -21,6 +21,7 @@ ActionStates ComputeActions(const EditorOperations& ops) {
     const TTypNode typ = b.typ;
     const bool isComment = typ == tnPol && pol->kl.typ == tkKoment;
     s[aUsunPol] = s[aPolZmTyp] = typ == tnPol;
+    s[aPokazWywolania] = typ == tnPol && pol->kl.typ == tkProc;
     s[aPolWGore] = typ == tnPol && !b.polFirst;
     s[aPolWDol] = typ == tnPol && !b.polLast;
     s[aDodajWar] = s[aDodajRozk] = s[aMakroKey] = !isComment;

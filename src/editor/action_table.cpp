@@ -33,6 +33,7 @@ constexpr UiActionInfo kActions[] = {
     {UiAction::aWytnij, "aWytnij", "Wytnij", -1, &Ops::aWytnijExecute, true},
     {UiAction::aWklej, "aWklej", "Wklej", -1, &Ops::aWklejExecute, true},
     {UiAction::aPowiel, "aPowiel", "Powiel", -1, &Ops::aPowielExecute, true},
+    {UiAction::aPokazWywolania, "aPokazWywolania", "Pokaż wywołania", -1, &Ops::aPokazWywolaniaExecute, true},
 };
 static_assert(std::size(kActions) == kUiActionCount);
 

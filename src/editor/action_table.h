@@ -36,8 +36,9 @@ enum class UiAction : uint8_t {
     aWytnij,
     aWklej,
     aPowiel,
+    aPokazWywolania,
 };
-inline constexpr int kUiActionCount = 24;
+inline constexpr int kUiActionCount = 25;
 
 struct UiActionInfo {
     UiAction id;

@@ -146,6 +146,7 @@ void TCommandTreePanel::BuildPopup() {
     pmTreeMakra = pmTree->addMenu(ActionIcon(14, palette()), QStringLiteral("Makra"));
     pmTreeMakra->setObjectName(QStringLiteral("pmTreeMakra"));
     pmTreeMakra->addAction(FAction(aMakroKey));
+    pmTree->addAction(FAction(aPokazWywolania));
     pmTree->addSeparator();
     AddActions(pmTree, kConditionActions);
     pmTree->addSeparator();

@@ -6,6 +6,7 @@
 #include "dialogs/pwd_form.h"
 #include "dialogs/typ_sel_form.h"
 #include "dialogs/ust_okienka_form.h"
+#include "dialogs/wywolania_form.h"
 #include "model/catalogs.h"
 
 #include <QClipboard>
@@ -41,6 +42,12 @@ QStringList TypeDescriptions(TypeKind kind) {
         return OpisyTypRozkazu.toList();
     }
     return {};
+}
+
+std::optional<int> DialogQuestions::ChooseCaller(const QString& heading, const QStringList& callers) {
+    TWywolaniaForm form(heading, callers, FOwner);
+    form.exec();
+    return form.Chosen();
 }
 
 std::optional<TWszystkieDane> DialogQuestions::ChooseBackup(const QString& dataFile) {

@@ -15,7 +15,7 @@ QStringList TypeNames(TypeKind kind);
 QStringList TypeDescriptions(TypeKind kind);
 
 // The message boxes, the type dialog, the file and colour dialogs, the placement and password
-// dialogs, and the system clipboard. Key capture answers its own interface.
+// dialogs, the callers' list, and the system clipboard. Key capture answers its own interface.
 class DialogQuestions : public Questions,
                         public TypeChoice,
                         public FileChoice,
@@ -24,7 +24,8 @@ class DialogQuestions : public Questions,
                         public PasswordChoice,
                         public BackupChoice,
                         public ChangeNotice,
-                        public Clipboard {
+                        public Clipboard,
+                        public CallerChoice {
 public:
     // Boxes and dialogs are owned by `owner` (none: no owner window).
     explicit DialogQuestions(QWidget* owner = nullptr) : FOwner(owner) {}
@@ -51,6 +52,8 @@ public:
     // The application's clipboard (QGuiApplication::clipboard()).
     void SetText(const QString& mimeType, const QString& text) override;
     std::optional<QString> Text(const QString& mimeType) override;
+    // The callers' list (TWywolaniaForm).
+    std::optional<int> ChooseCaller(const QString& heading, const QStringList& callers) override;
 
 private:
     QPointer<QWidget> FOwner;

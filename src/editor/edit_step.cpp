@@ -5,9 +5,13 @@
 
 namespace zk::editor {
 
-EditStep::EditStep(EditorOperations& ops) : FOps(ops), FExceptions(std::uncaught_exceptions()) {
+EditStep::EditStep(EditorOperations& ops, std::optional<MergeKey> typing)
+    : FOps(ops), FExceptions(std::uncaught_exceptions()) {
     if (ops.FStepOpen)
         throw std::logic_error("Krok edycji jest już otwarty: operacje edytora nie mogą się zagnieżdżać.");
+    // A change of anything else ends the typing before it: what the typing made is a step whole.
+    if (!typing || ops.FHistory.TypingKey() != typing)
+        ops.EndTyping();
     ops.FStepOpen = true;
     ops.FStepBefore = ops.FCurrent;
     FOpen = true;
@@ -112,6 +116,19 @@ void EditStep::CommitConfig(std::optional<MergeKey> merge) {
     // The current item stays what it is: the step names no item.
     FOps.FStepBefore = std::nullopt;
     Commit(std::nullopt, merge);
+}
+
+void EditStep::Join(std::optional<TNodeData> after) {
+    Change();
+    Close();
+    if (!FOps.FHistory.CanUndo()) {
+        FOps.EndStep(after);
+        return;
+    }
+    FOps.FHistory.Join(after);
+    FOps.UpdateModified();
+    if (FOps.FTree)
+        FOps.FTree->RepaintTree();
 }
 
 void EditStep::Finish(std::optional<TNodeData> after) {

@@ -13,8 +13,10 @@ namespace zk::editor {
 class EditStep {
 public:
     // Opens a step of `ops`. Steps do not nest: while one is open, opening another throws
-    // std::logic_error and leaves the open one as it is.
-    explicit EditStep(EditorOperations& ops);
+    // std::logic_error and leaves the open one as it is. `typing`: the merge key of the typing this
+    // step goes on with; any other typing still open has ended (EditorOperations::EndTyping runs
+    // first).
+    explicit EditStep(EditorOperations& ops, std::optional<MergeKey> typing = std::nullopt);
     // A step still open here is closed: what it changed becomes one step with the item current now
     // (the tree is rebuilt and that item selected); a step that changed nothing leaves no trace.
     ~EditStep();
@@ -54,6 +56,10 @@ public:
     // Commit(after), then the tree is rebuilt and `after` selected: the end of an operation that
     // changes the tree's shape.
     void Finish(std::optional<TNodeData> after);
+    // Ends the step by adding its changes to the last step of the history, which it completes: one
+    // undo takes back both. `after` becomes that step's item after. The step changes values, not
+    // the tree's shape: the tree is repainted. With no step done, it is a step of its own.
+    void Join(std::optional<TNodeData> after);
 
 private:
     // The open step's data, for writing; throws once the step is committed.

@@ -64,6 +64,8 @@ TMainForm::TMainForm(const Prompts& prompts, const zk::daemon::TZorvID& zorv, QW
         FPrompts.changes = FDialogs.get();
     if (!FPrompts.clipboard)
         FPrompts.clipboard = FDialogs.get();
+    if (!FPrompts.callers)
+        FPrompts.callers = FDialogs.get();
     if (!FPrompts.keys) {
         FKeys = new ZorvKeyCapture(this, FZorv, this);
         FPrompts.keys = FKeys;
@@ -242,7 +244,7 @@ void TMainForm::BuildPolTab(QWidget* tab) {
         *FOps, [this](UiAction id) { return Action(id); }, FPrompts.keys != nullptr, tab);
     // The actions act on the panel's selected item.
     FTreeActions = std::make_unique<TreeActions>(*FOps, *FPrompts.questions, *FPrompts.types, *FPrompts.clipboard,
-                                                 FTreePanel);
+                                                 FTreePanel, FPrompts.callers);
     connect(Tree(), &CommandTreeView::keyDown, this,
             [this](int key, Qt::KeyboardModifiers mods) { FTreeActions->TreeKeyDown(key, mods); });
 

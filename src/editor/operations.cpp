@@ -99,6 +99,15 @@ void EditorOperations::EndStep(std::optional<TNodeData> after, std::optional<Mer
     UpdateModified();
 }
 
+// ---------------------------------------------------------------- typing
+
+void EditorOperations::EndTyping() {
+    if (FStepOpen || FOdswiezamTV)
+        return;
+    if (const UndoStep* step = FHistory.CloseTyping())
+        emit typingEnded(*step);
+}
+
 // ---------------------------------------------------------------- undo and redo
 
 void EditorOperations::Undo() {
@@ -221,9 +230,11 @@ template <class Fn> bool EditorOperations::EditValue(bool fits, int control, Fn&
     // Checked before the data is touched: a refused edit is no step.
     if (FBiezNode.ReadOnly || !fits)
         return false;
-    EditStep step(*this);
+    const std::optional<MergeKey> typing =
+        control >= 0 ? std::optional(MergeKey{FCurrent, FPageIndex, control}) : std::nullopt;
+    EditStep step(*this, typing);
     step.ChangeCommand(FCurrent->iPol, edit);
-    step.Commit(FCurrent, control >= 0 ? std::optional(MergeKey{FCurrent, FPageIndex, control}) : std::nullopt);
+    step.Commit(FCurrent, typing);
     if (FTree)
         FTree->RepaintTree();
     return true;
@@ -245,11 +256,13 @@ bool EditorOperations::EditCurrentAction(const std::function<void(TRozkaz&)>& ed
 bool EditorOperations::EditConfig(const std::function<void(TKonfiguracja&)>& edit, int control) {
     if (FBiezNode.ReadOnly)
         return false;
+    const std::optional<MergeKey> typing =
+        control >= 0 ? std::optional(MergeKey{std::nullopt, -1, control}) : std::nullopt;
+    EditStep step(*this, typing);
     TKonfiguracja konf = Dane().konf;
     edit(konf);
-    EditStep step(*this);
     step.SetConfig(std::move(konf));
-    step.CommitConfig(control >= 0 ? std::optional(MergeKey{std::nullopt, -1, control}) : std::nullopt);
+    step.CommitConfig(typing);
     return true;
 }
 

@@ -87,6 +87,14 @@ public:
     void Undo();
     void Redo();
 
+    // --- typing
+    // Successive edits of one field of one item (typing into it) make one step until the typing
+    // ends: the focus leaves the field, Enter is pressed in it, or another change begins (an
+    // EditStep with another merge key). The step is then closed, so the next change is a step of
+    // its own, and typingEnded tells what the typing changed. Nothing while a step is open or the
+    // tree is being rebuilt, or when the newest step is no typing.
+    void EndTyping();
+
     // --- the current item
     const TBiezNode& BiezNode() const { return FBiezNode; }
     std::optional<TNodeData> Current() const { return FCurrent; }
@@ -162,6 +170,9 @@ signals:
     void configChanged();
     // AnnounceNewItem: the window moves the focus to the first control of the item's page.
     void newItemShown();
+    // EndTyping closed `step`, the step that the typing made (the newest of the history). A handler
+    // may complete it: EditStep::Join.
+    void typingEnded(const zk::editor::UndoStep& step);
 
 private:
     friend class EditStep;

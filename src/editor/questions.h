@@ -7,6 +7,7 @@
 #include "model/model.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace zk::editor {
@@ -123,6 +124,15 @@ public:
     virtual std::optional<QString> Text(const QString& mimeType) = 0;
 };
 
+// The list of the CallProc actions that call a procedure ("Pokaż wywołania").
+class CallerChoice {
+public:
+    virtual ~CallerChoice() = default;
+    // Shows `heading` (how many call the procedure, or that nothing does) over the callers' names;
+    // the index of the one the user chose to go to, nullopt when closed without one.
+    virtual std::optional<int> ChooseCaller(const QString& heading, const QStringList& callers) = 0;
+};
+
 // The answerers a window uses. A null member is answered by the real dialog where one exists.
 struct Prompts {
     Questions* questions = nullptr;
@@ -135,6 +145,7 @@ struct Prompts {
     BackupChoice* backups = nullptr;
     ChangeNotice* changes = nullptr;
     Clipboard* clipboard = nullptr;
+    CallerChoice* callers = nullptr;
 };
 
 } // namespace zk::editor

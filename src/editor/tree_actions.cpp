@@ -1,5 +1,7 @@
 #include "editor/tree_actions.h"
 
+#include "editor/procedure_calls.h"
+
 namespace zk::editor {
 
 namespace {
@@ -19,8 +21,8 @@ QString FragmentMimeType() {
 // ---------------------------------------------------------------- handlers
 
 TreeActions::TreeActions(EditorOperations& ops, Questions& questions, TypeChoice& types, Clipboard& clipboard,
-                         const TreeHost* selection)
-    : FOps(ops), FQuestions(questions), FClipboard(clipboard), FSelection(selection),
+                         const TreeHost* selection, CallerChoice* callers)
+    : FOps(ops), FQuestions(questions), FClipboard(clipboard), FSelection(selection), FCallers(callers),
       FEdits(ops, questions, types), FPaste(ops, questions) {}
 
 std::optional<TNodeData> TreeActions::Selected() const {
@@ -143,6 +145,23 @@ void TreeActions::aWklejExecute() {
 
 void TreeActions::aPowielExecute() {
     FPaste.Duplicate(Selected());
+}
+
+void TreeActions::aPokazWywolaniaExecute() {
+    const auto s = Selected();
+    if (!FCallers || !s || s->typ != tnPol || !FOps.ValidCommandIndex(s->iPol))
+        return;
+    const TKlawisz& kl = FOps.Dane().Pol[s->iPol].kl;
+    if (kl.typ != tkProc)
+        return;
+    const QString name = kl.p_Nazwa;
+    const QVector<TNodeData> callers = CallersOf(FOps.Dane(), name);
+    const QString heading = callers.isEmpty() ? NoCallersText(name)
+                                              : CallersSentence(name, int(callers.size())) + QStringLiteral(":");
+    const std::optional<int> chosen = FCallers->ChooseCaller(heading, CallerNames(FOps.Dane(), callers));
+    // The data cannot change while the list is open (it is modal), but the answer is checked.
+    if (chosen && *chosen >= 0 && *chosen < callers.size() && FOps.ValidData(callers[*chosen]))
+        FOps.SelectNode(callers[*chosen]);
 }
 
 // ---------------------------------------------------------------- keys of the tree

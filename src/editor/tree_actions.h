@@ -17,9 +17,9 @@ namespace zk::editor {
 class TreeActions {
 public:
     // `selection` is the tree whose selected item the handlers act on; without one they act on
-    // the current item.
+    // the current item. `callers` lists a procedure's callers (none: that action does nothing).
     TreeActions(EditorOperations& ops, Questions& questions, TypeChoice& types, Clipboard& clipboard,
-                const TreeHost* selection = nullptr);
+                const TreeHost* selection = nullptr, CallerChoice* callers = nullptr);
 
     // --- handlers of the UI actions: they act on the tree's selected item
     void aDodajPolExecute();
@@ -47,6 +47,9 @@ public:
     // when the clipboard offers nothing.
     void aWklejExecute();
     void aPowielExecute();
+    // A procedure command's callers, the CallProc actions naming it, listed (or the note that
+    // nothing calls it); the one the user chooses becomes the current item.
+    void aPokazWywolaniaExecute();
 
     // `iPol` of the selected item, -1 when nothing is selected.
     int SelectedCommandIndex() const;
@@ -62,6 +65,7 @@ private:
     Questions& FQuestions;
     Clipboard& FClipboard;
     const TreeHost* FSelection;
+    CallerChoice* FCallers;
     StructureEdits FEdits;
     PasteEdits FPaste;
 };

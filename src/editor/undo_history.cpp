@@ -85,6 +85,31 @@ void UndoHistory::Commit(std::optional<TNodeData> before, std::optional<TNodeDat
     }
 }
 
+void UndoHistory::Join(std::optional<TNodeData> after) {
+    if (FOpen.edits.empty() || FDone == 0)
+        return;
+    while (FSteps.size() > FDone)
+        FSteps.pop_back();
+    UndoStep& last = FSteps.back();
+    for (UndoEdit& e : FOpen.edits)
+        last.edits.push_back(std::move(e));
+    FOpen = UndoStep{};
+    last.after = after;
+    last.merge.reset();
+    last.id = FNextId++;
+}
+
+const UndoStep* UndoHistory::CloseTyping() {
+    if (FDone == 0 || FDone != FSteps.size() || !FSteps.back().merge)
+        return nullptr;
+    FSteps.back().merge.reset();
+    return &FSteps.back();
+}
+
+std::optional<MergeKey> UndoHistory::TypingKey() const {
+    return FDone > 0 && FDone == FSteps.size() ? FSteps.back().merge : std::nullopt;
+}
+
 const UndoStep* UndoHistory::Undo(TWszystkieDane& data) {
     if (!CanUndo())
         return nullptr;

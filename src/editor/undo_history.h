@@ -68,6 +68,16 @@ public:
     // the two become one.
     void Commit(std::optional<TNodeData> before, std::optional<TNodeData> after,
                 std::optional<MergeKey> merge, uint64_t sealed);
+    // Adds the edits being built to the last step, which completes it, and drops what could be
+    // redone. The step gets a new id: a saved state it was is not the state after it any more.
+    // Nothing when no step is done or no edit is being built.
+    void Join(std::optional<TNodeData> after);
+    // The typing that made the last step has ended: the next step is one of its own, whatever its
+    // merge key. Returns that step when it is the newest one (nothing to redo) and was still open
+    // to merging; null otherwise.
+    const UndoStep* CloseTyping();
+    // The merge key of the newest step while it is open to merging (nothing to redo).
+    std::optional<MergeKey> TypingKey() const;
     // Drops the step being built (its edits were not applied or were taken back).
     void Discard() { FOpen = UndoStep{}; }
 

@@ -190,6 +190,50 @@ TEST(Analysis, ProceduresAreCalledByNamesThatExist) {
     EXPECT_EQ(found[2].items, QVector<ItemRef>({{7, ItemRef::Action, 1}}));
 }
 
+// The callers of a procedure and the procedure a name reaches, by the comparison of names.
+TEST(Analysis, CallersAndProceduresAreFoundByName) {
+    const auto action = [](TTypRozkazu typ, const char* name) {
+        TRozkaz r;
+        r.typ = typ;
+        r.p_Nazwa = U(name);
+        return r;
+    };
+    TWszystkieDane d;
+    TPolecenie alfa;
+    alfa.kl.typ = tkProc;
+    alfa.kl.p_Nazwa = U(" Alfa ");
+    TPolecenie notProc = Key(112, 59); // a key command whose hidden name field holds a name
+    notProc.kl.p_Nazwa = U("beta");
+    notProc.rozk = {action(trProc, "ALFA"), action(trRun, "alfa"), action(trProc, "beta"), action(trProc, "")};
+    TPolecenie beta;
+    beta.kl.typ = tkProc;
+    beta.kl.p_Nazwa = U("beta");
+    beta.rozk = {action(trProc, "alfa  ")};
+    TPolecenie alfaAgain = alfa; // a second procedure of that name: the first one is found
+    d.Pol = {notProc, alfa, beta, alfaAgain};
+
+    const struct {
+        const char* name;
+        QVector<ItemRef> callers;
+        int procedure;
+    } cases[] = {
+        {"alfa", {{0, ItemRef::Action, 0}, {2, ItemRef::Action, 0}}, 1},
+        {"  aLFA", {{0, ItemRef::Action, 0}, {2, ItemRef::Action, 0}}, 1},
+        {"beta", {{0, ItemRef::Action, 2}}, 2},
+        {"gamma", {}, -1},
+        {"", {}, -1}, // a blank name names nothing, not even the CallProc without a name
+        {"  ", {}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ProcedureCallers(d, U(c.name)), c.callers);
+        EXPECT_EQ(FindProcedure(d, U(c.name)), c.procedure);
+    }
+    EXPECT_TRUE(SameName(U("Zażółć "), U("zAŻÓŁĆ")));
+    EXPECT_FALSE(SameName(U("alfa"), U("alfa2")));
+    EXPECT_FALSE(SameName(U(""), U(" ")));
+}
+
 TEST(Analysis, VariablesAreBothSetAndTested) {
     const auto setVar = [](const char* name) {
         TRozkaz r;

@@ -147,7 +147,7 @@ TEST_F(MainFormTest, StartsWithTheLayoutNothingCurrentAndNothingToSave) {
     for (QAction* a : form.findChild<QMenu*>("pmTree")->actions())
         order << (a->isSeparator() ? "-" : a->menu() ? "Makra" : a->objectName());
     EXPECT_EQ(order.join(' '),
-              "pmNazwa - aDodajPol aUsunPol aPolWGore aPolWDol aPolZmTyp Makra - aDodajWar "
+              "pmNazwa - aDodajPol aUsunPol aPolWGore aPolWDol aPolZmTyp Makra aPokazWywolania - aDodajWar "
               "aUsunWar aUsunAllWar aWarZmTyp - aDodajRozk aUsunRozk aUsunAllRozk aRozkWGore "
               "aRozkWDol aRozkZmTyp - aCofnij aPonow - aKopiuj aWytnij aWklej aPowiel");
     // The tool bar in its order.

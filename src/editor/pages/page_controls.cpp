@@ -550,6 +550,7 @@ bool ButtonAvailable(const CtlDef& def, const Prompts& prompts) {
     case Click::Placement:
         return prompts.placement != nullptr;
     case Click::None:
+    case Click::GoToProcedure:
         break;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "editor/pages/page_table.h"
 
+#include "analysis/analysis.h"
 #include "model/catalogs.h"
 
 #include <array>
@@ -29,17 +30,20 @@ constexpr char kNoteWheel[] = "Standardowo jedno \"kliknięcie\" kółka to ruch
 constexpr char kNotePriority[] = "UWAGA! To okno ma wyższy priorytet niż okna programu (np ikony Winampa)";
 
 // The conditions of the rules' controls.
-constexpr bool WinampPlays(const TRozkaz& r) {
+constexpr bool WinampPlays(const TRozkaz& r, const TWszystkieDane&) {
     return r.w2_Rozk == w2Play || r.w2_Rozk == w2PlayPause;
 }
-constexpr bool MouseButton(const TRozkaz& r) {
+constexpr bool MouseButton(const TRozkaz& r, const TWszystkieDane&) {
     return r.m_Mouse == mrLBtn || r.m_Mouse == mrMBtn || r.m_Mouse == mrRBtn;
 }
-constexpr bool MouseMove(const TRozkaz& r) {
+constexpr bool MouseMove(const TRozkaz& r, const TWszystkieDane&) {
     return r.m_Mouse == mrMove || r.m_Mouse == mrMoveAbs;
 }
-constexpr bool MouseWheel(const TRozkaz& r) {
+constexpr bool MouseWheel(const TRozkaz& r, const TWszystkieDane&) {
     return r.m_Mouse == mrWheel;
+}
+bool ProcedureNamed(const TRozkaz& r, const TWszystkieDane& data) {
+    return zk::analysis::FindProcedure(data, r.p_Nazwa) >= 0;
 }
 
 constexpr CtlDef kPage0[] = {
@@ -153,7 +157,14 @@ constexpr CtlDef kPage9[] = {
      .kind = Ctl::NameCombo,
      .caption = "&Wykonaj procedure:",
      .field = "p_Nazwa",
+     .then = Then::ApplyRule,
+     .rule = Rule::ProcedureExists,
      .fill = Fill::Procedures},
+    {.name = "bb_p_Przejdz",
+     .kind = Ctl::Button,
+     .caption = "Przejdź &do procedury",
+     .click = Click::GoToProcedure,
+     .enabledWhen = ProcedureNamed},
 };
 
 constexpr CtlDef kPage10[] = {
@@ -422,7 +433,7 @@ constexpr PageDef kPages[] = {
     {.index = 6, .serves = Actions(trWinamp2), .controls = kPage6, .rule = Rule::WinampPath},
     {.index = 7, .serves = Trigger(tkZorvMsg), .controls = kPage7},
     {.index = 8, .serves = Trigger(tkProc), .controls = kPage8},
-    {.index = 9, .serves = Actions(trProc), .controls = kPage9},
+    {.index = 9, .serves = Actions(trProc), .controls = kPage9, .rule = Rule::ProcedureExists},
     {.index = 10, .serves = Trigger(tkKoment), .controls = kPage10},
     {.index = 11, .serves = Condition(twIfProgram), .controls = kPage11},
     {.index = 12, .serves = Actions(trCD), .controls = kPage12},
@@ -541,6 +552,8 @@ bool RuleReads(Rule rule, const TRozkaz& action) {
         return true;
     case Rule::MouseFields:
         return action.typ == trMouse;
+    case Rule::ProcedureExists:
+        return action.typ == trProc;
     }
     return false;
 }

@@ -44,12 +44,16 @@ enum class Rule : uint8_t {
     // The mouse action's button action, position and wheel fields, by what it emulates (only for
     // a mouse action).
     MouseFields,
+    // "Przejdź do procedury" serves only a CallProc whose name some procedure has (only for a
+    // CallProc action).
+    ProcedureExists,
 };
-inline constexpr std::size_t kRuleCount = std::size_t(Rule::MouseFields) + 1;
+inline constexpr std::size_t kRuleCount = std::size_t(Rule::ProcedureExists) + 1;
 // What follows the store of a change.
 enum class Then : uint8_t { Nothing, ApplyRule, ShowAgain };
 // What a button does.
-enum class Click : uint8_t { None, BrowseExe, BrowsePicture, Placement, Key };
+// GoToProcedure: the procedure the current CallProc names becomes the current item.
+enum class Click : uint8_t { None, BrowseExe, BrowsePicture, Placement, Key, GoToProcedure };
 // Which key text a KeyText shows.
 enum class KeyTextKind : uint8_t { LongKey, VkCode, ShortKey };
 // How a note looks.
@@ -73,8 +77,8 @@ struct CtlDef {
     NoteStyle style = NoteStyle::Plain;
     // UTF-8: what a screen reader calls a control that has no caption of its own.
     const char* speech = nullptr;
-    // Under its page's rule: enabled only when this holds for the current action.
-    bool (*enabledWhen)(const TRozkaz&) = nullptr;
+    // Under its page's rule: enabled only when this holds for the current action (in the data).
+    bool (*enabledWhen)(const TRozkaz&, const TWszystkieDane&) = nullptr;
 };
 
 // The item types a page serves: types of one kind, as a set of their ordinals.
@@ -111,7 +115,7 @@ const PageDef& EmptyPage();
 // The page whose special rule is `rule`; null for Rule::None.
 const PageDef* PageWithRule(Rule rule);
 // Whether `rule` is to be applied with `action` current (the mouse field rule reads mouse actions
-// only).
+// only, the procedure rule CallProc actions only).
 bool RuleReads(Rule rule, const TRozkaz& action);
 
 } // namespace zk::editor::pages

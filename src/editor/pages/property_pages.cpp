@@ -1,8 +1,10 @@
 #include "editor/pages/property_pages.h"
 
+#include "analysis/analysis.h"
 #include "editor/operations.h"
 #include "editor/pages/property_panel.h"
 #include "editor/trigger_key.h"
+#include "editor/procedure_calls.h"
 #include "model/field_table.h"
 #include "platform/drives.h"
 
@@ -76,9 +78,12 @@ HistoryKey HistoryKeyOf(const QKeyEvent* e) {
 
 PropertyPages::PropertyPages(PropertyPanel& panel, EditorOperations& ops, const Prompts& prompts,
                              QObject* parent)
-    : QObject(parent), FOps(ops), FPrompts(prompts) {
+    : QObject(parent), FOps(ops), FOpsAlive(&ops), FPrompts(prompts) {
     Build(panel);
     ResolveFields();
+    // The procedure's callers follow its new name when its name field's typing ends.
+    if (FPrompts.questions)
+        new CallerRenames(ops, *FPrompts.questions, this);
 }
 
 // ---------------------------------------------------------------- building
@@ -248,6 +253,15 @@ void PropertyPages::KeepHistory(QWidget* control) {
 
 bool PropertyPages::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::FocusOut: {
+        // The typing into the field ends when the focus goes elsewhere in the window, not when
+        // another window (a question, a menu, another program) takes it for a while. The window
+        // may be going away, its data before its widgets.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (FOpsAlive && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            FOps.EndTyping();
+        break;
+    }
     case QEvent::ShortcutOverride:
         // Taken here, so that neither the edit nor a shortcut of the window acts on the key.
         if (HistoryKeyOf(static_cast<QKeyEvent*>(event)) != HistoryKey::None) {
@@ -256,6 +270,8 @@ bool PropertyPages::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::KeyPress:
+        if (const int key = static_cast<QKeyEvent*>(event)->key(); key == Qt::Key_Return || key == Qt::Key_Enter)
+            FOps.EndTyping(); // Enter ends the typing as leaving the field does
         switch (HistoryKeyOf(static_cast<QKeyEvent*>(event))) {
         case HistoryKey::None:
             break;
@@ -312,7 +328,7 @@ void PropertyPages::ApplyRule(Rule rule) {
     if (!r || !RuleReads(rule, *r))
         return;
     for (const RuleTarget& t : FRuleTargets[std::size_t(rule)]) {
-        const bool on = t.def->enabledWhen(*r);
+        const bool on = t.def->enabledWhen(*r, FOps.Dane());
         if (t.def->kind == Ctl::Button)
             t.widget->setEnabled(on && ButtonAvailable(*t.def, FPrompts));
         else
@@ -339,7 +355,21 @@ void PropertyPages::Clicked(const PageDef& page, int ctlIndex) {
     case Click::Key:
         CaptureKey(page);
         break;
+    case Click::GoToProcedure:
+        GoToProcedure();
+        break;
     }
+}
+
+void PropertyPages::GoToProcedure() {
+    const TRozkaz* r = FOps.CurrentAction();
+    if (!r || r->typ != trProc)
+        return;
+    const int i = zk::analysis::FindProcedure(FOps.Dane(), r->p_Nazwa);
+    if (i >= 0)
+        FOps.SelectNode(CommandItem(i));
+    else if (FPrompts.questions)
+        FPrompts.questions->Error(QStringLiteral("Nie ma procedury „%1”.").arg(r->p_Nazwa.trimmed()), kCaptionError);
 }
 
 void PropertyPages::ChooseFile(const CtlDef& def, const BuiltControl& button) {

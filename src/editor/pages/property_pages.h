@@ -8,6 +8,7 @@
 #include "editor/questions.h"
 
 #include <QObject>
+#include <QPointer>
 #include <array>
 #include <vector>
 
@@ -57,6 +58,7 @@ public:
 protected:
     // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z (and the undo and redo items of an edit's context menu) in a
     // page's text field act on the editor's history; the field's own undo is not a second one.
+    // Leaving a text field, or Enter in it, ends the typing into it (EditorOperations::EndTyping).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -80,6 +82,8 @@ private:
     void CaptureKey(const pages::PageDef& page);
     // The key of a Key trigger, with the modifiers held as conditions and the conflict note.
     void CaptureTriggerKey(const pages::PageDef& page);
+    // "Przejdź do procedury": the procedure the current CallProc names becomes the current item.
+    void GoToProcedure();
     void ApplyRule(pages::Rule rule);
     void KeepHistory(QWidget* control);
     void HistoryMenu(QLineEdit* edit, QContextMenuEvent* event);
@@ -88,6 +92,7 @@ private:
     template <class R> void Store(const pages::PageDef& page, R& record);
 
     EditorOperations& FOps;
+    QPointer<EditorOperations> FOpsAlive; // null once the operations are gone (the window closing)
     Prompts FPrompts;
     std::vector<std::vector<pages::BuiltControl>> FControls; // [page][control], as the table lists them
     FieldRows<TKlawisz> FTriggerFields;
