@@ -11,9 +11,9 @@ namespace zk::analysis {
 
 using namespace zk::model;
 
-namespace detail {
-
 QString NameKey(const QString& name) { return name.trimmed().toCaseFolded(); }
+
+namespace detail {
 
 QString CommandsTextLower(const QVector<int>& commands) {
     if (commands.size() == 1)

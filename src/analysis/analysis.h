@@ -61,6 +61,10 @@ struct ItemRef {
 // (numbers 1-based, as `zorvdat show` lists them).
 QString ItemName(const TWszystkieDane& data, const ItemRef& item);
 
+// A procedure's or variable's name as names compare: without letter case and without the blanks
+// at its ends.
+QString NameKey(const QString& name);
+
 struct Problem {
     Severity severity = Severity::Ostrzezenie;
     Category category = Category::Value;

@@ -15,8 +15,7 @@ void FindVariableProblems(const TWszystkieDane& data, std::vector<Problem>& out)
 // Empty required texts, values outside their fields, unknown types, texts the file cannot hold.
 void FindValueProblems(const TWszystkieDane& data, std::vector<Problem>& out);
 
-// A procedure's or variable's name as names compare: without letter case and end blanks.
-QString NameKey(const QString& name);
+using zk::analysis::NameKey;
 // "Polecenie 3" or "Polecenia 3 i 7" / "Polecenia 3, 7 i 9" (indices 0-based, ascending).
 QString CommandsText(const QVector<int>& commands);
 // The same in lower case, for the middle of a sentence: "polecenie 3", "polecenia 3 i 7".

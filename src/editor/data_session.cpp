@@ -15,6 +15,7 @@
 #include <QCryptographicHash>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <exception>
 #include <optional>
@@ -177,14 +178,36 @@ void DataSession::CheckForChangesOnDisk() {
     FAsking = false;
 }
 
+void DataSession::SetDataFile(const QString& path) {
+    FFile = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+}
+
 QString DataSession::DataFile() const {
-    return zk::daemon::DataFilePath(FZorv.exePath);
+    return FFile.isEmpty() ? zk::daemon::DataFilePath(FZorv.exePath) : FFile;
 }
 
 bool DataSession::DataFileKnown() const {
     // Without Zorv's record the file beside this program is edited; a record must name its program
     // by a path that can be trusted.
-    return FZorv.magic != zk::daemon::ZorvIdMagic || zk::daemon::ZorvIdPathTrusted(FZorv);
+    return !FFile.isEmpty() || FZorv.magic != zk::daemon::ZorvIdMagic || zk::daemon::ZorvIdPathTrusted(FZorv);
+}
+
+bool DataSession::IsZorvsFile() const {
+    if (FFile.isEmpty())
+        return true;
+    if (FZorv.magic != zk::daemon::ZorvIdMagic || FZorv.threadId == 0 || FZorv.exePath.isEmpty() ||
+        !zk::daemon::ZorvIdPathTrusted(FZorv))
+        return false;
+    // The same file by whatever path: links followed, for a file not there yet its folder's.
+    const auto resolved = [](const QString& path) {
+        const QFileInfo info(path);
+        const QString file = info.canonicalFilePath();
+        if (!file.isEmpty())
+            return file;
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
+    };
+    return resolved(FFile) == resolved(zk::daemon::DataFilePath(FZorv.exePath));
 }
 
 DataSession::ReadResult DataSession::Read(const QString& file) {
@@ -324,7 +347,8 @@ bool DataSession::Save() {
     }
     FProtectFile = false;
     FOps.UpdateActions();
-    const bool reloaded = zk::daemon::PostReload(FZorv);
+    // Zorv reads its own file only: another one saved is nothing for it to reload.
+    const bool reloaded = IsZorvsFile() && zk::daemon::PostReload(FZorv);
     if (FSaved)
         FSaved(reloaded);
     return true;

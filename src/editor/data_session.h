@@ -51,8 +51,15 @@ public:
     bool CheckPending() const { return FCheckPending; }
     static constexpr int kRetryMs = 200;
 
+    // Edits `path` (made absolute) instead of the data file Zorv's record leads to; empty: that one
+    // again. Before the first Load.
+    void SetDataFile(const QString& path);
     // The data file this session reads and writes.
     QString DataFile() const;
+    // Whether the edited file is the one the running Zorv reads: only then is Zorv asked to reload
+    // after a save. Always true for the file Zorv's record leads to; for one set by SetDataFile,
+    // true when it is that same file (through links too) and Zorv runs.
+    bool IsZorvsFile() const;
     const zk::daemon::TZorvID& Zorv() const { return FZorv; }
     // False when Zorv's record names its program by a path that did not survive the record, or by
     // an empty or relative one or one with ".." parts: nothing is then read or saved.
@@ -112,6 +119,7 @@ private:
     EditorOperations& FOps;
     Questions& FQuestions;
     zk::daemon::TZorvID FZorv;
+    QString FFile; // set by SetDataFile; empty: Zorv's
     bool FProtectFile = false;
     QStringList FAcceptedLossy; // the texts with lost characters the user already agreed to save
     // The file's content as last read, saved or acknowledged (its hash; nullopt: no file).

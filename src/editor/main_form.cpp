@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -131,9 +132,8 @@ void TMainForm::FormCreate(Loading loading) {
     // The bottom line: the file, whether Zorv runs, and what each save did.
     FStatus = new StatusLine(this);
     setStatusBar(FStatus);
-    FStatus->ShowFile(FSession->DataFileKnown() ? FSession->DataFile() : QString(),
-                      FZorv.magic == zk::daemon::ZorvIdMagic && FZorv.threadId != 0);
-    FSession->SetSavedHandler([this](bool reloaded) { FStatus->ShowSaved(reloaded); });
+    ShowDataFile();
+    FSession->SetSavedHandler([this](bool reloaded) { FStatus->ShowSaved(reloaded, FSession->IsZorvsFile()); });
 
     // No current item, nothing changed yet; then the file.
     FOps->SetCurrentNode(std::nullopt);
@@ -146,6 +146,19 @@ void TMainForm::FormCreate(Loading loading) {
     });
     if (loading == Loading::Now)
         LoadData();
+}
+
+void TMainForm::SetDataFile(const QString& path) {
+    FSession->SetDataFile(path);
+    // A file of the user's choice is named in the title; Zorv's own is the program's business.
+    setWindowTitle(path.isEmpty() ? kAppTitle + QStringLiteral("[*]")
+                                  : QStringLiteral("%1[*] — %2").arg(QFileInfo(path).fileName(), kAppTitle));
+    ShowDataFile();
+}
+
+void TMainForm::ShowDataFile() {
+    FStatus->ShowFile(FSession->DataFileKnown() ? FSession->DataFile() : QString(),
+                      FZorv.magic == zk::daemon::ZorvIdMagic && FZorv.threadId != 0);
 }
 
 void TMainForm::LoadData() {

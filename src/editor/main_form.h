@@ -58,6 +58,9 @@ public:
     static inline const QString kActivePageVariable = QStringLiteral("pcMain_ActivePageIndex");
     static inline const QString kPanelWidthVariable = QStringLiteral("PanelRight_Width");
 
+    // Edits `path` instead of the data file Zorv's record leads to (DataSession::SetDataFile); the
+    // title and the status line name it. Before LoadData.
+    void SetDataFile(const QString& path);
     // Reads the data file and starts watching it for changes by other programs.
     void LoadData();
     // The same, reading on a worker thread: the window answers meanwhile, its tabs that edit wait,
@@ -99,6 +102,7 @@ private:
     void FormCreate(Loading loading);
     void BuildActions();
     void BuildStorage();
+    void ShowDataFile();
     void ReadWindowVariables(zk::xml::TqxXMLNode* node);
     void WriteWindowVariables(zk::xml::TqxXMLNode* node);
     void BuildPolTab(QWidget* tab);

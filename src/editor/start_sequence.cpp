@@ -2,6 +2,7 @@
 
 #include "platform/messaging.h"
 
+#include "daemon/data_file_path.h"
 #include "daemon/zorv_id.h"
 #include "editor/dialog_questions.h"
 #include "editor/main_form.h"
@@ -10,6 +11,8 @@
 #include "support/ver_info.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QEvent>
 #include <QLibraryInfo>
 #include <QTimer>
@@ -79,12 +82,16 @@ private:
 } // namespace
 
 std::unique_ptr<TMainForm> StartEditor(Questions& startQuestions, const Prompts& formPrompts,
-                                       const std::function<bool()>& presenceCheck) {
+                                       const std::function<bool()>& presenceCheck, const QString& dataFile) {
     const bool running = presenceCheck ? presenceCheck() : zk::daemon::ZorvIsRunning();
     if (!running)
         startQuestions.Error(QString::fromUtf8(kZorvAbsentText), QStringLiteral("ZorvKonf"));
     auto form = std::make_unique<TMainForm>(formPrompts, zk::daemon::ZorvIdRecord(), nullptr,
                                             TMainForm::Loading::Later);
+    if (!dataFile.isEmpty())
+        form->SetDataFile(dataFile);
+    else if (form->DataFile() == zk::daemon::UserDataFilePath())
+        QDir().mkpath(QFileInfo(form->DataFile()).absolutePath()); // installed: the user's own place
     ExitAfterStart::FromEnvironment(*form);
     form->show();
     // The file is read beside the window: whatever it holds and however large, the user sees the
@@ -104,10 +111,13 @@ bool InstallPolishTranslations(QCoreApplication& app) {
 
 QString CommandLineHelp() {
     return QStringLiteral(
-        "usage: zorvkonf [OPTION]...\n"
+        "usage: zorvkonf [OPTION]... [FILE]\n"
         "The configuration editor of Zorv: edits the commands Zorv runs and its configuration in\n"
-        "zorv.dat (beside the running Zorv's executable, else beside zorvkonf) and asks Zorv to reload\n"
-        "the file after every save.\n"
+        "zorv.dat and asks Zorv to reload the file after every save. Without FILE the zorv.dat beside\n"
+        "the running Zorv's executable; without a running Zorv, the one beside zorvkonf, or, when\n"
+        "zorvkonf is installed in a system folder (/usr, /opt, or one you cannot write),\n"
+        "$XDG_DATA_HOME/zorv/zorv.dat (~/.local/share/zorv/zorv.dat). With FILE that data file;\n"
+        "Zorv is then asked to reload only when FILE is the file it uses.\n"
         "\n"
         "options:\n"
         "  -h, --help     show this help and exit\n"
@@ -123,7 +133,7 @@ QString CommandLineHelp() {
         "exit status:\n"
         "  0  the window was closed, or --help or --version was given\n"
         "  1  the program cannot start: there is no display\n"
-        "  2  an unknown option or argument\n");
+        "  2  an unknown option, or more than one FILE\n");
 }
 
 namespace {
@@ -165,10 +175,21 @@ int RunZorvKonf(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     // Qt has taken its own options out; whatever is left is not for this program.
-    const QStringList rest = QCoreApplication::arguments().mid(1);
-    if (!rest.isEmpty()) {
-        PrintTo(stderr,
-                QStringLiteral("zorvkonf: unknown argument: %1 (see zorvkonf --help)\n").arg(rest.first()));
+    QStringList files;
+    bool optionsEnded = false; // after "--", a file named like an option
+    for (const QString& a : QCoreApplication::arguments().mid(1)) {
+        if (!optionsEnded && a == u"--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && a.startsWith(u'-') && a.size() > 1) {
+            PrintTo(stderr, QStringLiteral("zorvkonf: unknown option: %1 (see zorvkonf --help)\n").arg(a));
+            return 2;
+        } else {
+            files << a;
+        }
+    }
+    if (files.size() > 1) {
+        PrintTo(stderr, QStringLiteral("zorvkonf: only one file can be edited: %1 (see zorvkonf --help)\n")
+                            .arg(files.join(u' ')));
         return 2;
     }
     InstallPolishTranslations(app);
@@ -187,7 +208,8 @@ int RunZorvKonf(int argc, char** argv) {
     // touches a file, but it lives as long as the program like the window storages' documents.
     zk::storage::TQXDataStorageXml_WspolnyXML dataStorage;
     DialogQuestions noOwner(nullptr);
-    const std::unique_ptr<TMainForm> form = StartEditor(noOwner);
+    const std::unique_ptr<TMainForm> form =
+        StartEditor(noOwner, {}, {}, files.isEmpty() ? QString() : files.first());
     if (const int code = zk::platform::TerminationExitCode()) // a signal during the start's questions
         return code;
     return app.exec();

@@ -37,10 +37,12 @@ QString StatusLine::FileLine(const QString& path, bool zorvRuns) {
     return kFilePrefix + QDir::toNativeSeparators(path) + QStringLiteral("; ") + ZorvState(zorvRuns);
 }
 
-QString StatusLine::SavedLine(const QTime& at, bool reloaded) {
+QString StatusLine::SavedLine(const QTime& at, bool reloaded, bool zorvsFile) {
     return QStringLiteral("Zapisano o %1; %2")
         .arg(at.toString(QStringLiteral("HH:mm:ss")),
-             reloaded ? QStringLiteral("Zorv wczytał plik ponownie") : ZorvState(false));
+             !zorvsFile  ? QStringLiteral("Zorv nie czyta tego pliku")
+             : reloaded ? QStringLiteral("Zorv wczytał plik ponownie")
+                        : ZorvState(false));
 }
 
 void StatusLine::ShowFile(const QString& path, bool zorvRuns) {
@@ -51,10 +53,11 @@ void StatusLine::ShowFile(const QString& path, bool zorvRuns) {
     Elide();
 }
 
-void StatusLine::ShowSaved(bool reloaded) {
-    l_StatusZapis->setText(SavedLine(FClock(), reloaded));
-    // Zorv's state as the save found it.
-    ShowFile(FPath, reloaded);
+void StatusLine::ShowSaved(bool reloaded, bool zorvsFile) {
+    l_StatusZapis->setText(SavedLine(FClock(), reloaded, zorvsFile));
+    // Zorv's state as the save found it (a save of another file does not ask it).
+    if (zorvsFile)
+        ShowFile(FPath, reloaded);
 }
 
 QString StatusLine::SavedText() const {

@@ -22,15 +22,16 @@ public:
 
     // The edited file (empty: not known) and whether Zorv runs.
     void ShowFile(const QString& path, bool zorvRuns);
-    // A save has just been written; `reloaded`: Zorv received the request to read it again.
-    void ShowSaved(bool reloaded);
+    // A save has just been written; `reloaded`: Zorv received the request to read it again;
+    // `zorvsFile`: the file is the one Zorv reads (another one is not for it to reload).
+    void ShowSaved(bool reloaded, bool zorvsFile = true);
 
     // The two parts as shown (the file part unshortened).
     QString FileText() const { return FFileText; }
     QString SavedText() const;
 
     static QString FileLine(const QString& path, bool zorvRuns);
-    static QString SavedLine(const QTime& at, bool reloaded);
+    static QString SavedLine(const QTime& at, bool reloaded, bool zorvsFile = true);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -429,6 +429,47 @@ TEST_F(CloseTest, TheStatusLineTellsThatZorvReloadedTheSavedFile) {
     ASSERT_TRUE(form.close());
 }
 
+// A file given to edit: named in the title and the status line, saved there, and Zorv asked to
+// reload only when it is Zorv's own file, by whatever path.
+TEST_F(CloseTest, AGivenFileIsSavedAndReloadedOnlyWhenItIsZorvsOwn) {
+    const QString other = dir.path() + "/inne/moje.dat";
+    const QString link = dir.path() + "/link.dat";
+    ASSERT_TRUE(QFile::link(Dat(), link));
+    struct Case {
+        QString file;
+        const char* title;
+        const char* saved;
+        int reloads;
+    } cases[] = {
+        {other, "moje.dat[*] — ZorvKonf", "Zapisano o 09:08:07; Zorv nie czyta tego pliku", 0},
+        {link, "link.dat[*] — ZorvKonf", "Zapisano o 09:08:07; Zorv wczytał plik ponownie", 1},
+    };
+    int reloads = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        TMainForm form({}, zk::daemon::ZorvIdRecord(), nullptr, TMainForm::Loading::Later);
+        form.SetDataFile(c.file);
+        form.LoadData();
+        Show(form);
+        EXPECT_EQ(form.DataFile(), c.file);
+        EXPECT_EQ(form.windowTitle(), c.title);
+        EXPECT_EQ(form.Status()->FileText(), "Edytowany plik: " + QDir::toNativeSeparators(c.file) + "; Zorv działa");
+        form.Status()->SetClock([] { return QTime(9, 8, 7); });
+        AddCommandWithKeys(form, 1);
+        QTest::mouseClick(Button(form, "aZapisz"), Qt::LeftButton);
+        EXPECT_FALSE(form.Zmod());
+        EXPECT_EQ(form.Status()->SavedText(), c.saved);
+        EXPECT_EQ(form.Status()->FileText(), "Edytowany plik: " + QDir::toNativeSeparators(c.file) + "; Zorv działa");
+        reloads += c.reloads;
+        EXPECT_EQ(Reloads(), reloads);
+        ASSERT_TRUE(form.close());
+    }
+    TWszystkieDane saved;
+    zk::datafile::ReadDataFile(saved, other);
+    EXPECT_EQ(saved.Pol.size(), 1); // the new file holds the one command added
+    EXPECT_EQ(ReadBack().Pol.size(), 2); // Zorv's file, through the link, the added one besides its own
+}
+
 TEST_F(CloseTest, AFailedSaveKeepsTheChangesAndPostsNoReload) {
     ScriptedQuestions q;
     TMainForm form({&q});

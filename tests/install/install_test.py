@@ -95,7 +95,7 @@ def check_programs(prefix, opts, tmp):
 
     zorvkonf = os.path.join(prefix, "bin", "zorvkonf")
     offscreen = dict(env, QT_QPA_PLATFORM="offscreen")
-    for args, code in ((["--bogus"], 2), (["file.dat"], 2)):
+    for args, code in ((["--bogus"], 2), (["a.dat", "b.dat"], 2)):
         r = run([zorvkonf] + args, env=offscreen)
         check(r.returncode == code and r.stdout == "" and r.stderr.count("\n") == 1
               and r.stderr.startswith("zorvkonf: "),

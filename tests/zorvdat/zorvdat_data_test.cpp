@@ -552,3 +552,90 @@ TEST(ZorvdatData, AnUncaughtErrorEndsWithItsMessageAndStatus) {
     const Result help = Zorvdat({QStringLiteral("--help")});
     EXPECT_TRUE(help.out.contains(U("  4  an unexpected error"))) << help.out.toStdString();
 }
+
+TEST(ZorvdatData, ExportThenImportGivesTheSameCommands) {
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.dat"));
+    const QString exported = dir.filePath(QStringLiteral("eksport.xml"));
+    const QString dest = dir.filePath(QStringLiteral("nowy/zorv.dat"));
+    TWszystkieDane source = Sample();
+    TPolecenie proc;
+    proc.kl.typ = tkProc;
+    proc.kl.p_Nazwa = U("okno");
+    source.Pol.append(proc);
+    TPolecenie caller = Sample().Pol.first();
+    TRozkaz call;
+    call.typ = trProc;
+    call.p_Nazwa = U("Okno");
+    caller.rozk.append(call);
+    source.Pol.append(caller);
+    Write(in, zk::datafile::DataFileBytes(source));
+
+    // Commands 1 and 4 and, on request, the procedure 4 calls.
+    Result r = Zorvdat({QStringLiteral("export"), in, exported, QStringLiteral("4"), QStringLiteral("1"),
+                        QStringLiteral("--procedures")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("exported 3 commands (1 3 4) to %1\n").arg(exported));
+    // Into a file that is not there yet: a new data file with exactly those commands, in order.
+    r = Zorvdat({QStringLiteral("import"), dest, exported});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    TWszystkieDane expected;
+    expected.Pol = {source.Pol[0], source.Pol[2], source.Pol[3]};
+    EXPECT_EQ(ReadAll(dest), zk::datafile::DataFileBytes(expected));
+
+    // Again, from the whole data file this time, command 4 and the procedure: the name is taken, so
+    // the procedure comes renamed and its caller calls the new name; the same key fires twice now.
+    r = Zorvdat({QStringLiteral("import"), dest, in, QStringLiteral("3"), QStringLiteral("4")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("imported 2 commands into %1\nrenamed procedure \"okno\" to \"okno (2)\"\n").arg(dest));
+    EXPECT_TRUE(r.err.contains(U("zorvdat: warning: ostrzeżenie: Polecenia 1, 3 i 5: ten sam klawisz F1"))) << r.err.toStdString();
+    TWszystkieDane after;
+    zk::datafile::ReadDataFile(after, dest);
+    ASSERT_EQ(after.Pol.size(), 5);
+    EXPECT_EQ(after.Pol[3].kl.p_Nazwa, U("okno (2)"));
+    EXPECT_EQ(after.Pol[4].rozk.last().p_Nazwa, U("okno (2)"));
+    EXPECT_EQ(Zorvdat({QStringLiteral("backups"), dest}).out.count(u'\n'), 1); // the file before the import
+
+    // --skip-taken leaves the procedure out; its caller calls the one there.
+    r = Zorvdat({QStringLiteral("import"), dest, in, QStringLiteral("3"), QStringLiteral("--skip-taken"),
+                 QStringLiteral("--no-backup")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(U("left out procedure \"okno\""))) << r.out.toStdString();
+    zk::datafile::ReadDataFile(after, dest);
+    EXPECT_EQ(after.Pol.size(), 5);
+}
+
+TEST(ZorvdatData, ImportAndExportRefuseWhatTheyCannotUseAndChangeNothing) {
+    QTemporaryDir dir;
+    const QString dest = dir.filePath(QStringLiteral("zorv.dat"));
+    const QByteArray before = zk::datafile::DataFileBytes(Sample());
+    Write(dest, before);
+    const QString foreign = dir.filePath(QStringLiteral("obcy.xml"));
+    Write(foreign, "<html><body>nie dane</body></html>");
+    const QString damaged = dir.filePath(QStringLiteral("uszkodzony.dat"));
+    Write(damaged, before.left(before.size() - 30));
+    const QString out = dir.filePath(QStringLiteral("out.xml"));
+    struct Case {
+        QStringList args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {{QStringLiteral("import"), dest, foreign}, 1, "nie zawiera poleceń"},
+        {{QStringLiteral("import"), dest, damaged}, 1, "uszkodzony"},
+        {{QStringLiteral("import"), damaged, dest}, 1, "Nic nie zapisano"},
+        {{QStringLiteral("import"), dest, dest, QStringLiteral("3")}, 2, "not a command number (1 to 2)"},
+        {{QStringLiteral("import"), dest, dir.filePath(QStringLiteral("brak.xml"))}, 1, "nie istnieje"},
+        {{QStringLiteral("export"), dest, out}, 2, "at least one command number"},
+        {{QStringLiteral("export"), dest, out, QStringLiteral("0")}, 2, "not a command number"},
+        {{QStringLiteral("export"), dest, out, QStringLiteral("1"), QStringLiteral("--all")}, 2, "unknown option --all"},
+        {{QStringLiteral("export"), damaged, out, QStringLiteral("1")}, 1, "Nic nie zapisano"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Zorvdat(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.join(u' ').toStdString() << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(U(c.says))) << r.err.toStdString();
+    }
+    EXPECT_EQ(ReadAll(dest), before);
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_EQ(Zorvdat({QStringLiteral("backups"), dest}).out, QString());
+}

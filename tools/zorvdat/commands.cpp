@@ -9,6 +9,8 @@
     X(show)                 \
     X(check)                \
     X(normalize)            \
+    X(export)               \
+    X(import)               \
     X(backups)              \
     X(restore)              \
     X(xml_dump)             \
