@@ -7,6 +7,8 @@
 #include "editor/drag_drop.h"
 #include "editor/macros.h"
 #include "editor/open_dialog.h"
+#include "editor/problems_check.h"
+#include "editor/problems_panel.h"
 #include "editor/pages/konf_tab.h"
 #include "editor/pages/property_pages.h"
 #include "editor/pages/property_panel.h"
@@ -30,6 +32,8 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace zk::editor {
@@ -131,7 +135,10 @@ void TMainForm::FormCreate(Loading loading) {
     setStatusBar(FStatus);
     FStatus->ShowFile(FSession->DataFileKnown() ? FSession->DataFile() : QString(),
                       FZorv.magic == zk::daemon::ZorvIdMagic && FZorv.threadId != 0);
-    FSession->SetSavedHandler([this](bool reloaded) { FStatus->ShowSaved(reloaded); });
+    FSession->SetSavedHandler([this](bool reloaded) {
+        FStatus->ShowSaved(reloaded);
+        FProblemCheck->Run(); // what was said of the file as read is past
+    });
 
     // No current item, nothing changed yet; then the file.
     FOps->SetCurrentNode(std::nullopt);
@@ -281,11 +288,43 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     FPanel = new PropertyPanel(tab);
     FPages = new PropertyPages(*FPanel, *FOps, FPrompts, this);
 
+    // Under the tree: what cannot work in the data, found again a moment after each edit, with
+    // the same findings marked in the tree.
+    FProblemCheck = new ProblemsCheck(*FOps, this);
+    FProblemCheck->SetReadReport([this] { return &FSession->LoadReport(); });
+    FProblems = new ProblemsPanel(tab);
+    Model()->setProblemMarks(&FProblemCheck->Marks());
+    connect(FProblemCheck, &ProblemsCheck::updated, this, [this] {
+        FProblems->Show(FProblemCheck->Problems());
+        Tree()->viewport()->update();
+    });
+    connect(FProblems, &ProblemsPanel::itemChosen, this, &TMainForm::ShowProblemItem);
+    connect(FProblems, &ProblemsPanel::shapeChanged, this, &TMainForm::ResizeProblems);
+    // F8 goes to the list from every tab.
+    auto* problems = new QAction(QStringLiteral("Lista problemów"), this);
+    problems->setObjectName(QStringLiteral("aProblemy"));
+    problems->setShortcut(QKeySequence(Qt::Key_F8));
+    connect(problems, &QAction::triggered, this, [this, tab] {
+        pcMain->setCurrentWidget(tab);
+        FProblems->FocusList();
+    });
+    addAction(problems);
+    FSplitterTree = new QSplitter(Qt::Vertical, tab);
+    FSplitterTree->setObjectName(QStringLiteral("SplitterTree"));
+    FSplitterTree->setChildrenCollapsible(false);
+    FSplitterTree->addWidget(FTreePanel);
+    FSplitterTree->addWidget(FProblems);
+    FSplitterTree->setStretchFactor(0, 1);
+    FSplitterTree->setStretchFactor(1, 0);
+    // Tab goes on from the tree to the list below it.
+    QWidget::setTabOrder(Tree(), FProblems->Header());
+    QWidget::setTabOrder(FProblems->Header(), FProblems->List());
+
     // The user moves the divider; the panel keeps its width when the window grows.
     FSplitter = new QSplitter(Qt::Horizontal, tab);
     FSplitter->setObjectName(QStringLiteral("SplitterPol"));
     FSplitter->setChildrenCollapsible(false);
-    FSplitter->addWidget(FTreePanel);
+    FSplitter->addWidget(FSplitterTree);
     FSplitter->addWidget(FPanel);
     FSplitter->setStretchFactor(0, 1);
     FSplitter->setStretchFactor(1, 0);
@@ -360,6 +399,27 @@ void TMainForm::aMakroKeyExecute() {
         return;
     if (const auto keys = FPrompts.keys->RecordMacro())
         AppendMacro(*FOps, i, *keys);
+}
+
+void TMainForm::ShowProblemItem(const zk::analysis::ItemRef& item) {
+    using zk::analysis::ItemRef;
+    if (item.part == ItemRef::Config) {
+        pcMain->setCurrentWidget(FKonf);
+        return;
+    }
+    FOps->SelectNode(item.part == ItemRef::Condition ? ConditionItem(item.command, item.index)
+                     : item.part == ItemRef::Action  ? ActionItem(item.command, item.index)
+                                                     : CommandItem(item.command));
+}
+
+void TMainForm::ResizeProblems(bool showsList) {
+    const QList<int> sizes = FSplitterTree->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (!showsList || total <= 0)
+        return; // closed: its greatest height gives the room back to the tree
+    // Open: a few rows, never more than half of the tree's side.
+    const int list = std::min(FProblems->OpenHeight(), total / 2);
+    FSplitterTree->setSizes({total - list, list});
 }
 
 void TMainForm::PaintIcons() {
