@@ -415,10 +415,10 @@ void TMainForm::ShowProblemItem(const zk::analysis::ItemRef& item) {
 void TMainForm::ResizeProblems(bool showsList) {
     const QList<int> sizes = FSplitterTree->sizes();
     const int total = sizes.value(0) + sizes.value(1);
-    if (!showsList || total <= 0)
-        return; // closed: its greatest height gives the room back to the tree
-    // Open: a few rows, never more than half of the tree's side.
-    const int list = std::min(FProblems->OpenHeight(), total / 2);
+    if (total <= 0)
+        return; // not laid out yet: the panel's size hint counts
+    // Open: a few rows, never more than half of the tree's side; closed: the header line.
+    const int list = showsList ? std::min(FProblems->OpenHeight(), total / 2) : FProblems->sizeHint().height();
     FSplitterTree->setSizes({total - list, list});
 }
 
