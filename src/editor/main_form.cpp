@@ -7,11 +7,11 @@
 #include "editor/drag_drop.h"
 #include "editor/macros.h"
 #include "editor/open_dialog.h"
-#include "editor/problems_check.h"
-#include "editor/problems_panel.h"
 #include "editor/pages/konf_tab.h"
 #include "editor/pages/property_pages.h"
 #include "editor/pages/property_panel.h"
+#include "editor/problems_check.h"
+#include "editor/problems_panel.h"
 #include "editor/program_icons.h"
 #include "editor/status_line.h"
 #include "editor/tree_actions.h"
@@ -418,7 +418,8 @@ void TMainForm::ResizeProblems(bool showsList) {
     if (total <= 0)
         return; // not laid out yet: the panel's size hint counts
     // Open: a few rows, never more than half of the tree's side; closed: the header line.
-    const int list = showsList ? std::min(FProblems->OpenHeight(), total / 2) : FProblems->sizeHint().height();
+    const int list =
+        showsList ? std::min(FProblems->OpenHeight(), total / 2) : FProblems->sizeHint().height();
     FSplitterTree->setSizes({total - list, list});
 }
 

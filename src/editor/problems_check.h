@@ -31,7 +31,9 @@ public:
     explicit ProblemsCheck(const EditorOperations& ops, QObject* parent = nullptr);
 
     // Where the data file checker's report of the file as read comes from (null or empty: none).
-    void SetReadReport(std::function<const zk::analysis::ReadReport*()> source) { FReport = std::move(source); }
+    void SetReadReport(std::function<const zk::analysis::ReadReport*()> source) {
+        FReport = std::move(source);
+    }
 
     // The data changed: the analysis runs kDelayMs after the last such call.
     void Schedule();

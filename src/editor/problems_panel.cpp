@@ -82,9 +82,9 @@ bool ProblemsPanel::ShowsList() const {
 
 void ProblemsPanel::Show(const std::vector<Problem>& problems) {
     // The selected finding, found again by its text.
-    const QTreeWidgetItem* selected = lvProblemy->currentItem();
+    QTreeWidgetItem* selected = lvProblemy->currentItem();
     const QString selectedText = selected ? selected->text(ColText) : QString();
-    const int selectedRow = selected ? lvProblemy->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(selected)) : -1;
+    const int selectedRow = selected ? lvProblemy->indexOfTopLevelItem(selected) : -1;
 
     lvProblemy->setUpdatesEnabled(false);
     lvProblemy->clear();
@@ -130,13 +130,15 @@ void ProblemsPanel::FocusList() {
 
 int ProblemsPanel::OpenHeight() const {
     const int rows = std::clamp(lvProblemy->topLevelItemCount(), 2, kOpenRows);
-    const int rowHeight = std::max(lvProblemy->fontMetrics().height() + 4, lvProblemy->iconSize().height() + 2);
+    const int rowHeight =
+        std::max(lvProblemy->fontMetrics().height() + 4, lvProblemy->iconSize().height() + 2);
     return tbProblemy->sizeHint().height() + rows * rowHeight + 2 * lvProblemy->frameWidth() +
            lvProblemy->horizontalScrollBar()->sizeHint().height();
 }
 
 QSize ProblemsPanel::sizeHint() const {
-    return QSize(tbProblemy->sizeHint().width(), ShowsList() ? OpenHeight() : tbProblemy->sizeHint().height());
+    return QSize(tbProblemy->sizeHint().width(),
+                 ShowsList() ? OpenHeight() : tbProblemy->sizeHint().height());
 }
 
 void ProblemsPanel::Activated(QTreeWidgetItem* row) {

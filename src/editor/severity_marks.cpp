@@ -2,9 +2,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include <algorithm>
-#include <QPixmap>
 
 namespace zk::editor {
 

@@ -104,7 +104,8 @@ QRect TreeDelegate::ProblemMarkRect(const QRect& icon) {
     return QRect(icon.right() + 3 - size, icon.bottom() + 2 - size, size, size);
 }
 
-std::optional<zk::analysis::Severity> TreeDelegate::ProblemShown(const QModelIndex& index, const QWidget* view) {
+std::optional<zk::analysis::Severity> TreeDelegate::ProblemShown(const QModelIndex& index,
+                                                                 const QWidget* view) {
     const auto* model = qobject_cast<const TreeModel*>(index.model());
     const auto nd = model ? model->nodeData(index) : std::nullopt;
     if (!nd)
@@ -181,7 +182,8 @@ void TreeDelegate::DrawCommentRow(QPainter* painter, const QRect& row, const QFo
     // The text fills the row from its left end: the mark goes to the right end.
     if (const auto problem = ProblemShown(index, view)) {
         const int size = std::max(8, row.height() - 4);
-        PaintSeverityMark(*painter, QRect(row.right() - 3 - size, row.center().y() - size / 2, size, size), *problem);
+        PaintSeverityMark(*painter, QRect(row.right() - 3 - size, row.center().y() - size / 2, size, size),
+                          *problem);
     }
     painter->restore();
 }

@@ -48,7 +48,8 @@ TEST(ProblemsCheckTest, FollowsLoadsBurstsOfEditsAndUndo) {
     ProblemsCheck check(ops);
     QSignalSpy updates(&check, &ProblemsCheck::updated);
     const QString conflict = QStringLiteral("ostrzeżenie: Polecenia 1 i 2: ten sam klawisz F2 (113, 60)");
-    const QString missing = QStringLiteral("błąd: Polecenie 1, rozkaz 1 (CallProc): nie ma procedury 'pomoc'");
+    const QString missing =
+        QStringLiteral("błąd: Polecenie 1, rozkaz 1 (CallProc): nie ma procedury 'pomoc'");
     const QString uncalled =
         QStringLiteral("informacja: Polecenie 3: procedury 'pomocnicza' nie wywołuje żadne polecenie");
 

@@ -48,8 +48,8 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(QFile::copy(QStringLiteral(ZK_FINDINGS_DAT), dir.path() + "/zorv.dat"));
-        form = std::make_unique<TMainForm>(Prompts{&q},
-                                           zk::daemon::TZorvID{zk::daemon::ZorvIdMagic, 0, dir.path() + "/zorv.exe"});
+        form = std::make_unique<TMainForm>(
+            Prompts{&q}, zk::daemon::TZorvID{zk::daemon::ZorvIdMagic, 0, dir.path() + "/zorv.exe"});
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -171,10 +171,14 @@ TEST_F(ProblemsListTest, TheTreeMarksItemsAndTheWorstOfACollapsedCommand) {
         Marks marks;
     };
     const Case open[] = {
-        {CommandItem(0), {Severity::Ostrzezenie}}, {ActionItem(0, 0), {Severity::Blad}},
-        {CommandItem(1), {Severity::Ostrzezenie}}, {ConditionItem(1, 0), {Severity::Ostrzezenie}},
-        {ActionItem(1, 0), {}},                    {CommandItem(2), {Severity::Informacja}},
-        {CommandItem(3), {}},                      {ActionItem(3, 0), {Severity::Blad}},
+        {CommandItem(0), {Severity::Ostrzezenie}},
+        {ActionItem(0, 0), {Severity::Blad}},
+        {CommandItem(1), {Severity::Ostrzezenie}},
+        {ConditionItem(1, 0), {Severity::Ostrzezenie}},
+        {ActionItem(1, 0), {}},
+        {CommandItem(2), {Severity::Informacja}},
+        {CommandItem(3), {}},
+        {ActionItem(3, 0), {Severity::Blad}},
     };
     for (const Case& c : open) {
         SCOPED_TRACE(model->ItemTypeName(c.item).toStdString() + " " + std::to_string(c.item.iPol));
@@ -187,7 +191,8 @@ TEST_F(ProblemsListTest, TheTreeMarksItemsAndTheWorstOfACollapsedCommand) {
     EXPECT_EQ(rowMarks(CommandItem(0)), Marks{Severity::Blad});
     EXPECT_EQ(rowMarks(CommandItem(1)), Marks{Severity::Ostrzezenie});
     // A screen reader hears it too.
-    EXPECT_EQ(model->data(model->FindNode(ActionItem(3, 0)), Qt::AccessibleDescriptionRole).toString(), "Rozkaz, błąd");
+    EXPECT_EQ(model->data(model->FindNode(ActionItem(3, 0)), Qt::AccessibleDescriptionRole).toString(),
+              "Rozkaz, błąd");
 }
 
 } // namespace
