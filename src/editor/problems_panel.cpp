@@ -17,6 +17,19 @@ using zk::analysis::Problem;
 
 namespace {
 enum Column { ColSeverity, ColText };
+
+// A row shows at most this much of a text (a conflict of thousands of commands names them all):
+// far wider than any window, while measuring a text costs time in proportion to its length.
+constexpr qsizetype kMaxShownChars = 1000;
+
+QString Shown(const QString& text) {
+    if (text.size() <= kMaxShownChars)
+        return text;
+    qsizetype n = kMaxShownChars;
+    if (text[n - 1].isHighSurrogate())
+        --n; // never half a character
+    return text.left(n) + QChar(0x2026);
+}
 } // namespace
 
 ProblemsPanel::ProblemsPanel(QWidget* parent) : QWidget(parent) {
@@ -98,11 +111,12 @@ void ProblemsPanel::Show(const std::vector<Problem>& problems) {
         row->setIcon(ColSeverity, SeverityIcon(p.severity));
         row->setText(ColSeverity, severity);
         row->setForeground(ColSeverity, SeverityColor(p.severity));
-        row->setText(ColText, p.text);
-        row->setToolTip(ColText, p.text);
+        const QString text = Shown(p.text);
+        row->setText(ColText, text);
+        row->setToolTip(ColText, text);
         // What a screen reader says of the row: the severity, then the text.
-        row->setData(ColText, Qt::AccessibleTextRole, severity + QStringLiteral(": ") + p.text);
-        if (!again && !selectedText.isEmpty() && p.text == selectedText)
+        row->setData(ColText, Qt::AccessibleTextRole, severity + QStringLiteral(": ") + text);
+        if (!again && !selectedText.isEmpty() && text == selectedText)
             again = row;
         rows << row;
         FTargets.push_back(p.items.isEmpty() ? std::nullopt : std::optional(p.items.first()));
