@@ -15,7 +15,10 @@ ProblemsCheck::ProblemsCheck(const EditorOperations& ops, QObject* parent) : QOb
     connect(&FTimer, &QTimer::timeout, this, &ProblemsCheck::Run);
     connect(&ops, &EditorOperations::dataEdited, this, &ProblemsCheck::Schedule);
     // A file just read is looked at before the user starts working on it.
-    connect(&ops, &EditorOperations::dataLoaded, this, &ProblemsCheck::Run);
+    connect(&ops, &EditorOperations::dataLoaded, this, [this] {
+        FLoadedAt = FOps.History().Position();
+        Run();
+    });
 }
 
 void ProblemsCheck::Schedule() {
@@ -31,6 +34,10 @@ void ProblemsCheck::Run() {
     FTimer.stop();
     const zk::analysis::ReadReport* report = FReport ? FReport() : nullptr;
     FProblems = zk::analysis::Analyse(FOps.Dane(), report && !report->isEmpty() ? report : nullptr);
+    if (FOps.History().Position() != FLoadedAt)
+        for (Problem& p : FProblems)
+            if (p.category == zk::analysis::Category::Load)
+                p.items.clear();
     FMarks = zk::analysis::ProblemMarks(FProblems);
     emit updated();
 }

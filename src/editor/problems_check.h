@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -31,6 +32,8 @@ public:
     explicit ProblemsCheck(const EditorOperations& ops, QObject* parent = nullptr);
 
     // Where the data file checker's report of the file as read comes from (null or empty: none).
+    // Its findings name the items of the data as read: once the data are edited they are listed
+    // without items (an index read then may name another item now), until undo goes back there.
     void SetReadReport(std::function<const zk::analysis::ReadReport*()> source) {
         FReport = std::move(source);
     }
@@ -57,6 +60,7 @@ private:
     const EditorOperations& FOps;
     std::function<const zk::analysis::ReadReport*()> FReport;
     QTimer FTimer;
+    uint64_t FLoadedAt = 0; // the history's position when the data were read
     std::vector<zk::analysis::Problem> FProblems;
     zk::analysis::ProblemMarks FMarks;
 };

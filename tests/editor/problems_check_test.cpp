@@ -4,7 +4,9 @@
 
 #include "editor/operations.h"
 #include "editor/problems_check.h"
+#include "editor/structure_edits.h"
 #include "editor_test_app.h"
+#include "scripted_questions.h"
 
 #include "model/rules.h"
 
@@ -82,14 +84,26 @@ TEST(ProblemsCheckTest, FollowsLoadsBurstsOfEditsAndUndo) {
     ASSERT_TRUE(updates.wait(5000));
     EXPECT_EQ(CheckTexts(check), (QStringList{conflict, missing, uncalled}));
 
-    // What the file's checker said of the file as read comes last, on the item its path names.
+    // What the file's checker said of the file as read comes last, on the item its path names, as
+    // long as the data are as read: after an edit that path may name another item.
     const zk::analysis::ReadReport report = {
         {QStringLiteral("Polecenia/1/Klawisz/Stare"), QStringLiteral("unknown element, not read")}};
     check.SetReadReport([&report] { return &report; });
+    const auto loadFinding = [&] {
+        EXPECT_EQ(check.Problems().back().category, zk::analysis::Category::Load);
+        return check.Problems().back().items;
+    };
     check.Run();
-    ASSERT_EQ(check.Problems().size(), 4u);
-    EXPECT_EQ(check.Problems().back().category, zk::analysis::Category::Load);
-    EXPECT_EQ(check.Problems().back().items, (QVector<ItemRef>{ItemRef{1, ItemRef::Command, 0}}));
+    EXPECT_EQ(loadFinding(), (QVector<ItemRef>{ItemRef{1, ItemRef::Command, 0}}));
+    zk::editor::test::ScriptedQuestions questions;
+    zk::editor::test::ScriptedTypes types;
+    StructureEdits(ops, questions, types).MoveCommand(0, false); // the command read second is first now
+    ASSERT_EQ(ops.Dane().Pol[0].rozk.value(0).typ, trUnblockKey);
+    check.Flush();
+    EXPECT_EQ(loadFinding(), QVector<ItemRef>{});
+    ops.Undo();
+    check.Flush();
+    EXPECT_EQ(loadFinding(), (QVector<ItemRef>{ItemRef{1, ItemRef::Command, 0}}));
 }
 
 } // namespace
