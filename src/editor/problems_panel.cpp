@@ -108,7 +108,10 @@ void ProblemsPanel::Show(const std::vector<Problem>& problems) {
     for (const Problem& p : problems) {
         auto* row = new QTreeWidgetItem;
         const QString severity = zk::analysis::SeverityName(p.severity);
-        row->setIcon(ColSeverity, SeverityIcon(p.severity));
+        QIcon& icon = FIcons[std::size_t(p.severity)];
+        if (icon.isNull())
+            icon = SeverityIcon(p.severity);
+        row->setIcon(ColSeverity, icon);
         row->setText(ColSeverity, severity);
         row->setForeground(ColSeverity, SeverityColor(p.severity));
         const QString text = Shown(p.text);

@@ -6,8 +6,10 @@
 
 #include "analysis/analysis.h"
 
+#include <QIcon>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -60,6 +62,7 @@ private:
     QTreeWidget* lvProblemy = nullptr;
     std::vector<std::optional<zk::analysis::ItemRef>> FTargets; // per row; none: the finding names no item
     bool FShowsList = false;
+    std::array<QIcon, 3> FIcons; // by severity, painted when first needed
 };
 
 } // namespace zk::editor
