@@ -200,11 +200,14 @@ void TMainForm::ReadWindowVariables(zk::xml::TqxXMLNode* node) {
             FSplitter->setSizes({qMax(0, total - int(w)), int(w)});
         }
     }
+    if (const zk::xml::TqxXMLNode* open = std::as_const(*node).NodeByName(kProblemsOpenVariable))
+        FProblems->SetOpen(open->ValueDf(true));
 }
 
 void TMainForm::WriteWindowVariables(zk::xml::TqxXMLNode* node) {
     node->NodeByName(kActivePageVariable, true, zk::xml::nNormal, false)->SetValueInt(pcMain->currentIndex());
     node->NodeByName(kPanelWidthVariable, true, zk::xml::nNormal, false)->SetValueInt(FPanel->width());
+    node->NodeByName(kProblemsOpenVariable, true, zk::xml::nNormal, false)->SetValueBool(FProblems->IsOpen());
 }
 
 void TMainForm::BuildActions() {

@@ -58,9 +58,12 @@ public:
     ~TMainForm() override;
 
     static constexpr int kTreeMinWidth = TCommandTreePanel::kMinWidth;
-    // The window's variables in its storage section: the chosen tab and the panel's width.
+    // The window's variables in its storage section: the chosen tab, the panel's width and the
+    // problems list's state.
     static inline const QString kActivePageVariable = QStringLiteral("pcMain_ActivePageIndex");
     static inline const QString kPanelWidthVariable = QStringLiteral("PanelRight_Width");
+    // Whether the problems list under the tree is open.
+    static inline const QString kProblemsOpenVariable = QStringLiteral("Problemy_Otwarte");
 
     // Reads the data file and starts watching it for changes by other programs.
     void LoadData();

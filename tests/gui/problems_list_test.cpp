@@ -81,6 +81,22 @@ TEST_F(ProblemsListTest, ListsTheFilesProblemsWithTheirSeverityAndCount) {
     EXPECT_FALSE(List()->isVisible());
 }
 
+// Closed, the list stays closed in the next run, and open again once opened.
+TEST_F(ProblemsListTest, TheListKeepsItsStateAcrossRuns) {
+    const zk::daemon::TZorvID zorv{zk::daemon::ZorvIdMagic, 0, dir.path() + "/zorv.exe"};
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        form->Problems()->SetOpen(open);
+        ASSERT_TRUE(form->close());
+        form = std::make_unique<TMainForm>(Prompts{&q}, zorv);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_EQ(form->Problems()->IsOpen(), open);
+        EXPECT_EQ(List()->isVisible(), open);
+        EXPECT_EQ(form->Problems()->Header()->text(), "Problemy (6)");
+    }
+}
+
 TEST_F(ProblemsListTest, AnEditThatMendsAProblemShowsOnceTheQuietTimeIsOver) {
     form->Ops().SelectNode(ActionItem(3, 0));
     auto* path = form->findChild<QLineEdit*>("e_r_Run");
