@@ -5,6 +5,7 @@
 #include "daemon/zorv_id.h"
 #include "datafile/backups.h"
 #include "datafile/datafile.h"
+#include "datafile/datafile_check.h"
 #include "editor/data_file_watcher.h"
 #include "editor/error_text.h"
 #include "editor/operations.h"
@@ -214,12 +215,17 @@ DataSession::ReadResult DataSession::Read(const QString& file) {
     ReadResult r;
     try {
         std::optional<QByteArray> known; // stays nullopt when there is no file
-        zk::datafile::ReadDataFile(r.data, file, [&known](const QByteArray& bytes) { known = Hash(bytes); });
+        zk::datafile::ReadDataFile(r.data, file, [&r, &known](const QByteArray& bytes) {
+            known = Hash(bytes);
+            // What the reader leaves out or reads as a default, for the problems list.
+            r.report = zk::datafile::CheckDataBytes(bytes);
+        });
         r.known = known;
     } catch (const std::exception& e) {
         r.known = ReadOnDisk(file).Fingerprint();
         r.data = TWszystkieDane{};
         r.error = ErrorText(e);
+        r.report.clear(); // the error box tells why; nothing of the file is in the editor
     }
     return r;
 }
@@ -229,6 +235,7 @@ void DataSession::Apply(ReadResult result) {
     // A file that exists but cannot be read: an empty editor that will not replace it unasked.
     if (result.error)
         FProtectFile = true;
+    FLoadReport = std::move(result.report);
     FOps.Load(std::move(result.data));
     if (result.error)
         FQuestions.Error(QStringLiteral("%1\n\nEdytor zaczyna z pustą listą "
@@ -241,6 +248,7 @@ void DataSession::Load() {
     if (!DataFileKnown()) {
         // The record's path was mangled (characters outside the code page, or cut): another folder
         // could be edited in its place.
+        FLoadReport.clear();
         FOps.Load(TWszystkieDane{});
         FQuestions.Error(zk::daemon::DataFileUnknownText(FZorv.exePath), kCaptionError);
         return;
@@ -288,6 +296,10 @@ bool DataSession::Save() {
                                        "zastąpić bieżącymi danymi?")
                             .arg(QDir::toNativeSeparators(DataFile())),
                         kCaptionConfirm))
+        return false;
+    // Errors in the data (a call of a missing procedure, a Run without a path, ...): the user hears
+    // of each set of them once, and may save anyway.
+    if (!AgreedToErrors())
         return false;
     // Characters the file cannot hold: the user hears of each set of affected texts once.
     QStringList lossy;
@@ -346,11 +358,32 @@ bool DataSession::Save() {
         return false;
     }
     FProtectFile = false;
+    FLoadReport.clear(); // the file holds the editor's data now
     FOps.UpdateActions();
     // Zorv reads its own file only: another one saved is nothing for it to reload.
     const bool reloaded = IsZorvsFile() && zk::daemon::PostReload(FZorv);
     if (FSaved)
         FSaved(reloaded);
+    return true;
+}
+
+bool DataSession::AgreedToErrors() {
+    QStringList errors;
+    for (const zk::analysis::Problem& p : zk::analysis::Analyse(FOps.Dane()))
+        if (p.severity == zk::analysis::Severity::Blad)
+            errors << p.text;
+    if (errors.isEmpty() || errors == FAcceptedErrors)
+        return true;
+    constexpr int kShown = 10;
+    QStringList lines = errors.mid(0, kShown);
+    if (errors.size() > kShown)
+        lines << QStringLiteral("… i %1 innych").arg(errors.size() - kShown);
+    if (!FQuestions.Ask(QStringLiteral("Dane zawierają błędy (%1):\n%2\n\nZapisać mimo to?")
+                            .arg(errors.size())
+                            .arg(lines.join(u'\n')),
+                        kCaptionConfirm))
+        return false;
+    FAcceptedErrors = errors;
     return true;
 }
 
@@ -367,6 +400,7 @@ bool DataSession::RestoreBackup(BackupChoice& chooser) {
         return false;
     // One step of the history: "Cofnij" brings the data before it back. The file keeps its
     // version until the user saves.
+    FLoadReport.clear();
     FOps.ReplaceData(std::move(*data));
     return true;
 }

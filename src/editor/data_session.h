@@ -3,6 +3,7 @@
 // saving, asking Zorv to reload, and the question before closing with unsaved changes. Plain code
 // without widgets: the window forwards to it, tests drive it directly.
 
+#include "analysis/analysis.h"
 #include "daemon/zorv_id.h"
 #include "editor/questions.h"
 #include "model/model.h"
@@ -76,13 +77,19 @@ public:
     bool Reading() const { return FReading; }
     // True while a zorv.dat that could not be read at start is protected from being overwritten.
     bool Protected() const { return FProtectFile; }
+    // What the data file's checker said of the file as last read (elements left out, values read
+    // as defaults); empty once the editor's data no longer come from that file as read (after a
+    // save, or a restored backup).
+    const zk::analysis::ReadReport& LoadReport() const { return FLoadReport; }
     // Lets the user choose a backup of the data file and loads it as unsaved changes (asking first
     // when changes would be lost); true when one was loaded.
     bool RestoreBackup(BackupChoice& chooser);
 
     // Writes zorv.dat and asks Zorv to reload. False when nothing was written (the write failed,
-    // after an error box, or the user declined to replace a protected file): the changes then
-    // stay unsaved and Zorv is not asked.
+    // after an error box, or the user declined to replace a protected file or to save data with
+    // errors): the changes then stay unsaved and Zorv is not asked. Data with errors (findings of
+    // severity "błąd") are saved only when the user agrees; agreed once, the same set of errors is
+    // not asked about again.
     bool Save();
     // Runs after every successful save; `reloaded`: Zorv received the request to read the file.
     void SetSavedHandler(std::function<void(bool reloaded)> saved) { FSaved = std::move(saved); }
@@ -98,10 +105,14 @@ private:
         TWszystkieDane data;
         std::optional<QByteArray> known;
         std::optional<QString> error;
+        zk::analysis::ReadReport report;
     };
     static ReadResult Read(const QString& file);
     void Apply(ReadResult result);
     bool ReloadOverUnsavedChanges(const QString& path);
+    // Asks about the errors in the data unless there are none or the user already agreed to
+    // save this very set; true: go on saving.
+    bool AgreedToErrors();
     // Counts a running save, restore or close question; at the end of the last one a waiting
     // check is started again.
     class Running {
@@ -122,6 +133,8 @@ private:
     QString FFile; // set by SetDataFile; empty: Zorv's
     bool FProtectFile = false;
     QStringList FAcceptedLossy; // the texts with lost characters the user already agreed to save
+    QStringList FAcceptedErrors; // the errors the user last agreed to save
+    zk::analysis::ReadReport FLoadReport;
     // The file's content as last read, saved or acknowledged (its hash; nullopt: no file).
     std::optional<QByteArray> FKnown;
     std::unique_ptr<DataFileWatcher> FWatcher;

@@ -10,6 +10,8 @@
 #include "editor/pages/konf_tab.h"
 #include "editor/pages/property_pages.h"
 #include "editor/pages/property_panel.h"
+#include "editor/problems_check.h"
+#include "editor/problems_panel.h"
 #include "editor/program_icons.h"
 #include "editor/status_line.h"
 #include "editor/tree_actions.h"
@@ -31,6 +33,8 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace zk::editor {
@@ -133,7 +137,10 @@ void TMainForm::FormCreate(Loading loading) {
     FStatus = new StatusLine(this);
     setStatusBar(FStatus);
     ShowDataFile();
-    FSession->SetSavedHandler([this](bool reloaded) { FStatus->ShowSaved(reloaded, FSession->IsZorvsFile()); });
+    FSession->SetSavedHandler([this](bool reloaded) {
+        FStatus->ShowSaved(reloaded, FSession->IsZorvsFile());
+        FProblemCheck->Run(); // what was said of the file as read is past
+    });
 
     // No current item, nothing changed yet; then the file.
     FOps->SetCurrentNode(std::nullopt);
@@ -208,11 +215,14 @@ void TMainForm::ReadWindowVariables(zk::xml::TqxXMLNode* node) {
             FSplitter->setSizes({qMax(0, total - int(w)), int(w)});
         }
     }
+    if (const zk::xml::TqxXMLNode* open = std::as_const(*node).NodeByName(kProblemsOpenVariable))
+        FProblems->SetOpen(open->ValueDf(true));
 }
 
 void TMainForm::WriteWindowVariables(zk::xml::TqxXMLNode* node) {
     node->NodeByName(kActivePageVariable, true, zk::xml::nNormal, false)->SetValueInt(pcMain->currentIndex());
     node->NodeByName(kPanelWidthVariable, true, zk::xml::nNormal, false)->SetValueInt(FPanel->width());
+    node->NodeByName(kProblemsOpenVariable, true, zk::xml::nNormal, false)->SetValueBool(FProblems->IsOpen());
 }
 
 void TMainForm::BuildActions() {
@@ -296,11 +306,43 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     FPanel = new PropertyPanel(tab);
     FPages = new PropertyPages(*FPanel, *FOps, FPrompts, this);
 
+    // Under the tree: what cannot work in the data, found again a moment after each edit, with
+    // the same findings marked in the tree.
+    FProblemCheck = new ProblemsCheck(*FOps, this);
+    FProblemCheck->SetReadReport([this] { return &FSession->LoadReport(); });
+    FProblems = new ProblemsPanel(tab);
+    Model()->setProblemMarks(&FProblemCheck->Marks());
+    connect(FProblemCheck, &ProblemsCheck::updated, this, [this] {
+        FProblems->Show(FProblemCheck->Problems());
+        Tree()->viewport()->update();
+    });
+    connect(FProblems, &ProblemsPanel::itemChosen, this, &TMainForm::ShowProblemItem);
+    connect(FProblems, &ProblemsPanel::shapeChanged, this, &TMainForm::ResizeProblems);
+    // F8 goes to the list from every tab.
+    auto* problems = new QAction(QStringLiteral("Lista problemów"), this);
+    problems->setObjectName(QStringLiteral("aProblemy"));
+    problems->setShortcut(QKeySequence(Qt::Key_F8));
+    connect(problems, &QAction::triggered, this, [this, tab] {
+        pcMain->setCurrentWidget(tab);
+        FProblems->FocusList();
+    });
+    addAction(problems);
+    FSplitterTree = new QSplitter(Qt::Vertical, tab);
+    FSplitterTree->setObjectName(QStringLiteral("SplitterTree"));
+    FSplitterTree->setChildrenCollapsible(false);
+    FSplitterTree->addWidget(FTreePanel);
+    FSplitterTree->addWidget(FProblems);
+    FSplitterTree->setStretchFactor(0, 1);
+    FSplitterTree->setStretchFactor(1, 0);
+    // Tab goes on from the tree to the list below it.
+    QWidget::setTabOrder(Tree(), FProblems->Header());
+    QWidget::setTabOrder(FProblems->Header(), FProblems->List());
+
     // The user moves the divider; the panel keeps its width when the window grows.
     FSplitter = new QSplitter(Qt::Horizontal, tab);
     FSplitter->setObjectName(QStringLiteral("SplitterPol"));
     FSplitter->setChildrenCollapsible(false);
-    FSplitter->addWidget(FTreePanel);
+    FSplitter->addWidget(FSplitterTree);
     FSplitter->addWidget(FPanel);
     FSplitter->setStretchFactor(0, 1);
     FSplitter->setStretchFactor(1, 0);
@@ -375,6 +417,28 @@ void TMainForm::aMakroKeyExecute() {
         return;
     if (const auto macro = FPrompts.keys->RecordMacro())
         AppendRecordedMacro(*FOps, i, *macro);
+}
+
+void TMainForm::ShowProblemItem(const zk::analysis::ItemRef& item) {
+    using zk::analysis::ItemRef;
+    if (item.part == ItemRef::Config) {
+        pcMain->setCurrentWidget(FKonf);
+        return;
+    }
+    FOps->SelectNode(item.part == ItemRef::Condition ? ConditionItem(item.command, item.index)
+                     : item.part == ItemRef::Action  ? ActionItem(item.command, item.index)
+                                                     : CommandItem(item.command));
+}
+
+void TMainForm::ResizeProblems(bool showsList) {
+    const QList<int> sizes = FSplitterTree->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total <= 0)
+        return; // not laid out yet: the panel's size hint counts
+    // Open: a few rows, never more than half of the tree's side; closed: the header line.
+    const int list =
+        showsList ? std::min(FProblems->OpenHeight(), total / 2) : FProblems->sizeHint().height();
+    FSplitterTree->setSizes({total - list, list});
 }
 
 void TMainForm::PaintIcons() {

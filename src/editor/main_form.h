@@ -9,6 +9,8 @@
 #include "editor/data_session.h"
 #include "editor/operations.h"
 
+#include "analysis/analysis.h"
+
 #include <QMainWindow>
 #include <QUrl>
 #include <array>
@@ -32,6 +34,8 @@ namespace zk::editor {
 class AboutTab;
 class DialogQuestions;
 class KonfTab;
+class ProblemsCheck;
+class ProblemsPanel;
 class PropertyPages;
 class PropertyPanel;
 class StatusLine;
@@ -54,9 +58,12 @@ public:
     ~TMainForm() override;
 
     static constexpr int kTreeMinWidth = TCommandTreePanel::kMinWidth;
-    // The window's variables in its storage section: the chosen tab and the panel's width.
+    // The window's variables in its storage section: the chosen tab, the panel's width and the
+    // problems list's state.
     static inline const QString kActivePageVariable = QStringLiteral("pcMain_ActivePageIndex");
     static inline const QString kPanelWidthVariable = QStringLiteral("PanelRight_Width");
+    // Whether the problems list under the tree is open.
+    static inline const QString kProblemsOpenVariable = QStringLiteral("Problemy_Otwarte");
 
     // Edits `path` instead of the data file Zorv's record leads to (DataSession::SetDataFile); the
     // title and the status line name it. Before LoadData.
@@ -84,6 +91,10 @@ public:
     QLineEdit* SearchField() const { return FTreePanel->SearchField(); }
     TreeModel* Model() const { return FTreePanel->Model(); }
     PropertyPanel* Panel() const { return FPanel; }
+    // The problems list under the tree, and what keeps its findings (and the tree's marks) up to
+    // date as the user edits.
+    ProblemsPanel* Problems() const { return FProblems; }
+    ProblemsCheck* ProblemCheck() const { return FProblemCheck; }
     // The line at the bottom: the edited file, Zorv's state, the last save.
     StatusLine* Status() const { return FStatus; }
     PropertyPages* Pages() const { return FPages; }
@@ -113,6 +124,10 @@ private:
     // (into the tree when the page has none), so what the user types next lands there.
     void FocusNewItem();
     void aMakroKeyExecute();
+    // A finding's row was chosen: its item becomes current (the configuration: its tab shows).
+    void ShowProblemItem(const zk::analysis::ItemRef& item);
+    // The problems list opened or closed: it gets its room under the tree, or gives it back.
+    void ResizeProblems(bool showsList);
     void CurrentChanged();
     void ApplyActions(const ActionStates& states);
     // The actions' painted icons, for the window's palette.
@@ -138,6 +153,9 @@ private:
     TOpenDialog* odPict = nullptr;
     ZorvKeyCapture* FKeys = nullptr; // the real key capture, unless the caller answers it
     QSplitter* FSplitter = nullptr;
+    QSplitter* FSplitterTree = nullptr; // the tree above the problems list
+    ProblemsPanel* FProblems = nullptr;
+    ProblemsCheck* FProblemCheck = nullptr;
     StatusLine* FStatus = nullptr;
     QWidget* PanelLoading = nullptr; // "Wczytywanie…" with a busy bar, while a large file is read
     zk::formstate::TQXStorageXml* QXStorageXml1 = nullptr;

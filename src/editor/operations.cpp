@@ -97,6 +97,7 @@ void EditorOperations::EndStep(std::optional<TNodeData> after, std::optional<Mer
     FUnsaved = FUnsaved || !FHistory.Recording();
     FHistory.Commit(FStepBefore, after, merge, FSaved);
     UpdateModified();
+    emit dataEdited();
 }
 
 // ---------------------------------------------------------------- typing
@@ -142,6 +143,7 @@ void EditorOperations::AfterHistory(const UndoStep& step, bool undo) {
         SelectNode(undo ? step.before : step.after);
     }
     UpdateModified();
+    emit dataEdited();
     if (config)
         emit configRestored();
 }

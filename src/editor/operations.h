@@ -164,6 +164,8 @@ signals:
     void actionsChanged(const zk::editor::ActionStates& states);
     // Load replaced the whole data.
     void dataLoaded();
+    // An edit, undo or redo changed the data (also the configuration).
+    void dataEdited();
     // Undo or redo changed the configuration.
     void configRestored();
     // The configuration changed outside its tab (the tab shows it again).

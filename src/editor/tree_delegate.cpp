@@ -1,5 +1,6 @@
 #include "editor/tree_delegate.h"
 
+#include "editor/severity_marks.h"
 #include "editor/tree_icons.h"
 #include "editor/tree_model.h"
 #include "widgets/gradient_paint.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
+#include <QTreeView>
 #include <algorithm>
 #include <cmath>
 
@@ -77,7 +79,7 @@ void TreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const bool selected = (option.state & QStyle::State_Selected) || isCurrent(index);
     if (model->IsCommentNode(index)) {
         // Only reached in a plain tree view; CommandTreeView paints Comment rows over the whole row.
-        DrawCommentRow(painter, option.rect, option.font, index, selected);
+        DrawCommentRow(painter, option.rect, option.font, index, selected, option.widget);
         return;
     }
     QStyleOptionViewItem opt = option;
@@ -91,6 +93,26 @@ void TreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QRect strip(QPoint(text.left(), option.rect.top()),
                       QPoint(option.rect.right(), option.rect.bottom()));
     DrawItemStrip(painter, strip, option.font, index, selected);
+    if (const auto problem = ProblemShown(index, option.widget); problem && iconRect.isValid())
+        PaintSeverityMark(*painter, ProblemMarkRect(iconRect), *problem);
+}
+
+QRect TreeDelegate::ProblemMarkRect(const QRect& icon) {
+    // Over the image's lower right corner, reaching a little past it, as large as still leaves
+    // the image recognisable.
+    const int size = std::max(8, icon.height() * 5 / 8 + 1);
+    return QRect(icon.right() + 3 - size, icon.bottom() + 2 - size, size, size);
+}
+
+std::optional<zk::analysis::Severity> TreeDelegate::ProblemShown(const QModelIndex& index,
+                                                                 const QWidget* view) {
+    const auto* model = qobject_cast<const TreeModel*>(index.model());
+    const auto nd = model ? model->nodeData(index) : std::nullopt;
+    if (!nd)
+        return std::nullopt;
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    const bool collapsed = nd->typ == tnPol && !(tree && tree->isExpanded(index));
+    return model->problemAt(*nd, collapsed);
 }
 
 void TreeDelegate::DrawItemStrip(QPainter* painter, const QRect& strip, const QFont& treeFont,
@@ -132,7 +154,7 @@ void TreeDelegate::DrawItemStrip(QPainter* painter, const QRect& strip, const QF
 }
 
 void TreeDelegate::DrawCommentRow(QPainter* painter, const QRect& row, const QFont& treeFont,
-                                  const QModelIndex& index, bool selected) const {
+                                  const QModelIndex& index, bool selected, const QWidget* view) const {
     if (row.width() <= 0 || row.height() <= 0)
         return;
     const auto* model = qobject_cast<const TreeModel*>(index.model());
@@ -156,6 +178,12 @@ void TreeDelegate::DrawCommentRow(QPainter* painter, const QRect& row, const QFo
         painter->setPen(QPen(kSearchFrame, 2));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(QRectF(row).adjusted(1, 1, -1, -1));
+    }
+    // The text fills the row from its left end: the mark goes to the right end.
+    if (const auto problem = ProblemShown(index, view)) {
+        const int size = std::max(8, row.height() - 4);
+        PaintSeverityMark(*painter, QRect(row.right() - 3 - size, row.center().y() - size / 2, size, size),
+                          *problem);
     }
     painter->restore();
 }

@@ -220,6 +220,21 @@ QString TreeModel::AccessibleText(const TNodeData& data) const {
     return ItemTypeName(data) + QStringLiteral(" [") + ItemSummary(data) + QLatin1Char(']');
 }
 
+std::optional<zk::analysis::Severity> TreeModel::problemAt(const TNodeData& data, bool withItems) const {
+    using zk::analysis::ItemRef;
+    if (!FMarks || !FDane || !ValidNodeData(*FDane, data))
+        return std::nullopt;
+    switch (data.typ) {
+    case tnPol:
+        return withItems ? FMarks->InCommand(data.iPol) : FMarks->At(ItemRef{data.iPol, ItemRef::Command, 0});
+    case tnWar:
+        return FMarks->At(ItemRef{data.iPol, ItemRef::Condition, data.iWar});
+    case tnRozk:
+        return FMarks->At(ItemRef{data.iPol, ItemRef::Action, data.iRozk});
+    }
+    return std::nullopt;
+}
+
 void TreeModel::applyExpanded(QTreeView* view) const {
     if (!view || view->model() != this || !FDane)
         return;
@@ -313,6 +328,8 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
         return AccessibleText(*nd);
     case Qt::AccessibleDescriptionRole:
+        if (const auto problem = problemAt(*nd))
+            return KindName(nd->typ) + QStringLiteral(", ") + zk::analysis::SeverityName(*problem);
         return KindName(nd->typ);
     case NodeKindRole:
         return int(nd->typ);

@@ -17,6 +17,7 @@
 // match themselves. The filter changes rows, never the data: every row still names its record
 // by its indexes in FDane.
 
+#include "analysis/analysis.h"
 #include "editor/node.h"
 
 #include <QAbstractItemModel>
@@ -80,12 +81,20 @@ public:
     QString ItemTypeName(const TNodeData& data) const;
     QString ItemSummary(const TNodeData& data) const;
 
+    // The findings' marks to show (not owned, kept up to date by their owner; null: none). Read at
+    // every call, like the data; the owner repaints the view when they change.
+    void setProblemMarks(const zk::analysis::ProblemMarks* marks) { FMarks = marks; }
+    // The worst finding on the item itself; for a command with `withItems` (a collapsed command
+    // line), on the command or any of its conditions and actions.
+    std::optional<zk::analysis::Severity> problemAt(const TNodeData& data, bool withItems = false) const;
+
     // True for a command item whose trigger type is tkKoment.
     bool IsCommentNode(const QModelIndex& index) const;
 
     // What a screen reader says of an item: its whole line as painted, the type name followed by
     // the summary in brackets (Qt::AccessibleTextRole), and its kind, "Polecenie", "Warunek" or
-    // "Rozkaz" (Qt::AccessibleDescriptionRole).
+    // "Rozkaz" (Qt::AccessibleDescriptionRole), followed by the severity of the worst finding on
+    // the item, if any ("Rozkaz, błąd").
     QString AccessibleText(const TNodeData& data) const;
     static QString KindName(TTypNode kind);
 
@@ -133,6 +142,7 @@ private:
     };
     mutable QVector<SearchEntry> FSearch;
     mutable QIcon FIcons[3];
+    const zk::analysis::ProblemMarks* FMarks = nullptr;
 };
 
 } // namespace zk::editor

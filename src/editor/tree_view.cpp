@@ -107,7 +107,7 @@ void CommandTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& opt
             (selectionModel() && selectionModel()->isSelected(index)) || FDelegate->isCurrent(index);
         const QRect row(0, option.rect.top(), std::max(option.rect.right() + 1, viewport()->width()),
                         option.rect.height());
-        FDelegate->DrawCommentRow(painter, row, option.font, index, selected);
+        FDelegate->DrawCommentRow(painter, row, option.font, index, selected, this);
         return;
     }
     QTreeView::drawRow(painter, option, index);

@@ -132,6 +132,75 @@ TEST_F(DataSessionTest, SaveWritesTheWholeFileThenAsksZorvToReloadOnce) {
     EXPECT_TRUE(q.asked.isEmpty());
 }
 
+// Data with errors are saved only when the user agrees, asked once per set of errors: No keeps the
+// file as it was and asks again at the next save; other changes keep the agreement, another set of
+// errors (more, or fewer, or the same again after it was mended) asks again.
+TEST_F(DataSessionTest, SavingDataWithErrorsAsksOncePerSetOfErrors) {
+    const QString runError = QStringLiteral("Polecenie 1, rozkaz 1 (Run): brak ścieżki programu");
+    const QString callError = QStringLiteral("Polecenie 1, rozkaz 2 (CallProc): nie ma procedury 'brak'");
+    const auto question = [](const QStringList& errors) {
+        return QStringLiteral("Potwierdzenie|Dane zawierają błędy (%1):\n%2\n\nZapisać mimo to?")
+            .arg(errors.size())
+            .arg(errors.join(u'\n'));
+    };
+    TPolecenie key = zk::model::NewCommand(tkKey);
+    key.rozk = {zk::model::NewAction(trRun)}; // no path
+    TWszystkieDane withRun;
+    withRun.Pol = {key};
+    zk::datafile::WriteDataFile(Sample(), Dat());
+    const QByteArray before = FileBytes();
+    DataSession session(ops, q, Zorv());
+    session.Load();
+
+    ops.ReplaceData(withRun);
+    q.yesNo = {false};
+    EXPECT_FALSE(session.Save());
+    EXPECT_EQ(q.asked, QStringList{question({runError})});
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_TRUE(ops.Zmod());
+    EXPECT_EQ(Reloads(), 0);
+
+    q.yesNo = {true}; // asked again
+    EXPECT_TRUE(session.Save());
+    EXPECT_EQ(q.asked.size(), 2);
+    EXPECT_EQ(FileBytes(), zk::datafile::DataFileBytes(ops.Dane()));
+    EXPECT_FALSE(ops.Zmod());
+
+    // The same errors after another change: saved unasked.
+    ops.SelectNode(CommandItem(0));
+    ASSERT_TRUE(ops.EditCurrentTrigger([](TKlawisz& k) { k.k_Key = TKey{114, 61}; }));
+    EXPECT_TRUE(session.Save());
+    EXPECT_EQ(q.asked.size(), 2);
+    EXPECT_EQ(FileBytes(), zk::datafile::DataFileBytes(ops.Dane()));
+
+    struct Case {
+        const char* what;
+        std::function<void(TPolecenie&)> edit;
+        QStringList errors; // asked about; empty: saved unasked
+    };
+    TRozkaz call = zk::model::NewAction(trProc);
+    call.p_Nazwa = QStringLiteral("brak");
+    const Case cases[] = {
+        {"a second error", [&](TPolecenie& p) { p.rozk.append(call); }, {callError, runError}},
+        {"both mended", [](TPolecenie& p) { p.rozk.clear(); }, {}},
+        {"the first one again", [&](TPolecenie& p) { p.rozk = key.rozk; }, {runError}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TWszystkieDane next = ops.Dane();
+        c.edit(next.Pol[0]);
+        ops.ReplaceData(next);
+        const qsizetype asked = q.asked.size();
+        if (!c.errors.isEmpty())
+            q.yesNo = {true};
+        EXPECT_TRUE(session.Save());
+        EXPECT_EQ(q.asked.mid(asked), c.errors.isEmpty() ? QStringList{} : QStringList{question(c.errors)})
+            << q.asked.mid(asked).join(u'|').toStdString();
+        EXPECT_EQ(FileBytes(), zk::datafile::DataFileBytes(ops.Dane()));
+    }
+    EXPECT_TRUE(q.AllUsed());
+}
+
 TEST_F(DataSessionTest, AFailedSaveKeepsTheChangesAndPostsNoReload) {
     DataSession session(ops, q, Zorv());
     session.Load();

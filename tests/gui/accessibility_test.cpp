@@ -298,13 +298,14 @@ TEST_F(AccessibilityTest, TheTreeTellsEachRowsWholeLineAndKind) {
         return seen;
     };
     using Row = std::pair<QString, QString>;
+    // The variable the condition tests is set by nothing: its row says so after its kind.
     EXPECT_EQ(rows(), (std::vector<Row>{{"Key [F1 (112, 59), {gdyKompZabl: nie działa}]", "Polecenie"},
-                                        {"IfVar ['licznik' <= 5]", "Warunek"},
+                                        {"IfVar ['licznik' <= 5]", "Warunek, ostrzeżenie"},
                                         {"Mouse [Whell -> -120]", "Rozkaz"}}));
     // A property change reaches what is said without a rebuild.
     form.Ops().SelectNode(ConditionItem(0, 0));
     ASSERT_TRUE(form.Ops().EditCurrentCondition([](TWarunek& c) { c.iv_Wart = 7; }));
-    EXPECT_EQ(rows().at(1), Row("IfVar ['licznik' <= 7]", "Warunek"));
+    EXPECT_EQ(rows().at(1), Row("IfVar ['licznik' <= 7]", "Warunek, ostrzeżenie"));
 }
 
 // With a larger system font the panel's strips (header, title, info) grow instead of cutting

@@ -6,6 +6,8 @@
 #
 #   tools/screenshots/take.sh [BUILD_DIR]     (default: build)
 #
+# ZK_DISPLAY=:N chooses the virtual display's number (default: one at random from :90 to :189).
+#
 # The clicks go to fixed places in a window of fixed size; after a change of the layout, look at
 # the pictures and move the places below.
 set -euo pipefail
@@ -30,7 +32,7 @@ trap cleanup EXIT
 mkdir -m 700 "$work/runtime"
 mkdir "$work/zorv"
 export XDG_RUNTIME_DIR=$work/runtime ZORVKONF_STORAGE=$work/state.xml LC_ALL=C.UTF-8
-display=:$((90 + RANDOM % 100))
+display=${ZK_DISPLAY:-:$((90 + RANDOM % 100))}
 Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY=$display
@@ -46,11 +48,16 @@ printf '160 42 0 1\n65 30 0 1\n65 30 128 0\n160 42 128 0\n' >"$work/keys.txt"
 pids+=($!)
 for _ in $(seq 50); do grep -q "ready thread" "$work/stub.log" 2>/dev/null && break; sleep 0.1; done
 
-"$build/src/app/zorvkonf" >"$work/zorvkonf.log" 2>&1 &
-pids+=($!)
-win=$(xdotool search --sync --onlyvisible --name '^ZorvKonf$' | head -1)
-xdotool windowmove "$win" 20 20 windowsize "$win" 980 640
-sleep 1
+# start_editor: zorvkonf on the data in $work/zorv, its window in $win at a fixed place and size.
+start_editor() {
+    "$build/src/app/zorvkonf" >>"$work/zorvkonf.log" 2>&1 &
+    editor=$!
+    pids+=($editor)
+    win=$(xdotool search --sync --onlyvisible --name '^ZorvKonf$' | head -1)
+    xdotool windowmove "$win" 20 20 windowsize "$win" 980 640
+    sleep 1
+}
+start_editor
 
 # click X Y: a left click at X,Y of the main window's client area.
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.6; }
@@ -121,3 +128,13 @@ key Escape
 
 tab_about
 shot tab-about "$win"
+
+# The problems list, with a file that has a conflict, a call of a missing procedure and a Run
+# without a path; the tree marks them. The editor ends (it remembers the tab) and starts again.
+kill "$editor"
+wait "$editor" 2>/dev/null || true
+iconv -f UTF-8 -t WINDOWS-1250 "$root/tools/screenshots/problems.dat.txt" | sed 's/$/\r/' >"$work/zorv/zorv.dat"
+start_editor
+tab_pol
+row 7
+shot problems-list "$win"

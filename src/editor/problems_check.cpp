@@ -1,0 +1,50 @@
+#include "editor/problems_check.h"
+
+#include "editor/operations.h"
+
+#include <algorithm>
+
+namespace zk::editor {
+
+using zk::analysis::Problem;
+using zk::analysis::Severity;
+
+ProblemsCheck::ProblemsCheck(const EditorOperations& ops, QObject* parent) : QObject(parent), FOps(ops) {
+    FTimer.setSingleShot(true);
+    FTimer.setInterval(kDelayMs);
+    connect(&FTimer, &QTimer::timeout, this, &ProblemsCheck::Run);
+    connect(&ops, &EditorOperations::dataEdited, this, &ProblemsCheck::Schedule);
+    // A file just read is looked at before the user starts working on it.
+    connect(&ops, &EditorOperations::dataLoaded, this, [this] {
+        FLoadedAt = FOps.History().Position();
+        Run();
+    });
+}
+
+void ProblemsCheck::Schedule() {
+    FTimer.start();
+}
+
+void ProblemsCheck::Flush() {
+    if (Pending())
+        Run();
+}
+
+void ProblemsCheck::Run() {
+    FTimer.stop();
+    const zk::analysis::ReadReport* report = FReport ? FReport() : nullptr;
+    FProblems = zk::analysis::Analyse(FOps.Dane(), report && !report->isEmpty() ? report : nullptr);
+    if (FOps.History().Position() != FLoadedAt)
+        for (Problem& p : FProblems)
+            if (p.category == zk::analysis::Category::Load)
+                p.items.clear();
+    FMarks = zk::analysis::ProblemMarks(FProblems);
+    emit updated();
+}
+
+int ProblemsCheck::Errors() const {
+    return int(std::count_if(FProblems.begin(), FProblems.end(),
+                             [](const Problem& p) { return p.severity == Severity::Blad; }));
+}
+
+} // namespace zk::editor
