@@ -138,7 +138,7 @@ std::vector<Problem> Analyse(const TWszystkieDane& data, const ReadReport* read)
             // A file that does not parse, or ends too soon, was not read whole.
             p.severity = issue.path.isEmpty() ? Severity::Blad : Severity::Ostrzezenie;
             p.category = Category::Load;
-            p.text = QStringLiteral("Przy wczytaniu pliku: ") + issue.Text();
+            p.text = QStringLiteral("Przy wczytaniu pliku: ") + issue.PolishText();
             if (const std::optional<ItemRef> item = ItemOfPath(data, issue.path))
                 p.items.append(*item);
             out.push_back(std::move(p));

@@ -51,7 +51,10 @@ class Checker {
 public:
     QVector<TDataFileIssue> issues;
 
-    void Report(const QString& path, const QString& message) { issues.append({path, message}); }
+    // `message` for zorvdat, `polish` for the editor.
+    void Report(const QString& path, const QString& message, const QString& polish) {
+        issues.append({path, message, polish});
+    }
 
     // Checks the children of `node` against `expected`; comments are allowed anywhere.
     void CheckFields(const TqxXMLNode* node, const QString& path, const ExpectedList& expected,
@@ -66,12 +69,13 @@ public:
                 return zk::xml::SameXMLName(QString::fromLatin1(e.name), c->Name());
             });
             if (it == expected.end()) {
-                Report(childPath, QStringLiteral("unknown element, not read") + unknownNote);
+                Report(childPath, QStringLiteral("unknown element, not read") + unknownNote,
+                       QStringLiteral("nieznany element, nie wczytany") + (unknownNote.isEmpty() ? QString() : QStringLiteral(" (nieznany typ)")));
                 continue;
             }
             const size_t i = size_t(it - expected.begin());
             if (seen[i]) {
-                Report(childPath, QStringLiteral("repeated element, ignored"));
+                Report(childPath, QStringLiteral("repeated element, ignored"), QStringLiteral("powtórzony element, pominięty"));
                 continue;
             }
             seen[i] = c;
@@ -87,13 +91,15 @@ public:
             if (f->kind == TFieldKind::Placement)
                 CheckFields(&empty_, fieldPath, Fields(PlacementFields()));
             else
-                Report(fieldPath, QStringLiteral("missing, read as %1").arg(QLatin1String(f->fallbackText)));
+                Report(fieldPath, QStringLiteral("missing, read as %1").arg(QLatin1String(f->fallbackText)),
+                       QStringLiteral("brak, wczytano %1").arg(QLatin1String(f->fallbackText)));
         }
         for (size_t i = 0; i < expected.size(); ++i) {
             const int decided = expected[i].decides;
             if (decided >= 0 && seen[i] && seen[size_t(decided)])
                 Report(path + u'/' + seen[size_t(decided)]->Name(),
-                       QStringLiteral("ignored, %1 decides").arg(QLatin1String(expected[i].name)));
+                       QStringLiteral("ignored, %1 decides").arg(QLatin1String(expected[i].name)),
+                       QStringLiteral("pominięty, rozstrzyga %1").arg(QLatin1String(expected[i].name)));
         }
     }
 
@@ -104,15 +110,17 @@ public:
         case TFieldKind::Bool:
             if (zk::xml::XMLTextToBool(raw, false) != zk::xml::XMLTextToBool(raw, true))
                 Report(path,
-                       QStringLiteral("\"%1\" is not a Boolean, read as %2").arg(raw.left(40), fallback));
+                       QStringLiteral("\"%1\" is not a Boolean, read as %2").arg(raw.left(40), fallback),
+                       QStringLiteral("\"%1\" to nie wartość logiczna, wczytano %2").arg(raw.left(40), fallback));
             return;
         case TFieldKind::String:
             return;
         case TFieldKind::Char:
             if (node->Value().isEmpty())
-                Report(path, QStringLiteral("empty, read as %1").arg(fallback));
+                Report(path, QStringLiteral("empty, read as %1").arg(fallback), QStringLiteral("pusty, wczytano %1").arg(fallback));
             else if (node->Value().size() > 1)
-                Report(path, QStringLiteral("more than one character, only the first is read"));
+                Report(path, QStringLiteral("more than one character, only the first is read"),
+                       QStringLiteral("więcej niż jeden znak, wczytano tylko pierwszy"));
             return;
         case TFieldKind::Placement:
             CheckFields(node, path, Fields(PlacementFields()));
@@ -126,9 +134,11 @@ public:
         bool ok = false;
         const qint64 v = ParseNumber(raw, ok);
         if (!ok)
-            Report(path, QStringLiteral("\"%1\" is not a number, read as %2").arg(raw.left(40), fallback));
+            Report(path, QStringLiteral("\"%1\" is not a number, read as %2").arg(raw.left(40), fallback),
+                   QStringLiteral("\"%1\" to nie liczba, wczytano %2").arg(raw.left(40), fallback));
         else if (!f.Contains(v))
-            Report(path, QStringLiteral("value %1 outside its range %2..%3").arg(v).arg(f.lo).arg(f.hi));
+            Report(path, QStringLiteral("value %1 outside its range %2..%3").arg(v).arg(f.lo).arg(f.hi),
+                   QStringLiteral("wartość %1 poza zakresem %2..%3").arg(v).arg(f.lo).arg(f.hi));
     }
 
     // The "typ" attribute of an item; returns the ordinal the reader stores (low 8 bits).
@@ -138,26 +148,33 @@ public:
             if (!zk::xml::SameXMLName(other->Name(), QStringLiteral("typ")))
                 Report(path,
                        QStringLiteral("attribute \"%1\" is no typ: a damaged typ, the file is damaged here")
-                           .arg(other->Name().left(40)));
+                           .arg(other->Name().left(40)),
+                       QStringLiteral("atrybut \"%1\" to nie typ: plik jest tu uszkodzony").arg(other->Name().left(40)));
         }
         const zk::xml::TqxXMLAttr* attr = item->Attr().AttrByName(QStringLiteral("typ"));
         if (!attr) {
-            Report(path, QStringLiteral("no typ, read as %1 0").arg(QLatin1String(what)));
+            Report(path, QStringLiteral("no typ, read as %1 0").arg(QLatin1String(what)), QStringLiteral("brak typu, wczytano typ 0"));
             return 0;
         }
         bool ok = false;
         const qint64 v = ParseNumber(attr->ValueRAW(), ok);
         if (!ok) {
             Report(path, QStringLiteral("typ \"%1\" is not a whole number: the file is damaged here")
-                             .arg(attr->ValueRAW().left(40)));
+                             .arg(attr->ValueRAW().left(40)),
+                   QStringLiteral("typ \"%1\" to nie liczba całkowita: plik jest tu uszkodzony").arg(attr->ValueRAW().left(40)));
             return 0;
         }
         const int stored = int(uint8_t(v));
         if (v < 0 || v >= count)
-            Report(path, QStringLiteral("typ %1 outside its enumeration (0..%2)%3")
-                             .arg(v)
-                             .arg(count - 1)
-                             .arg(stored < count ? QStringLiteral(", read as %1").arg(stored) : QString()));
+            Report(path,
+                   QStringLiteral("typ %1 outside its enumeration (0..%2)%3")
+                       .arg(v)
+                       .arg(count - 1)
+                       .arg(stored < count ? QStringLiteral(", read as %1").arg(stored) : QString()),
+                   QStringLiteral("typ %1 poza wyliczeniem (0..%2)%3")
+                       .arg(v)
+                       .arg(count - 1)
+                       .arg(stored < count ? QStringLiteral(", wczytano %1").arg(stored) : QString()));
         return stored;
     }
 
@@ -169,10 +186,12 @@ public:
             const TqxXMLNode* item = child.get();
             const QString itemPath = path + u'/' + QString::number(i);
             if (!IsElement(item))
-                Report(itemPath, QStringLiteral("not an element, still read as one item"));
+                Report(itemPath, QStringLiteral("not an element, still read as one item"),
+                       QStringLiteral("to nie element, wczytano jako jedną pozycję"));
             else if (item->Name() != QString::number(i))
                 Report(itemPath,
-                       QStringLiteral("element <%1> read as item %2").arg(item->Name().left(40)).arg(i));
+                       QStringLiteral("element <%1> read as item %2").arg(item->Name().left(40)).arg(i),
+                       QStringLiteral("element <%1> wczytano jako pozycję %2").arg(item->Name().left(40)).arg(i));
             const int typ = CheckTyp(item, itemPath, count, what);
             CheckFields(item, itemPath, Fields(fieldsOf(typ)),
                         typ < count ? QString() : QStringLiteral(" (unknown type)"));
@@ -190,7 +209,8 @@ public:
                                       item->NodeByName(QStringLiteral("Rozkazy"))};
         const QString klPath = path + QStringLiteral("/Klawisz");
         if (!parts[0]) {
-            Report(klPath, QStringLiteral("missing, read as a Key trigger with no key"));
+            Report(klPath, QStringLiteral("missing, read as a Key trigger with no key"),
+                   QStringLiteral("brak, wczytano wyzwalacz Key bez klawisza"));
         } else {
             const int typ = CheckTyp(parts[0], klPath, TTypKlawiszaCount, "trigger");
             ExpectedList trigger = Fields(TriggerCommonFields());
@@ -219,13 +239,13 @@ public:
                                                                                                  : nullptr;
             if (slot) {
                 if (*slot)
-                    Report(name, QStringLiteral("repeated element, ignored"));
+                    Report(name, QStringLiteral("repeated element, ignored"), QStringLiteral("powtórzony element, pominięty"));
                 else
                     *slot = c;
             } else if (zk::xml::SameXMLName(name, QStringLiteral("ver")) && !ver) {
                 ver = true;
             } else {
-                Report(name, QStringLiteral("unknown element, not read"));
+                Report(name, QStringLiteral("unknown element, not read"), QStringLiteral("nieznany element, nie wczytany"));
             }
         }
         const TqxXMLNode* konfNode = konf ? konf : &empty_;
@@ -244,10 +264,12 @@ public:
             const TqxXMLNode* item = child.get();
             const QString itemPath = pol->Name() + u'/' + QString::number(i);
             if (!IsElement(item))
-                Report(itemPath, QStringLiteral("not an element, read as an empty command"));
+                Report(itemPath, QStringLiteral("not an element, read as an empty command"),
+                       QStringLiteral("to nie element, wczytano jako puste polecenie"));
             else if (item->Name() != QString::number(i))
                 Report(itemPath,
-                       QStringLiteral("element <%1> read as command %2").arg(item->Name().left(40)).arg(i));
+                       QStringLiteral("element <%1> read as command %2").arg(item->Name().left(40)).arg(i),
+                       QStringLiteral("element <%1> wczytano jako polecenie %2").arg(item->Name().left(40)).arg(i));
             CheckCommand(item, itemPath);
             ++i;
         }
@@ -272,14 +294,18 @@ QVector<TDataFileIssue> CheckDataBytes(const QByteArray& bytes) {
     zk::xml::TqxXML doc(false);
     if (!doc.LoadFromBuf(bytes)) {
         if (bytes.size() < 2)
-            checker.Report(QString(), QStringLiteral("parse error: the file is empty"));
+            checker.Report(QString(), QStringLiteral("parse error: the file is empty"), QStringLiteral("plik jest pusty"));
         else
             checker.Report(QString(),
                            QStringLiteral("parse error at line %1, the rest of the file is not read")
+                               .arg(qMax(doc.LastErrorLine(), 1)),
+                           QStringLiteral("błąd składni w wierszu %1, reszty pliku nie wczytano")
                                .arg(qMax(doc.LastErrorLine(), 1)));
     } else if (doc.LastOpenAtEndLine() > 0) {
         checker.Report(QString(),
                        QStringLiteral("the file ends at line %1 inside an element: it is cut short")
+                           .arg(doc.LastOpenAtEndLine()),
+                       QStringLiteral("plik kończy się w wierszu %1 wewnątrz elementu: jest ucięty")
                            .arg(doc.LastOpenAtEndLine()));
     }
     checker.CheckDocument(*doc.MainNode());

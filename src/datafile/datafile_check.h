@@ -9,8 +9,10 @@ namespace zk::datafile {
 
 struct TDataFileIssue {
     QString path;    // element path such as "Polecenia/3/Rozkazy/0/cz_CzasMS"; empty for the file
-    QString message; // what is wrong and what the reader makes of it
+    QString message; // what is wrong and what the reader makes of it (English, for zorvdat)
+    QString polish;  // the same in Polish, for the editor
     QString Text() const { return path.isEmpty() ? message : path + QStringLiteral(": ") + message; }
+    QString PolishText() const { return path.isEmpty() ? polish : path + QStringLiteral(": ") + polish; }
 };
 
 // Parses the bytes like the reader and lists, in document order: a parse error (with its line) or

@@ -298,14 +298,15 @@ TEST(Analysis, LoadTimeProblemsPointAtTheirItems) {
     TWszystkieDane d;
     d.Pol = {Key(113, 60), Key(114, 61)};
     d.Pol[1].rozk.append(TRozkaz{});
-    const ReadReport read = {{U("Polecenia/1/Rozkazy/0/cz_CzasMS"), U("value 70000 outside its range 0..65535")},
+    const ReadReport read = {{U("Polecenia/1/Rozkazy/0/cz_CzasMS"), U("value 70000 outside its range 0..65535"),
+                              U("wartość 70000 poza zakresem 0..65535")},
                              {U("POLECENIA/0/Nowe"), U("unknown element, not read")},
                              {U("Polecenia/9"), U("not an element")},
                              {U("Konfiguracja/Okienko/x"), U("unknown element, not read")},
                              {QString(), U("parse error at line 5, the rest of the file is not read")}};
     const std::vector<Problem> found = Of(Analyse(d, &read), Category::Load);
     ASSERT_EQ(found.size(), 5u);
-    EXPECT_EQ(found[0].text, U("Przy wczytaniu pliku: Polecenia/1/Rozkazy/0/cz_CzasMS: value 70000 outside its range 0..65535"));
+    EXPECT_EQ(found[0].text, U("Przy wczytaniu pliku: Polecenia/1/Rozkazy/0/cz_CzasMS: wartość 70000 poza zakresem 0..65535"));
     EXPECT_EQ(found[0].items, QVector<ItemRef>({{1, ItemRef::Action, 0}}));
     EXPECT_EQ(found[1].items, QVector<ItemRef>({{0, ItemRef::Command, 0}}));
     EXPECT_TRUE(found[2].items.isEmpty());

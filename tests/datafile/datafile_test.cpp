@@ -563,6 +563,18 @@ TEST(DataFileCheck, ReportsEachKindOfProblem) {
         EXPECT_TRUE(got.contains(e)) << e.toStdString() << "\n got:\n" << got.join(u'\n').toStdString();
     EXPECT_FALSE(got.join(u'\n').contains(U("wos_KolorTla"))); // the unsigned form of a colour is fine
     EXPECT_EQ(ParseErrorLine(bytes), 0);
+    // The editor shows every one of them in Polish.
+    QStringList polish;
+    for (const auto& i : CheckDataBytes(bytes)) {
+        EXPECT_FALSE(i.polish.isEmpty()) << i.Text().toStdString();
+        polish << i.PolishText();
+    }
+    for (const char* e : {"Inne: nieznany element, nie wczytany",
+                          "Konfiguracja/Okienko/ok_Pokazuj: \"tak\" to nie wartość logiczna, wczytano F",
+                          "Polecenia/0/Klawisz: typ 9 poza wyliczeniem (0..7)",
+                          "Polecenia/0/Rozkazy/0/cd_Cmd: pominięty, rozstrzyga cd_Open",
+                          "Polecenia/0/Rozkazy/2/k_vkCode: brak, wczytano 0"})
+        EXPECT_TRUE(polish.contains(U(e))) << e << "\n got:\n" << polish.join(u'\n').toStdString();
 }
 
 // A damaged file is not quietly read in part: the error names the line and what was read.

@@ -35,7 +35,7 @@ const std::vector<std::pair<QString, QString>> kFixtureRows = {
     {"informacja", "Polecenie 3: procedury 'pomocnicza' nie wywołuje żadne polecenie"},
     {"ostrzeżenie", "Zmiennej 'tryb' nic nie ustawia, a sprawdza ją polecenie 2"},
     {"błąd", "Polecenie 4, rozkaz 1 (Run): brak ścieżki programu"},
-    {"ostrzeżenie", "Przy wczytaniu pliku: Polecenia/1/Klawisz/Stare: unknown element, not read"},
+    {"ostrzeżenie", "Przy wczytaniu pliku: Polecenia/1/Klawisz/Stare: nieznany element, nie wczytany"},
 };
 
 class ProblemsListTest : public ::testing::Test {
