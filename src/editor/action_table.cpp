@@ -33,6 +33,8 @@ constexpr UiActionInfo kActions[] = {
     {UiAction::aWytnij, "aWytnij", "Wytnij", -1, &Ops::aWytnijExecute, true},
     {UiAction::aWklej, "aWklej", "Wklej", -1, &Ops::aWklejExecute, true},
     {UiAction::aPowiel, "aPowiel", "Powiel", -1, &Ops::aPowielExecute, true},
+    {UiAction::aEksport, "aEksport", "Eksportuj polecenia…", -1, nullptr, true},
+    {UiAction::aImport, "aImport", "Importuj polecenia…", -1, nullptr, true},
 };
 static_assert(std::size(kActions) == kUiActionCount);
 

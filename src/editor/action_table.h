@@ -36,8 +36,10 @@ enum class UiAction : uint8_t {
     aWytnij,
     aWklej,
     aPowiel,
+    aEksport, // the window runs the two itself: export and import of commands
+    aImport,
 };
-inline constexpr int kUiActionCount = 24;
+inline constexpr int kUiActionCount = 26;
 
 struct UiActionInfo {
     UiAction id;

@@ -77,7 +77,8 @@ public:
     // True while a zorv.dat that could not be read at start is protected from being overwritten.
     bool Protected() const { return FProtectFile; }
     // Lets the user choose a backup of the data file and loads it as unsaved changes (asking first
-    // when changes would be lost); true when one was loaded.
+    // when changes would be lost), or appends the commands the user copied from it (one step);
+    // true when the data changed.
     bool RestoreBackup(BackupChoice& chooser);
 
     // Writes zorv.dat and asks Zorv to reload. False when nothing was written (the write failed,

@@ -50,6 +50,23 @@ KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoi
     hasloLayout->addWidget(bbKonf_Haslo);
     hasloLayout->addStretch(1);
 
+    // Commands to and from other data files.
+    auto* polecenia = Named(new QGroupBox(QStringLiteral("Polecenia"), this), QStringLiteral("PanelKonf_Polecenia"));
+    auto* transferNote =
+        Named(new QLabel(QStringLiteral("(przenoszenie poleceń między plikami i komputerami)"), polecenia),
+              QStringLiteral("l_KonfPolecenia"));
+    bbKonf_Eksport = Named(new QPushButton(QStringLiteral("Eks&portuj polecenia…"), polecenia),
+                           QStringLiteral("bbKonf_Eksport"));
+    bbKonf_Import = Named(new QPushButton(QStringLiteral("&Importuj polecenia…"), polecenia),
+                          QStringLiteral("bbKonf_Import"));
+    auto* poleceniaLayout = new QVBoxLayout(polecenia);
+    poleceniaLayout->addWidget(transferNote);
+    auto* transferRow = new QHBoxLayout;
+    transferRow->addWidget(bbKonf_Eksport);
+    transferRow->addWidget(bbKonf_Import);
+    transferRow->addStretch(1);
+    poleceniaLayout->addLayout(transferRow);
+
     auto* zm = Named(new QWidget(this), QStringLiteral("PanelKonf_Zm"));
     const UiActionInfo& save = ActionInfo(UiAction::bbKonf_Zapisz);
     // Alt+Z saves, Alt+K opens the backups; Tab reaches them left to right, as they stand.
@@ -66,6 +83,7 @@ KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoi
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(okno);
     layout->addWidget(haslo);
+    layout->addWidget(polecenia);
     layout->addStretch(1);
     layout->addWidget(zm);
 
