@@ -22,6 +22,7 @@ TImportForm::TImportForm(const TWszystkieDane& dest, const TPolecenia& source, c
     zk::formstate::AttachDialogStorage(this, QStringLiteral("ImportForm"))->SetZachowajSizeFormy(true);
     setWindowTitle(QStringLiteral("Importuj polecenia"));
     resize(560, 480);
+    setMinimumWidth(440);
 
     auto* intro = new QLabel(
         QStringLiteral("Polecenia z pliku %1. Zaznaczone zostaną dodane na końcu listy poleceń:").arg(fileName), this);
@@ -54,6 +55,8 @@ TImportForm::TImportForm(const TWszystkieDane& dest, const TPolecenia& source, c
     choice->addWidget(rb_Pomin);
     choice->addStretch(1);
     names->addLayout(choice);
+    // Its text and choice stay whole however small the window.
+    gbNazwy->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto* problemsTitle = new QLabel(QStringLiteral("P&roblemy po imporcie:"), this);
     lvProblemy = new QTreeWidget(this);

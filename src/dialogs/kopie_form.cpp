@@ -61,7 +61,10 @@ TKopieForm::TKopieForm(const QString& dataFile, QWidget* parent, const TWszystki
     mPodglad->setLineWrapMode(QPlainTextEdit::NoWrap);
     mPodglad->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     const QFontMetrics fm(mPodglad->font());
-    mPodglad->setMaximumHeight(fm.lineSpacing() * 4 + 2 * mPodglad->frameWidth() + 8);
+    // Its four lines, whole, without a scroll bar.
+    const int konfHeight = fm.lineSpacing() * 4 + 2 * mPodglad->frameWidth() +
+                           2 * int(mPodglad->document()->documentMargin()) + fm.descent() + 4;
+    mPodglad->setFixedHeight(konfHeight);
     auto* previewLayout = new QVBoxLayout(preview);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     previewLayout->addWidget(commandsTitle);
@@ -126,9 +129,10 @@ void TKopieForm::ShowPreview() {
     }
     // What a restore brings besides the commands: the configuration.
     if (FBackup)
-        mPodglad->setPlainText(zk::model::KonfText(
-            FBackup->konf, FEditorData ? std::optional(FEditorData->konf.pwd_Pwd) : std::nullopt,
-            QStringLiteral("w edytorze")));
+        mPodglad->setPlainText(zk::model::KonfText(FBackup->konf,
+                                                   FEditorData ? std::optional(FEditorData->konf.pwd_Pwd) : std::nullopt,
+                                                   QStringLiteral("w edytorze"))
+                                   .trimmed()); // its four lines, no empty fifth
     else
         mPodglad->setPlainText(item ? QStringLiteral("Nie można odczytać tej kopii.") : QString());
     UpdateButtons();

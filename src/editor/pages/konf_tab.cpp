@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zk::editor {
@@ -80,11 +81,26 @@ KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoi
     zmLayout->addStretch(1);
     zmLayout->addWidget(bbKonf_Zapisz);
 
+    // The groups keep their size and scroll in a small window; the save row stays in sight.
+    auto* groups = new QWidget;
+    groups->setObjectName(QStringLiteral("PanelKonf_Grupy"));
+    auto* groupsLayout = new QVBoxLayout(groups);
+    groupsLayout->setContentsMargins(0, 0, 0, 0);
+    groupsLayout->addWidget(okno);
+    groupsLayout->addWidget(haslo);
+    groupsLayout->addWidget(polecenia);
+    groupsLayout->addStretch(1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sbKonf"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(groups);
+    // On the tab's own background, as without the scroll area.
+    groups->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(okno);
-    layout->addWidget(haslo);
-    layout->addWidget(polecenia);
-    layout->addStretch(1);
+    layout->addWidget(scroll, 1);
     layout->addWidget(zm);
 
     connect(cb_konfOk_Pok, &QCheckBox::clicked, this, &KonfTab::cb_konfOk_PokClick);
