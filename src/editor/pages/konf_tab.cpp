@@ -19,8 +19,12 @@ namespace zk::editor {
 KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoice* password, QWidget* parent)
     : QWidget(parent), FOps(ops), FPlacement(placement), FPassword(password) {
     setObjectName(QStringLiteral("tsMain_Konf"));
+    // The groups keep their size and scroll in a small window; the save row stays in sight. Made
+    // first, so that Tab reaches them before the save row.
+    auto* groups = new QWidget(this);
+    groups->setObjectName(QStringLiteral("PanelKonf_Grupy"));
 
-    auto* okno = Named(new QGroupBox(QStringLiteral("Okno"), this), QStringLiteral("PanelKonf_Okienko"));
+    auto* okno = Named(new QGroupBox(QStringLiteral("Okno"), groups), QStringLiteral("PanelKonf_Okienko"));
     auto* note = Named(new QLabel(QStringLiteral("(dotyczy tylko okna z ikonami np. Winampa)"), okno),
                        QStringLiteral("Label33"));
     cb_konfOk_Pok =
@@ -42,7 +46,7 @@ KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoi
     pozRow->addWidget(bb_KonfOk_Zmien);
     okLayout->addLayout(pozRow);
 
-    auto* haslo = Named(new QGroupBox(QStringLiteral("Hasło - blokada komputera"), this),
+    auto* haslo = Named(new QGroupBox(QStringLiteral("Hasło - blokada komputera"), groups),
                         QStringLiteral("PanelKonf_Haslo"));
     bbKonf_Haslo =
         Named(new QPushButton(QStringLiteral("Ustaw &hasło"), haslo), QStringLiteral("bbKonf_Haslo"));
@@ -52,7 +56,7 @@ KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoi
     hasloLayout->addStretch(1);
 
     // Commands to and from other data files.
-    auto* polecenia = Named(new QGroupBox(QStringLiteral("Polecenia"), this), QStringLiteral("PanelKonf_Polecenia"));
+    auto* polecenia = Named(new QGroupBox(QStringLiteral("Polecenia"), groups), QStringLiteral("PanelKonf_Polecenia"));
     auto* transferNote =
         Named(new QLabel(QStringLiteral("(przenoszenie poleceń między plikami i komputerami)"), polecenia),
               QStringLiteral("l_KonfPolecenia"));
@@ -81,9 +85,6 @@ KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoi
     zmLayout->addStretch(1);
     zmLayout->addWidget(bbKonf_Zapisz);
 
-    // The groups keep their size and scroll in a small window; the save row stays in sight.
-    auto* groups = new QWidget;
-    groups->setObjectName(QStringLiteral("PanelKonf_Grupy"));
     auto* groupsLayout = new QVBoxLayout(groups);
     groupsLayout->setContentsMargins(0, 0, 0, 0);
     groupsLayout->addWidget(okno);
@@ -93,6 +94,7 @@ KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoi
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("sbKonf"));
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to its controls, which it scrolls into sight
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(groups);
