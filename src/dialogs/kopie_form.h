@@ -1,7 +1,8 @@
 #pragma once
 // "Kopie zapasowe": the backups of zorv.dat, newest first (time, size, commands), a preview of the
-// chosen one (the command tree's text and the configuration), and "Przywróć", which hands its data
-// back to the editor.
+// chosen one (its commands with check boxes and its configuration), and what to do with it:
+// "Kopiuj do edytora" hands the checked commands back to the editor, "Przywróć" the whole data,
+// "Porównaj z bieżącymi" shows it beside the editor's data.
 
 #include "model/model.h"
 
@@ -9,6 +10,7 @@
 
 #include <optional>
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
@@ -16,23 +18,35 @@ class QTreeWidget;
 class TKopieForm : public QDialog {
     Q_OBJECT
 public:
-    // `editorPwd`: the editor's stored password, which the preview says the backup's differs from
-    // or not (the password itself is never shown).
+    // `editorData`: the editor's data, which "Porównaj z bieżącymi" compares the backup with and
+    // whose password the preview says the backup's differs from or not (the password itself is
+    // never shown); null: no comparison.
     explicit TKopieForm(const QString& dataFile, QWidget* parent = nullptr,
-                        std::optional<QString> editorPwd = std::nullopt);
+                        const TWszystkieDane* editorData = nullptr);
 
     // The chosen backup's data after "Przywróć"; nullopt otherwise.
     const std::optional<TWszystkieDane>& Restored() const { return FRestored; }
+    // The checked commands of the chosen backup after "Kopiuj do edytora"; empty otherwise.
+    const TPolecenia& Copied() const { return FCopied; }
 
     QTreeWidget* lvKopie = nullptr;
-    QPlainTextEdit* mPodglad = nullptr;
+    QTreeWidget* lvPodglad = nullptr;    // the backup's commands
+    QPlainTextEdit* mPodglad = nullptr;  // the backup's configuration
+    QPushButton* bbKopiuj = nullptr;
+    QPushButton* bbPorownaj = nullptr;
     QPushButton* bbPrzywroc = nullptr;
     QPushButton* bbZamknij = nullptr;
 
 private:
     void ShowPreview();
+    void UpdateButtons();
+    void bbKopiujClick();
+    void bbPorownajClick();
     void bbPrzywrocClick();
 
+    // The chosen backup's data, read for its preview; nullopt when none is chosen or it cannot be read.
+    std::optional<TWszystkieDane> FBackup;
     std::optional<TWszystkieDane> FRestored;
-    std::optional<QString> FEditorPwd;
+    TPolecenia FCopied;
+    const TWszystkieDane* FEditorData;
 };

@@ -13,6 +13,8 @@ ActionStates ComputeActions(const EditorOperations& ops) {
     s[aCofnij] = ops.History().CanUndo();
     s[aPonow] = ops.History().CanRedo();
     s[aWklej] = true;
+    s[aImport] = true;
+    s[aEksport] = !ops.Dane().Pol.isEmpty();
     const TPolecenie* pol = ops.CurrentCommand();
     if (!pol)
         return s;

@@ -34,6 +34,8 @@ constexpr UiActionInfo kActions[] = {
     {UiAction::aWklej, "aWklej", "Wklej", -1, &Ops::aWklejExecute, true},
     {UiAction::aPowiel, "aPowiel", "Powiel", -1, &Ops::aPowielExecute, true},
     {UiAction::aPokazWywolania, "aPokazWywolania", "Pokaż wywołania", -1, &Ops::aPokazWywolaniaExecute, true},
+    {UiAction::aEksport, "aEksport", "Eksportuj polecenia…", -1, nullptr, true},
+    {UiAction::aImport, "aImport", "Importuj polecenia…", -1, nullptr, true},
 };
 static_assert(std::size(kActions) == kUiActionCount);
 

@@ -37,8 +37,10 @@ enum class UiAction : uint8_t {
     aWklej,
     aPowiel,
     aPokazWywolania,
+    aEksport, // the window runs the two itself: export and import of commands
+    aImport,
 };
-inline constexpr int kUiActionCount = 25;
+inline constexpr int kUiActionCount = 27;
 
 struct UiActionInfo {
     UiAction id;

@@ -29,6 +29,7 @@ constexpr std::initializer_list<UiAction> kActionActions = {aDodajRozk, aUsunRoz
                                                             aRozkWGore, aRozkWDol, aRozkZmTyp};
 constexpr std::initializer_list<UiAction> kHistoryActions = {aCofnij, aPonow};
 constexpr std::initializer_list<UiAction> kClipboardActions = {aKopiuj, aWytnij, aWklej, aPowiel};
+constexpr std::initializer_list<UiAction> kTransferActions = {aEksport, aImport};
 
 } // namespace
 
@@ -155,6 +156,8 @@ void TCommandTreePanel::BuildPopup() {
     AddActions(pmTree, kHistoryActions);
     pmTree->addSeparator();
     AddActions(pmTree, kClipboardActions);
+    pmTree->addSeparator();
+    AddActions(pmTree, kTransferActions);
 }
 
 void TCommandTreePanel::FocusSearch() {

@@ -10,6 +10,7 @@
 #include "editor/error_text.h"
 #include "editor/operations.h"
 #include "editor/pages/page_table.h"
+#include "editor/transfer_actions.h"
 #include "model/summaries.h"
 #include "platform/system_error.h"
 
@@ -391,7 +392,11 @@ bool DataSession::RestoreBackup(BackupChoice& chooser) {
     if (!DataFileKnown())
         return false;
     const Running running(*this);
-    std::optional<TWszystkieDane> data = chooser.ChooseBackup(DataFile());
+    BackupChoice::Taken answer = chooser.ChooseBackup(DataFile());
+    // Commands copied from it join the data, as one step; nothing of the editor's is lost.
+    if (!answer.copy.isEmpty())
+        return AppendCommands(FOps, answer.copy);
+    std::optional<TWszystkieDane>& data = answer.restore;
     if (!data)
         return false;
     if (FOps.Zmod() &&

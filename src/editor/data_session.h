@@ -82,7 +82,8 @@ public:
     // save, or a restored backup).
     const zk::analysis::ReadReport& LoadReport() const { return FLoadReport; }
     // Lets the user choose a backup of the data file and loads it as unsaved changes (asking first
-    // when changes would be lost); true when one was loaded.
+    // when changes would be lost), or appends the commands the user copied from it (one step);
+    // true when the data changed.
     bool RestoreBackup(BackupChoice& chooser);
 
     // Writes zorv.dat and asks Zorv to reload. False when nothing was written (the write failed,

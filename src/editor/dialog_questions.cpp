@@ -1,5 +1,7 @@
 #include "editor/dialog_questions.h"
 
+#include "dialogs/eksport_form.h"
+#include "dialogs/import_form.h"
 #include "dialogs/keyed_dialog.h"
 #include "dialogs/kopie_form.h"
 #include "dialogs/porownanie_form.h"
@@ -50,11 +52,28 @@ std::optional<int> DialogQuestions::ChooseCaller(const QString& heading, const Q
     return form.Chosen();
 }
 
-std::optional<TWszystkieDane> DialogQuestions::ChooseBackup(const QString& dataFile) {
-    TKopieForm form(dataFile, FOwner, FEditorData ? std::optional(FEditorData->konf.pwd_Pwd) : std::nullopt);
+BackupChoice::Taken DialogQuestions::ChooseBackup(const QString& dataFile) {
+    TKopieForm form(dataFile, FOwner, FEditorData);
+    if (form.exec() != QDialog::Accepted)
+        return {};
+    return {form.Restored(), form.Copied()};
+}
+
+std::optional<TransferChoice::Export> DialogQuestions::ChooseExport(const TWszystkieDane& data,
+                                                                    const QVector<int>& shown, const QString& filter) {
+    TEksportForm form(data, shown, filter, FOwner);
     if (form.exec() != QDialog::Accepted)
         return std::nullopt;
-    return form.Restored();
+    return Export{form.Podaj(), form.WithProcedures()};
+}
+
+std::optional<TransferChoice::Import> DialogQuestions::ChooseImport(const TWszystkieDane& dest,
+                                                                    const TPolecenia& source,
+                                                                    const QString& fileName) {
+    TImportForm form(dest, source, fileName, FOwner);
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Import{form.Podaj(), form.Clash()};
 }
 
 ChangeNotice::Choice DialogQuestions::AskAboutChange(const QString& path, const QString& fileText,
@@ -127,11 +146,13 @@ void DialogQuestions::Error(const QString& text, const QString& caption) {
 }
 
 std::optional<QString> DialogQuestions::ChooseFile(FileKind kind, const QString& current) {
-    TOpenDialog* dialog = kind == FileKind::Picture ? FOdPict.data() : FOd.data();
+    const bool commands = kind == FileKind::CommandsExport || kind == FileKind::CommandsImport;
+    const bool save = kind == FileKind::CommandsExport;
+    TOpenDialog* dialog = commands ? FOdPolecenia.data() : kind == FileKind::Picture ? FOdPict.data() : FOd.data();
     if (dialog)
-        return dialog->Execute(FOwner, current);
-    TOpenDialog once(QString(), kind == FileKind::Picture ? kFilterPictures : kFilterPrograms);
-    return once.Execute(FOwner, current);
+        return dialog->Execute(FOwner, current, save);
+    TOpenDialog once(QString(), commands ? kFilterCommands : kind == FileKind::Picture ? kFilterPictures : kFilterPrograms);
+    return once.Execute(FOwner, current, save);
 }
 
 std::optional<TColor> DialogQuestions::ChooseColor(TColor current) {

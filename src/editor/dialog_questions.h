@@ -23,6 +23,7 @@ class DialogQuestions : public Questions,
                         public PlacementChoice,
                         public PasswordChoice,
                         public BackupChoice,
+                        public TransferChoice,
                         public ChangeNotice,
                         public Clipboard,
                         public CallerChoice {
@@ -34,7 +35,11 @@ public:
     void SetEditorData(const TWszystkieDane* data) { FEditorData = data; }
 
     bool Ask(const QString& text, const QString& caption) override;
-    std::optional<TWszystkieDane> ChooseBackup(const QString& dataFile) override;
+    Taken ChooseBackup(const QString& dataFile) override;
+    std::optional<Export> ChooseExport(const TWszystkieDane& data, const QVector<int>& shown,
+                                       const QString& filter) override;
+    std::optional<Import> ChooseImport(const TWszystkieDane& dest, const TPolecenia& source,
+                                       const QString& fileName) override;
     Choice AskAboutChange(const QString& path, const QString& fileText, const QString& editorText) override;
     Answer AskYesNoCancel(const QString& text, const QString& caption) override;
     std::optional<int> ChooseType(TypeKind kind, int preselected) override;
@@ -42,9 +47,10 @@ public:
     std::optional<QString> ChooseFile(FileKind kind, const QString& current) override;
     // The window's two open dialogs (their folders are kept as their properties); without them a
     // dialog made for the one question is used.
-    void SetOpenDialogs(TOpenDialog* od, TOpenDialog* odPict) {
+    void SetOpenDialogs(TOpenDialog* od, TOpenDialog* odPict, TOpenDialog* odPolecenia = nullptr) {
         FOd = od;
         FOdPict = odPict;
+        FOdPolecenia = odPolecenia;
     }
     std::optional<TColor> ChooseColor(TColor current) override;
     std::optional<TUstOkienka> EditPlacement(const TUstOkienka& current, bool transparencyAllowed) override;
@@ -59,6 +65,7 @@ private:
     QPointer<QWidget> FOwner;
     QPointer<TOpenDialog> FOd;
     QPointer<TOpenDialog> FOdPict;
+    QPointer<TOpenDialog> FOdPolecenia;
     const TWszystkieDane* FEditorData = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include "editor/problems_panel.h"
 #include "editor/program_icons.h"
 #include "editor/status_line.h"
+#include "editor/transfer_actions.h"
 #include "editor/tree_actions.h"
 #include "editor/tree_icons.h"
 #include "editor/tree_model.h"
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QPushButton>
@@ -50,7 +52,8 @@ TMainForm::TMainForm(const Prompts& prompts, const zk::daemon::TZorvID& zorv, QW
     FDialogs = std::make_unique<DialogQuestions>(this);
     od = new TOpenDialog(QStringLiteral("od"), kFilterPrograms, this);
     odPict = new TOpenDialog(QStringLiteral("odPict"), kFilterPictures, this);
-    FDialogs->SetOpenDialogs(od, odPict);
+    odPolecenia = new TOpenDialog(QStringLiteral("odPolecenia"), kFilterCommands, this);
+    FDialogs->SetOpenDialogs(od, odPict, odPolecenia);
     if (!FPrompts.questions)
         FPrompts.questions = FDialogs.get();
     if (!FPrompts.types)
@@ -71,6 +74,8 @@ TMainForm::TMainForm(const Prompts& prompts, const zk::daemon::TZorvID& zorv, QW
         FPrompts.clipboard = FDialogs.get();
     if (!FPrompts.callers)
         FPrompts.callers = FDialogs.get();
+    if (!FPrompts.transfer)
+        FPrompts.transfer = FDialogs.get();
     if (!FPrompts.keys) {
         FKeys = new ZorvKeyCapture(this, FZorv, this);
         FPrompts.keys = FKeys;
@@ -130,6 +135,16 @@ void TMainForm::FormCreate(Loading loading) {
         pcMain->setCurrentWidget(FKonf);
     });
     connect(FKonf, &KonfTab::backupsRequested, this, [this] { FSession->RestoreBackup(*FPrompts.backups); });
+    // Export and import from the configuration tab run the same actions as the tree's menu.
+    for (auto [button, id] : {std::pair{FKonf->ExportButton(), aEksport}, std::pair{FKonf->ImportButton(), aImport}}) {
+        QAction* a = Action(id);
+        connect(button, &QPushButton::clicked, a, [a] {
+            if (a->isEnabled())
+                a->trigger();
+        });
+        connect(a, &QAction::changed, button, [a, button] { button->setEnabled(a->isEnabled()); });
+        button->setEnabled(a->isEnabled());
+    }
 
     BuildStorage();
 
@@ -196,7 +211,8 @@ void TMainForm::BuildStorage() {
     QXStorageXml1->SetAutoSekcja(false);
     QXStorageXml1->SetSekcja(QStringLiteral("MainForm"));
     QXStorageXml1->SetPrzesunOknoJesliZaEkranem(true);
-    QXStorageXml1->Wlasciwosci() << QStringLiteral("od.InitialDir") << QStringLiteral("odPict.InitialDir");
+    QXStorageXml1->Wlasciwosci() << QStringLiteral("od.InitialDir") << QStringLiteral("odPict.InitialDir")
+                                 << QStringLiteral("odPolecenia.InitialDir");
     QXStorageXml1->SetMainDataStorage(true);
     QXStorageXml1->SetWspolnyXML(true);
     QXStorageXml1->OnCzytajZmienne = [this](auto*, auto*, zk::xml::TqxXMLNode* node) { ReadWindowVariables(node); };
@@ -244,6 +260,9 @@ void TMainForm::BuildActions() {
     PaintIcons();
     connect(Action(aMakroKey), &QAction::triggered, this, &TMainForm::aMakroKeyExecute);
     connect(Action(aZapisz), &QAction::triggered, this, [this] { FSession->Save(); });
+    // The export offers what the tree's search shows.
+    connect(Action(aEksport), &QAction::triggered, this, [this] { FTransfer->ExportCommands(SearchField()->text()); });
+    connect(Action(aImport), &QAction::triggered, this, [this] { FTransfer->ImportCommands(); });
     // Ctrl+S saves and Ctrl+Z, Ctrl+Shift+Z (Ctrl+Y) undo and redo from every tab of the window;
     // an edit box takes them for its own text while it has the focus.
     Action(aZapisz)->setShortcut(QKeySequence::Save);
@@ -268,6 +287,7 @@ void TMainForm::BuildPolTab(QWidget* tab) {
     // The actions act on the panel's selected item.
     FTreeActions = std::make_unique<TreeActions>(*FOps, *FPrompts.questions, *FPrompts.types, *FPrompts.clipboard,
                                                  FTreePanel, FPrompts.callers);
+    FTransfer = std::make_unique<TransferActions>(*FOps, *FPrompts.questions, *FPrompts.files, *FPrompts.transfer);
     connect(Tree(), &CommandTreeView::keyDown, this,
             [this](int key, Qt::KeyboardModifiers mods) { FTreeActions->TreeKeyDown(key, mods); });
 

@@ -40,6 +40,7 @@ class PropertyPages;
 class PropertyPanel;
 class StatusLine;
 class TOpenDialog;
+class TransferActions;
 class TreeActions;
 class ZorvKeyCapture;
 
@@ -138,6 +139,7 @@ private:
     Prompts FPrompts;
     std::unique_ptr<EditorOperations> FOps;
     std::unique_ptr<TreeActions> FTreeActions; // the tool bar's, the menu's and the tree's keys
+    std::unique_ptr<TransferActions> FTransfer; // export and import of commands
     std::unique_ptr<DataSession> FSession;
 
     QTabWidget* pcMain = nullptr;
@@ -151,6 +153,7 @@ private:
     QPushButton* bbKonf_Zapisz = nullptr;
     TOpenDialog* od = nullptr;
     TOpenDialog* odPict = nullptr;
+    TOpenDialog* odPolecenia = nullptr; // export and import files
     ZorvKeyCapture* FKeys = nullptr; // the real key capture, unless the caller answers it
     QSplitter* FSplitter = nullptr;
     QSplitter* FSplitterTree = nullptr; // the tree above the problems list

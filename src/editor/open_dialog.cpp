@@ -10,9 +10,9 @@ TOpenDialog::TOpenDialog(const QString& name, const QString& filter, QObject* pa
     setObjectName(name);
 }
 
-std::optional<QString> TOpenDialog::Execute(QWidget* owner, const QString& fileName) {
+std::optional<QString> TOpenDialog::Execute(QWidget* owner, const QString& fileName, bool save) {
     QFileDialog dialog(owner);
-    Prepare(dialog, fileName);
+    Prepare(dialog, fileName, save);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = dialog.selectedFiles().first();
@@ -20,13 +20,15 @@ std::optional<QString> TOpenDialog::Execute(QWidget* owner, const QString& fileN
     return chosen;
 }
 
-void TOpenDialog::Prepare(QFileDialog& dialog, const QString& fileName) const {
+void TOpenDialog::Prepare(QFileDialog& dialog, const QString& fileName, bool save) const {
     dialog.setObjectName(objectName() + QStringLiteral("_dialog"));
     dialog.setNameFilter(FFilter);
     if (!FInitialDir.isEmpty())
         dialog.setDirectory(FInitialDir);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (save)
+        dialog.setDefaultSuffix(QStringLiteral("xml"));
     dialog.setSizeGripEnabled(true);
     const QFileInfo given(fileName);
     if (!fileName.isEmpty()) {

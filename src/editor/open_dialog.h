@@ -24,11 +24,12 @@ public:
 
     // Shows the dialog with `fileName` as its file name, starting in InitialDir (or the folder of
     // `fileName` when that is a path); the chosen full path, or nullopt when cancelled. A chosen
-    // file's folder becomes the next InitialDir.
-    std::optional<QString> Execute(QWidget* owner, const QString& fileName);
+    // file's folder becomes the next InitialDir. With `save`, a dialog to save a file, which asks
+    // before replacing one and gives a name without an extension the filter's first one.
+    std::optional<QString> Execute(QWidget* owner, const QString& fileName, bool save = false);
     // Sets `dialog` up as Execute shows it: the filter, resizable with no other options, so a
     // name that does not exist (a bare program name, a file still to come) is taken as typed.
-    void Prepare(QFileDialog& dialog, const QString& fileName) const;
+    void Prepare(QFileDialog& dialog, const QString& fileName, bool save = false) const;
 
 private:
     QString FInitialDir;
@@ -43,5 +44,7 @@ inline const QString kFilterPrograms = QStringLiteral("Pliki wykonywalne (*.exe)
 inline const QString kFilterPrograms = QStringLiteral("Wszystkie pliki (*);;Pliki wykonywalne (*.exe)");
 #endif
 inline const QString kFilterPictures = QStringLiteral("Bitmaps (*.bmp)");
+// The files commands are exported to and imported from (a whole zorv.dat can be imported too).
+inline const QString kFilterCommands = QStringLiteral("Polecenia ZorvKonf (*.xml);;Wszystkie pliki (*)");
 
 } // namespace zk::editor

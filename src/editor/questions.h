@@ -8,7 +8,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <optional>
+
+namespace zk::transfer {
+enum class NameClash : uint8_t;
+}
 
 namespace zk::editor {
 
@@ -39,8 +44,9 @@ public:
     virtual std::optional<int> ChooseType(TypeKind kind, int preselected) = 0;
 };
 
-// The open-file dialogs of the path fields: `od` for programs, `odPict` for pictures.
-enum class FileKind { Program, Picture };
+// The open-file dialogs of the path fields: `od` for programs, `odPict` for pictures; and the
+// dialogs of the files commands are exported to (a save dialog) and imported from.
+enum class FileKind { Program, Picture, CommandsExport, CommandsImport };
 class FileChoice {
 public:
     virtual ~FileChoice() = default;
@@ -96,9 +102,35 @@ public:
 // The backups window of the data file.
 class BackupChoice {
 public:
+    // What the user took from a backup: its whole data to restore, or some of its commands to
+    // append to the editor's (neither: closed without one).
+    struct Taken {
+        std::optional<TWszystkieDane> restore;
+        TPolecenia copy;
+    };
     virtual ~BackupChoice() = default;
-    // The data of the backup the user chose to restore; nullopt when closed without one.
-    virtual std::optional<TWszystkieDane> ChooseBackup(const QString& dataFile) = 0;
+    virtual Taken ChooseBackup(const QString& dataFile) = 0;
+};
+
+// The export and import windows: which commands go, and what becomes of procedure names in use.
+class TransferChoice {
+public:
+    struct Export {
+        QVector<int> picked; // indices into the data
+        bool withProcedures = true;
+    };
+    struct Import {
+        QVector<int> picked; // indices into the file's commands
+        zk::transfer::NameClash clash;
+    };
+    virtual ~TransferChoice() = default;
+    // The commands `shown` of `data` (those matching the tree's search `filter`) to choose from;
+    // nullopt when cancelled.
+    virtual std::optional<Export> ChooseExport(const TWszystkieDane& data, const QVector<int>& shown,
+                                               const QString& filter) = 0;
+    // The commands of the file `fileName` to append to `dest`; nullopt when cancelled.
+    virtual std::optional<Import> ChooseImport(const TWszystkieDane& dest, const TPolecenia& source,
+                                               const QString& fileName) = 0;
 };
 
 // The question when another program changed the data file while the editor holds unsaved
@@ -146,6 +178,7 @@ struct Prompts {
     ChangeNotice* changes = nullptr;
     Clipboard* clipboard = nullptr;
     CallerChoice* callers = nullptr;
+    TransferChoice* transfer = nullptr;
 };
 
 } // namespace zk::editor

@@ -76,4 +76,13 @@ QString SearchText(const TPolecenie& pol) {
     return out;
 }
 
+QVector<int> MatchingCommands(const TPolecenia& commands, const QString& text) {
+    const QString needle = FoldForSearch(text.trimmed());
+    QVector<int> out;
+    for (int i = 0; i < commands.size(); ++i)
+        if (needle.isEmpty() || SearchText(commands[i]).contains(needle))
+            out.append(i);
+    return out;
+}
+
 } // namespace zk::model

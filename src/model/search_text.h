@@ -20,4 +20,8 @@ QString SearchText(const TRozkaz& r);
 // The command's own text and those of all its conditions and actions.
 QString SearchText(const TPolecenie& pol);
 
+// The commands the tree's search shows for `text`: those whose search text holds its folded form
+// (blanks at its ends left out); every command for an empty text. Indices, in order.
+QVector<int> MatchingCommands(const TPolecenia& commands, const QString& text);
+
 } // namespace zk::model

@@ -171,9 +171,9 @@ TEST_F(CommandTreePanelTest, ItPlacesTheWindowsActionsAndMakesNoneOfItsOwn) {
             }
         }
         // On the bar the 15 structural actions, undo, redo and save; in the menu the same without
-        // save and with the 4 of the clipboard and the procedure's callers; the macro action in
-        // both macro menus; the clipboard's on the tree.
-        EXPECT_EQ(fromTable, 18 + 22 + 2 + 4);
+        // save and with the 4 of the clipboard, the procedure's callers, export and import; the macro
+        // action in both macro menus; the clipboard's on the tree.
+        EXPECT_EQ(fromTable, 18 + 24 + 2 + 4);
         // A click on a button runs the window's action.
         QSignalSpy added(actions(UiAction::aDodajPol), &QAction::triggered);
         auto* add = panel.findChild<QToolButton*>(QStringLiteral("tb_aDodajPol"));

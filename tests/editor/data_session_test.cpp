@@ -411,10 +411,10 @@ TEST_F(DataSessionTest, AfterALossySaveTheEditorHoldsWhatTheFileHolds) {
 // question when changes would be lost.
 TEST_F(DataSessionTest, SavesKeepBackupsAndABackupComesBackAsUnsavedChanges) {
     struct Chooser : BackupChoice {
-        std::optional<TWszystkieDane> ChooseBackup(const QString& dataFile) override {
+        Taken ChooseBackup(const QString& dataFile) override {
             const auto backups = zk::datafile::ListBackups(dataFile);
             seen = int(backups.size());
-            return backups.empty() ? std::nullopt : zk::datafile::ReadBackup(backups.back().path);
+            return {backups.empty() ? std::nullopt : zk::datafile::ReadBackup(backups.back().path), {}};
         }
         int seen = -1;
     } chooser;
@@ -767,7 +767,7 @@ TEST_F(DataSessionTest, CloseQueryAsksOnlyWithChangesAndFollowsTheAnswer) {
 // "Cofnij" brings back the commands and the configuration it replaced.
 TEST_F(DataSessionTest, ARestoreIsOneStepThatUndoTakesBack) {
     struct Chooser : BackupChoice {
-        std::optional<TWszystkieDane> ChooseBackup(const QString&) override { return backup; }
+        Taken ChooseBackup(const QString&) override { return {backup, {}}; }
         TWszystkieDane backup;
     } chooser;
     chooser.backup.Pol = {zk::model::NewCommand(tkEvent), zk::model::NewCommand(tkKey),
@@ -790,6 +790,41 @@ TEST_F(DataSessionTest, ARestoreIsOneStepThatUndoTakesBack) {
     ops.Redo();
     EXPECT_EQ(ops.Dane(), chooser.backup);
     EXPECT_TRUE(ops.Zmod());
+}
+
+// Commands copied from a backup join the data at the end as one step, with unsaved changes too
+// and without a question (nothing is lost); "Cofnij" takes exactly them back.
+TEST_F(DataSessionTest, CommandsCopiedFromABackupAreAppendedAsOneStep) {
+    struct Chooser : BackupChoice {
+        Taken ChooseBackup(const QString&) override { return {std::nullopt, copy}; }
+        TPolecenia copy;
+    } chooser;
+    TPolecenie note = zk::model::NewCommand(tkKoment);
+    note.kl.kom_Tekst = QStringLiteral("z kopii");
+    chooser.copy = {note, zk::model::NewCommand(tkEvent)};
+    zk::datafile::WriteDataFile(Sample(), Dat());
+    DataSession session(ops, q, Zorv());
+    session.Load();
+    ops.SetModified(); // unsaved changes: a copy asks nothing all the same
+    const TWszystkieDane before = ops.Dane();
+    const int n = int(before.Pol.size());
+
+    EXPECT_TRUE(session.RestoreBackup(chooser));
+    EXPECT_TRUE(q.asked.isEmpty()) << q.asked.join('\n').toStdString();
+    ASSERT_EQ(ops.Dane().Pol.size(), n + 2);
+    EXPECT_EQ(ops.Dane().Pol.mid(0, n), before.Pol);
+    EXPECT_EQ(ops.Dane().Pol.mid(n), chooser.copy);
+    EXPECT_EQ(ops.Dane().konf, before.konf);
+    EXPECT_EQ(ops.Current(), CommandItem(n));
+    EXPECT_TRUE(ops.Zmod());
+    ops.Undo();
+    EXPECT_EQ(ops.Dane(), before);
+    EXPECT_FALSE(ops.History().CanUndo());
+
+    // Nothing copied and nothing restored: nothing happens.
+    chooser.copy.clear();
+    EXPECT_FALSE(session.RestoreBackup(chooser));
+    EXPECT_EQ(ops.Dane(), before);
 }
 
 // A change by another program noticed while a save, a restore or the close question is running,
@@ -822,10 +857,10 @@ protected:
 
 TEST_F(ChangesDuringADialog, SaveRestoreAndCloseQuestionsHoldTheNotice) {
     struct Chooser : BackupChoice {
-        std::optional<TWszystkieDane> ChooseBackup(const QString&) override {
+        Taken ChooseBackup(const QString&) override {
             if (during)
                 during();
-            return backup;
+            return {backup, {}};
         }
         std::function<void()> during;
         std::optional<TWszystkieDane> backup;

@@ -437,9 +437,9 @@ TEST_F(OperationsTest, HandlersIgnoreItemsOfTheWrongKindAndStaleIndexes) {
 
 TEST_F(OperationsTest, UpdateActionsFollowsItsTable) {
     Load({Cmd(tkKoment, 1, 1), Cmd(tkKey, 1, 2), Cmd(tkEvent, 0, 0)});
-    // Adding a command and pasting are always offered.
+    // Adding a command, pasting and importing are always offered; exporting while there are commands.
     ActionStates none;
-    none[UiAction::aDodajPol] = none[UiAction::aWklej] = true;
+    none[UiAction::aDodajPol] = none[UiAction::aWklej] = none[UiAction::aImport] = none[UiAction::aEksport] = true;
     EXPECT_EQ(ops.Actions(), none);
     ops.SetModified();
     none[UiAction::aZapisz] = none[UiAction::bbKonf_Zapisz] = true;
@@ -454,7 +454,7 @@ TEST_F(OperationsTest, UpdateActionsFollowsItsTable) {
         // With an item current: add and paste, and copy, cut and duplicate of the item.
         ActionStates s;
         for (UiAction id : {UiAction::aDodajPol, UiAction::aWklej, UiAction::aKopiuj, UiAction::aWytnij,
-                            UiAction::aPowiel})
+                            UiAction::aPowiel, UiAction::aImport, UiAction::aEksport})
             s[id] = true;
         for (UiAction id : on)
             s[id] = true;

@@ -133,11 +133,11 @@ TEST_F(MainFormTest, StartsWithTheLayoutNothingCurrentAndNothingToSave) {
     EXPECT_EQ(pc->currentIndex(), 0);
     EXPECT_EQ(pc->currentWidget()->findChild<QLabel*>()->text(), "Nie wybrano elementu.");
 
-    // Only adding a command and pasting are offered; the macro button opens its menu, whose action
-    // waits for a command.
+    // Only adding a command, pasting, exporting and importing are offered; the macro button opens
+    // its menu, whose action waits for a command.
+    const QStringList offered = {"aDodajPol", "aWklej", "aEksport", "aImport"};
     for (QAction* a : form.findChild<QObject*>("aclTV")->findChildren<QAction*>())
-        EXPECT_EQ(a->isEnabled(), a->objectName() == "aDodajPol" || a->objectName() == "aWklej")
-            << a->objectName().toStdString();
+        EXPECT_EQ(a->isEnabled(), offered.contains(a->objectName())) << a->objectName().toStdString();
     EXPECT_TRUE(form.findChild<QToolButton*>("tbMakra")->isEnabled());
     EXPECT_FALSE(form.findChild<QPushButton*>("bbKonf_Zapisz")->isEnabled());
     EXPECT_TRUE(q.errors.isEmpty());
@@ -149,7 +149,7 @@ TEST_F(MainFormTest, StartsWithTheLayoutNothingCurrentAndNothingToSave) {
     EXPECT_EQ(order.join(' '),
               "pmNazwa - aDodajPol aUsunPol aPolWGore aPolWDol aPolZmTyp Makra aPokazWywolania - aDodajWar "
               "aUsunWar aUsunAllWar aWarZmTyp - aDodajRozk aUsunRozk aUsunAllRozk aRozkWGore "
-              "aRozkWDol aRozkZmTyp - aCofnij aPonow - aKopiuj aWytnij aWklej aPowiel");
+              "aRozkWDol aRozkZmTyp - aCofnij aPonow - aKopiuj aWytnij aWklej aPowiel - aEksport aImport");
     // The tool bar in its order.
     QStringList bar;
     for (QAction* a : form.findChild<QToolBar*>("ToolBarTV")->actions())
@@ -696,8 +696,11 @@ TEST_F(MainFormTest, TheBackupsWindowListsPreviewsAndRestores) {
             EXPECT_EQ(d->windowTitle(), "Kopie zapasowe");
             ASSERT_EQ(d->lvKopie->topLevelItemCount(), 1);
             EXPECT_EQ(d->lvKopie->topLevelItem(0)->text(2), "2");
-            EXPECT_TRUE(d->mPodglad->toPlainText().startsWith("Key [")) << d->mPodglad->toPlainText().toStdString();
-            EXPECT_TRUE(d->mPodglad->toPlainText().contains("\nComment [")) << d->mPodglad->toPlainText().toStdString();
+            // The backup's commands, its configuration below them.
+            ASSERT_EQ(d->lvPodglad->topLevelItemCount(), 2);
+            EXPECT_TRUE(d->lvPodglad->topLevelItem(0)->text(1).startsWith("Key [")) << d->lvPodglad->topLevelItem(0)->text(1).toStdString();
+            EXPECT_TRUE(d->lvPodglad->topLevelItem(1)->text(1).startsWith("Comment [")) << d->lvPodglad->topLevelItem(1)->text(1).toStdString();
+            EXPECT_TRUE(d->mPodglad->toPlainText().startsWith("Konfiguracja:\n")) << d->mPodglad->toPlainText().toStdString();
             d->bbPrzywroc->click();
         },
         &done);

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 using namespace zk::editor;
 using namespace zk::guitest;
@@ -171,7 +172,7 @@ TEST_F(SessionDialogsTest, ARestoredBackupIsPreviewedWholeAndUndone) {
     QString preview;
     AnswerNextModal<TKopieForm>(
         [&](TKopieForm* d) {
-            preview = d->mPodglad->toPlainText();
+            preview = d->lvPodglad->topLevelItem(0)->text(1) + '\n' + d->mPodglad->toPlainText();
             d->bbPrzywroc->click();
         },
         &done);

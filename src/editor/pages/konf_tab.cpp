@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zk::editor {
@@ -18,8 +19,12 @@ namespace zk::editor {
 KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoice* password, QWidget* parent)
     : QWidget(parent), FOps(ops), FPlacement(placement), FPassword(password) {
     setObjectName(QStringLiteral("tsMain_Konf"));
+    // The groups keep their size and scroll in a small window; the save row stays in sight. Made
+    // first, so that Tab reaches them before the save row.
+    auto* groups = new QWidget(this);
+    groups->setObjectName(QStringLiteral("PanelKonf_Grupy"));
 
-    auto* okno = Named(new QGroupBox(QStringLiteral("Okno"), this), QStringLiteral("PanelKonf_Okienko"));
+    auto* okno = Named(new QGroupBox(QStringLiteral("Okno"), groups), QStringLiteral("PanelKonf_Okienko"));
     auto* note = Named(new QLabel(QStringLiteral("(dotyczy tylko okna z ikonami np. Winampa)"), okno),
                        QStringLiteral("Label33"));
     cb_konfOk_Pok =
@@ -41,7 +46,7 @@ KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoi
     pozRow->addWidget(bb_KonfOk_Zmien);
     okLayout->addLayout(pozRow);
 
-    auto* haslo = Named(new QGroupBox(QStringLiteral("Hasło - blokada komputera"), this),
+    auto* haslo = Named(new QGroupBox(QStringLiteral("Hasło - blokada komputera"), groups),
                         QStringLiteral("PanelKonf_Haslo"));
     bbKonf_Haslo =
         Named(new QPushButton(QStringLiteral("Ustaw &hasło"), haslo), QStringLiteral("bbKonf_Haslo"));
@@ -49,6 +54,23 @@ KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoi
     auto* hasloLayout = new QHBoxLayout(haslo);
     hasloLayout->addWidget(bbKonf_Haslo);
     hasloLayout->addStretch(1);
+
+    // Commands to and from other data files.
+    auto* polecenia = Named(new QGroupBox(QStringLiteral("Polecenia"), groups), QStringLiteral("PanelKonf_Polecenia"));
+    auto* transferNote =
+        Named(new QLabel(QStringLiteral("(przenoszenie poleceń między plikami i komputerami)"), polecenia),
+              QStringLiteral("l_KonfPolecenia"));
+    bbKonf_Eksport = Named(new QPushButton(QStringLiteral("Eks&portuj polecenia…"), polecenia),
+                           QStringLiteral("bbKonf_Eksport"));
+    bbKonf_Import = Named(new QPushButton(QStringLiteral("&Importuj polecenia…"), polecenia),
+                          QStringLiteral("bbKonf_Import"));
+    auto* poleceniaLayout = new QVBoxLayout(polecenia);
+    poleceniaLayout->addWidget(transferNote);
+    auto* transferRow = new QHBoxLayout;
+    transferRow->addWidget(bbKonf_Eksport);
+    transferRow->addWidget(bbKonf_Import);
+    transferRow->addStretch(1);
+    poleceniaLayout->addLayout(transferRow);
 
     auto* zm = Named(new QWidget(this), QStringLiteral("PanelKonf_Zm"));
     const UiActionInfo& save = ActionInfo(UiAction::bbKonf_Zapisz);
@@ -63,10 +85,24 @@ KonfTab::KonfTab(EditorOperations& ops, PlacementChoice* placement, PasswordChoi
     zmLayout->addStretch(1);
     zmLayout->addWidget(bbKonf_Zapisz);
 
+    auto* groupsLayout = new QVBoxLayout(groups);
+    groupsLayout->setContentsMargins(0, 0, 0, 0);
+    groupsLayout->addWidget(okno);
+    groupsLayout->addWidget(haslo);
+    groupsLayout->addWidget(polecenia);
+    groupsLayout->addStretch(1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sbKonf"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to its controls, which it scrolls into sight
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(groups);
+    // On the tab's own background, as without the scroll area.
+    groups->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(okno);
-    layout->addWidget(haslo);
-    layout->addStretch(1);
+    layout->addWidget(scroll, 1);
     layout->addWidget(zm);
 
     connect(cb_konfOk_Pok, &QCheckBox::clicked, this, &KonfTab::cb_konfOk_PokClick);

@@ -25,6 +25,10 @@ public:
     void ShowKonf();
 
     QPushButton* SaveButton() const { return bbKonf_Zapisz; }
+    // "Eksportuj polecenia…" and "Importuj polecenia…" (the window runs them and keeps them
+    // enabled as their actions are).
+    QPushButton* ExportButton() const { return bbKonf_Eksport; }
+    QPushButton* ImportButton() const { return bbKonf_Import; }
 
 signals:
     // "Kopie zapasowe" was clicked: the window opens the backups of the data file.
@@ -44,6 +48,8 @@ private:
     QPushButton* bb_KonfOk_Zmien = nullptr;
     QPushButton* bbKonf_Haslo = nullptr;
     QPushButton* bbKonf_Zapisz = nullptr;
+    QPushButton* bbKonf_Eksport = nullptr;
+    QPushButton* bbKonf_Import = nullptr;
 };
 
 } // namespace zk::editor
