@@ -8,6 +8,7 @@
 #include "editor/structure_edits.h"
 #include "editor/tree_actions.h"
 #include "editor_test_app.h"
+#include "sample_commands.h"
 #include "scripted_questions.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +18,12 @@ using zk::datafile::DataFileBytes;
 using zk::editor::test::ScriptedClipboard;
 using zk::editor::test::ScriptedQuestions;
 using zk::editor::test::ScriptedTypes;
+using zk::editor::test::CallOf;
 
 namespace {
 
 QString U8(const char* s) {
     return QString::fromUtf8(s);
-}
-
-TRozkaz CallProc(const char* name) {
-    TRozkaz r;
-    r.typ = trProc;
-    r.p_Nazwa = U8(name);
-    return r;
 }
 
 TPolecenie Procedure(const char* name) {
@@ -59,9 +54,9 @@ TWszystkieDane Procedures() {
     run.p_Nazwa = U8("Stara");
     TWszystkieDane d;
     d.Pol = {Procedure("Stara"),
-             Calling(tkKey, {CallProc("stara"), run, CallProc("inna")}),
+             Calling(tkKey, {CallOf("stara"), run, CallOf("inna")}),
              Procedure("inna"),
-             Calling(tkMouse, {CallProc(" STARA "), CallProc("Stara")}),
+             Calling(tkMouse, {CallOf(" STARA "), CallOf("Stara")}),
              Procedure("pusta")};
     return d;
 }

@@ -5,6 +5,7 @@
 #include "editor/operations.h"
 #include "editor/transfer_actions.h"
 #include "editor_test_app.h"
+#include "sample_commands.h"
 #include "scripted_questions.h"
 
 #include "datafile/datafile.h"
@@ -20,7 +21,7 @@
 #include <deque>
 
 using namespace zk::editor;
-using zk::editor::test::ScriptedQuestions;
+using namespace zk::editor::test;
 using zk::transfer::NameClash;
 
 namespace {
@@ -60,30 +61,6 @@ struct ScriptedTransfer : TransferChoice {
     }
 };
 
-TPolecenie ProcNamed(const char* name, const char* runs) {
-    TPolecenie p = zk::model::NewCommand(tkProc);
-    p.kl.p_Nazwa = QString::fromUtf8(name);
-    TRozkaz r = zk::model::NewAction(trRun);
-    r.r_Path = QString::fromUtf8(runs);
-    p.rozk = {r};
-    return p;
-}
-
-TPolecenie KeyCalling(uint32_t vk, const char* procedure) {
-    TPolecenie p = zk::model::NewCommand(tkKey);
-    p.kl.k_Key = {vk, vk};
-    TRozkaz r = zk::model::NewAction(trProc);
-    r.p_Nazwa = QString::fromUtf8(procedure);
-    p.rozk.append(r);
-    return p;
-}
-
-TPolecenie Note(const char* text) {
-    TPolecenie p = zk::model::NewCommand(tkKoment);
-    p.kl.kom_Tekst = QString::fromUtf8(text);
-    return p;
-}
-
 QString CallOf(const TPolecenie& p) {
     for (const TRozkaz& r : p.rozk)
         if (r.typ == trProc)
@@ -114,7 +91,7 @@ protected:
     // The editor's data: a procedure "Okno", a key calling it, a note, a key calling "Inna".
     static TWszystkieDane Here() {
         TWszystkieDane d;
-        d.Pol = {ProcNamed("Okno", "xterm"), KeyCalling(113, "Okno"), Note("notatka"), ProcNamed("Inna", "ls")};
+        d.Pol = {ProcedureRunning("Okno", "xterm"), KeyCalling(113, "Okno"), CommentSaying("notatka"), ProcedureRunning("Inna", "ls")};
         return d;
     }
 };
@@ -184,7 +161,7 @@ TEST_F(TransferActionsTest, ACancelledOrFailedExportWritesNothing) {
 // one already there. "Cofnij" brings back exactly the data before it.
 TEST_F(TransferActionsTest, AnImportIsOneStepWithProcedureNamesSettledAsChosen) {
     // The file: another "okno" (names compare without letter case), a key calling it, a note.
-    TPolecenia file = {ProcNamed("okno", "firefox"), KeyCalling(115, "okno"), Note("z pliku")};
+    TPolecenia file = {ProcedureRunning("okno", "firefox"), KeyCalling(115, "okno"), CommentSaying("z pliku")};
     const QString path = Path("polecenia.xml");
     zk::datafile::Fragment f;
     f.commands = file;
@@ -265,7 +242,7 @@ TEST_F(TransferActionsTest, FilesThatAreNotCommandsChangeNothing) {
     ops.Load(Here());
     files.answers = {Path("dobry.xml")};
     zk::datafile::Fragment f;
-    f.commands = {Note("x")};
+    f.commands = {CommentSaying("x")};
     ASSERT_TRUE(Write(Path("dobry.xml"), zk::transfer::ExportFileBytes(f)));
     choice.importAnswer.reset();
     EXPECT_FALSE(actions.ImportCommands());

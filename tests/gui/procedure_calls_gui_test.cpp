@@ -4,6 +4,7 @@
 
 #include "gui_support.h"
 
+#include "../editor/sample_commands.h"
 #include "../editor/scripted_questions.h"
 #include "dialogs/wywolania_form.h"
 #include "editor/main_form.h"
@@ -21,18 +22,12 @@
 using namespace zk::editor;
 using namespace zk::guitest;
 using zk::editor::test::ScriptedQuestions;
+using zk::editor::test::CallOf;
 
 namespace {
 
 QString Utf(const char* s) {
     return QString::fromUtf8(s);
-}
-
-TRozkaz ProcCall(const char* name) {
-    TRozkaz r;
-    r.typ = trProc;
-    r.p_Nazwa = Utf(name);
-    return r;
 }
 
 TPolecenie ProcCommand(const char* name, std::initializer_list<TRozkaz> rozk = {}) {
@@ -49,11 +44,11 @@ TPolecenie ProcCommand(const char* name, std::initializer_list<TRozkaz> rozk = {
 TWszystkieDane CallingData() {
     TPolecenie key;
     key.kl.typ = tkKey;
-    key.rozk = {ProcCall("stara"), ProcCall("inna")};
+    key.rozk = {CallOf("stara"), CallOf("inna")};
     key.expanded = true;
     TPolecenie mouse;
     mouse.kl.typ = tkMouse;
-    mouse.rozk = {ProcCall("brak"), ProcCall("STARA")};
+    mouse.rozk = {CallOf("brak"), CallOf("STARA")};
     mouse.expanded = true;
     TWszystkieDane d;
     d.Pol = {ProcCommand("Stara"), key, ProcCommand("inna"), mouse, ProcCommand("pusta")};

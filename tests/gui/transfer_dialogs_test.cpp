@@ -5,6 +5,7 @@
 
 #include "gui_support.h"
 
+#include "../editor/sample_commands.h"
 #include "../editor/scripted_questions.h"
 #include "daemon/zorv_id.h"
 #include "datafile/backups.h"
@@ -30,7 +31,7 @@
 
 using namespace zk::editor;
 using namespace zk::guitest;
-using zk::editor::test::ScriptedQuestions;
+using namespace zk::editor::test;
 
 namespace {
 
@@ -44,30 +45,6 @@ struct FilesToHand : FileChoice {
         return p;
     }
 };
-
-TPolecenie Proc(const char* name, const char* runs) {
-    TPolecenie p = zk::model::NewCommand(tkProc);
-    p.kl.p_Nazwa = QString::fromUtf8(name);
-    TRozkaz r = zk::model::NewAction(trRun);
-    r.r_Path = QString::fromUtf8(runs);
-    p.rozk = {r};
-    return p;
-}
-
-TPolecenie Caller(uint32_t vk, const char* procedure) {
-    TPolecenie p = zk::model::NewCommand(tkKey);
-    p.kl.k_Key = {vk, vk};
-    TRozkaz r = zk::model::NewAction(trProc);
-    r.p_Nazwa = QString::fromUtf8(procedure);
-    p.rozk.append(r);
-    return p;
-}
-
-TPolecenie Comment(const char* text) {
-    TPolecenie p = zk::model::NewCommand(tkKoment);
-    p.kl.kom_Tekst = QString::fromUtf8(text);
-    return p;
-}
 
 // The lines of a list's rows (the command's line), top level only.
 QStringList Rows(const QTreeWidget* list, int column = 1) {
@@ -102,7 +79,7 @@ protected:
     }
     static TWszystkieDane Here() {
         TWszystkieDane d;
-        d.Pol = {Proc("Okno", "xterm"), Caller(113, "Okno"), Comment("notatka"), Proc("Inna", "ls")};
+        d.Pol = {ProcedureRunning("Okno", "xterm"), KeyCalling(113, "Okno"), CommentSaying("notatka"), ProcedureRunning("Inna", "ls")};
         return d;
     }
     static QByteArray Read(const QString& path) {
@@ -177,7 +154,7 @@ TEST_F(TransferDialogsTest, TheExportWindowWritesTheCheckedCommandsOfThoseTheSea
 TEST_F(TransferDialogsTest, TheImportWindowShowsProblemsAndNamesInUseAsTheChecksChange) {
     const TWszystkieDane dest = Here();
     // Another "okno", and a key F2 as the data already have one.
-    const TPolecenia source = {Proc("okno", "firefox"), Caller(113, "okno"), Comment("z pliku")};
+    const TPolecenia source = {ProcedureRunning("okno", "firefox"), KeyCalling(113, "okno"), CommentSaying("z pliku")};
     TImportForm form(dest, source, QStringLiteral("/tmp/polecenia.xml"));
     Show(form);
     const auto problems = [&] { return form.lvProblemy->isVisible() ? Rows(form.lvProblemy) : QStringList(); };
@@ -213,7 +190,7 @@ TEST_F(TransferDialogsTest, AnImportThroughItsWindowIsAppendedAndUndone) {
     zk::datafile::WriteDataFile(Here(), Dat());
     const QString path = dir.filePath(QStringLiteral("polecenia.xml"));
     zk::datafile::Fragment f;
-    f.commands = {Proc("okno", "firefox"), Caller(115, "okno")};
+    f.commands = {ProcedureRunning("okno", "firefox"), KeyCalling(115, "okno")};
     {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -255,9 +232,9 @@ protected:
 // Two checked commands of a backup join the editor's data at the end; "Cofnij" takes them back.
 TEST_F(BackupsTest, CheckedCommandsOfABackupAreCopiedIntoTheEditor) {
     TWszystkieDane kept, now;
-    kept.Pol = {Comment("a"), Comment("b"), Comment("c")};
+    kept.Pol = {CommentSaying("a"), CommentSaying("b"), CommentSaying("c")};
     kept.konf.ok_Pokazuj = true;
-    now.Pol = {Caller(113, "x")};
+    now.Pol = {KeyCalling(113, "x")};
     Plant(kept, now);
     TMainForm form({&q}, NoZorv());
     Show(form);
@@ -292,9 +269,9 @@ TEST_F(BackupsTest, CheckedCommandsOfABackupAreCopiedIntoTheEditor) {
 // removed and a changed command marked, and the configuration's differing field.
 TEST_F(BackupsTest, TheComparisonMarksAddedRemovedAndChangedCommands) {
     TWszystkieDane kept, now;
-    kept.Pol = {Comment("a"), Comment("gone"), Proc("p", "x")};
+    kept.Pol = {CommentSaying("a"), CommentSaying("gone"), ProcedureRunning("p", "x")};
     kept.konf.ok_Pokazuj = true;
-    now.Pol = {Comment("a"), Proc("p", "y"), Comment("new")};
+    now.Pol = {CommentSaying("a"), ProcedureRunning("p", "y"), CommentSaying("new")};
     Plant(kept, now);
     TMainForm form({&q}, NoZorv());
     Show(form);
