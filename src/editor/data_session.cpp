@@ -13,6 +13,7 @@
 #include "editor/transfer_actions.h"
 #include "model/summaries.h"
 #include "platform/system_error.h"
+#include "transfer/transfer.h"
 
 #include <QCryptographicHash>
 
@@ -393,9 +394,13 @@ bool DataSession::RestoreBackup(BackupChoice& chooser) {
         return false;
     const Running running(*this);
     BackupChoice::Taken answer = chooser.ChooseBackup(DataFile());
-    // Commands copied from it join the data, as one step; nothing of the editor's is lost.
+    // Commands copied from it join the data, as one step; nothing of the editor's is lost. A
+    // procedure whose name the data use again (it was kept, or made anew since) comes renamed, with
+    // its callers among the copied commands, as an import brings it.
     if (!answer.copy.isEmpty())
-        return AppendCommands(FOps, answer.copy);
+        return AppendCommands(FOps, zk::transfer::PlanImport(FOps.Dane(), answer.copy, zk::transfer::AllOf(answer.copy),
+                                                             zk::transfer::NameClash::Rename)
+                                        .commands);
     std::optional<TWszystkieDane>& data = answer.restore;
     if (!data)
         return false;

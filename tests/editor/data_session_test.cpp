@@ -821,10 +821,33 @@ TEST_F(DataSessionTest, CommandsCopiedFromABackupAreAppendedAsOneStep) {
     EXPECT_EQ(ops.Dane(), before);
     EXPECT_FALSE(ops.History().CanUndo());
 
+    // A procedure of the backup whose name the data use again comes renamed, and so does the call
+    // of it among the copied commands; calls of other procedures stay.
+    TWszystkieDane withProc = before;
+    withProc.Pol.append(zk::model::NewCommand(tkProc));
+    withProc.Pol.last().kl.p_Nazwa = QStringLiteral("okno");
+    ops.Load(withProc);
+    TPolecenie proc = zk::model::NewCommand(tkProc);
+    proc.kl.p_Nazwa = QStringLiteral("Okno");
+    TPolecenie caller = zk::model::NewCommand(tkKey);
+    for (const char* name : {"OKNO", "inna"}) {
+        TRozkaz call = zk::model::NewAction(trProc);
+        call.p_Nazwa = QString::fromUtf8(name);
+        caller.rozk.append(call);
+    }
+    chooser.copy = {proc, caller};
+    EXPECT_TRUE(session.RestoreBackup(chooser));
+    ASSERT_EQ(ops.Dane().Pol.size(), n + 3);
+    EXPECT_EQ(ops.Dane().Pol[n + 1].kl.p_Nazwa, QStringLiteral("Okno (2)"));
+    EXPECT_EQ(ops.Dane().Pol[n + 2].rozk.last().p_Nazwa, QStringLiteral("inna"));
+    EXPECT_EQ(ops.Dane().Pol[n + 2].rozk[ops.Dane().Pol[n + 2].rozk.size() - 2].p_Nazwa, QStringLiteral("Okno (2)"));
+    ops.Undo();
+    EXPECT_EQ(ops.Dane(), withProc);
+
     // Nothing copied and nothing restored: nothing happens.
     chooser.copy.clear();
     EXPECT_FALSE(session.RestoreBackup(chooser));
-    EXPECT_EQ(ops.Dane(), before);
+    EXPECT_EQ(ops.Dane(), withProc);
 }
 
 // A change by another program noticed while a save, a restore or the close question is running,
