@@ -688,7 +688,7 @@ TEST_F(PropertyPagesTest, NameAndDriveLists) {
     };
     TPolecenie vars = zk::model::NewCommand(tkKey);
     vars.rozk = {set("Licznik"), set("ŻÓŁW")};
-    vars.war = {var("licznik"), var("żółw"), var("Drugi")};
+    vars.war = {var("licznik"), var("żółw"), var(" Drugi ")};
     data.Pol << vars;
     data.Pol[0].war[twIfVar].iv_Nazwa = QStringLiteral("drugi");
     Load(data);
@@ -705,7 +705,8 @@ TEST_F(PropertyPagesTest, NameAndDriveLists) {
     QStringList vs;
     for (int i = 0; i < names->count(); ++i)
         vs << names->itemText(i);
-    // Command order; within a command conditions first; each name once, whatever its case.
+    // Command order; within a command conditions first; each name once, whatever its case and the
+    // blanks at its ends.
     EXPECT_EQ(vs, QStringList({"drugi", "", "licznik", "żółw"}));
     EXPECT_EQ(names->currentText(), "drugi");
 

@@ -469,9 +469,9 @@ void PropertyPages::FillProcedureNames(QComboBox* combo, const TWszystkieDane& d
 
 void PropertyPages::FillVariableNames(QComboBox* combo, const TWszystkieDane& dane, const QString& current) {
     QStringList names;
-    std::unordered_set<QString> seen; // names folded to one letter case
+    std::unordered_set<QString> seen; // names as names compare: one letter case, no end blanks
     auto add = [&](const QString& name) {
-        if (name.size() <= kLongTextChars && seen.insert(name.toCaseFolded()).second)
+        if (name.size() <= kLongTextChars && seen.insert(zk::analysis::NameKey(name)).second)
             names << name;
     };
     for (const TPolecenie& p : dane.Pol) {
