@@ -239,8 +239,7 @@ void TCommandTreePanel::ApplySearch(const QString& text) {
     if (!current && FHeld && FOps.ValidData(*FHeld))
         current = FHeld;
     FHeld.reset();
-    RebuildPinned(current ? current->iPol : -1);
-    if (FModel->filtering() && FModel->matchCount() == 0) {
+    if (FModel->nextFilterMatchesNothing()) {
         // Nothing matches: the tree shows nothing, not even the current command, which would
         // look like a match. It is current again when the search finds something or is cleared.
         RebuildPinned(-1);
@@ -248,6 +247,7 @@ void TCommandTreePanel::ApplySearch(const QString& text) {
         FHeld = current;
         return;
     }
+    RebuildPinned(current ? current->iPol : -1);
     FOps.SelectNode(current);
 }
 

@@ -37,7 +37,16 @@ void TreeModel::setFilter(const QString& text) {
     FNextNeedle = zk::model::FoldForSearch(text.trimmed());
 }
 
-bool TreeModel::commandMatches(int iPol) const {
+bool TreeModel::nextFilterMatchesNothing() const {
+    if (FNextNeedle.isEmpty() || !FDane)
+        return false;
+    for (int i = 0; i < FDane->Pol.size(); ++i)
+        if (commandMatches(i, FNextNeedle))
+            return false;
+    return true;
+}
+
+bool TreeModel::commandMatches(int iPol, const QString& needle) const {
     const TPolecenie& pol = FDane->Pol[iPol];
     if (FSearch.size() != FDane->Pol.size())
         FSearch.resize(FDane->Pol.size());
@@ -46,7 +55,7 @@ bool TreeModel::commandMatches(int iPol) const {
         e.pol = pol;
         e.text = zk::model::SearchText(pol);
     }
-    return e.text.contains(FNeedle);
+    return e.text.contains(needle);
 }
 
 void TreeModel::takeRows() {
@@ -58,7 +67,7 @@ void TreeModel::takeRows() {
     const int n = int(FShape.size());
     FRowOf.fill(-1, n);
     for (int i = 0; i < n; ++i) {
-        const bool match = commandMatches(i);
+        const bool match = commandMatches(i, FNeedle);
         FMatched += match ? 1 : 0;
         if (match || i == FPinned) {
             FRowOf[i] = int(FRows.size());

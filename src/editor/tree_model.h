@@ -58,6 +58,9 @@ public:
     int pinned() const { return FPinned; }
     // With a filter: how many commands match it (the pinned one only when it matches); 0 without.
     int matchCount() const { return FMatched; }
+    // Whether the filter set by setFilter, not yet in effect, is one that no command matches (false
+    // without a filter). Stops at the first match.
+    bool nextFilterMatchesNothing() const;
     // Whether the item (not its children) matches the filter; false without a filter.
     bool matches(const TNodeData& data) const;
     // The top-level row of command iPol; -1 when the filter hides it.
@@ -122,7 +125,7 @@ private:
     // The command of a top-level row; -1 for a row that does not exist.
     int commandAt(int row) const;
     int commandRows() const;
-    bool commandMatches(int iPol) const;
+    bool commandMatches(int iPol, const QString& needle) const;
     const QIcon& icon(TTypNode kind) const;
 
     const TWszystkieDane* FDane;

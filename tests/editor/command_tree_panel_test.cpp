@@ -235,9 +235,13 @@ TEST_F(CommandTreePanelTest, AnEmptyTreeSaysWhyAndANoMatchSearchShowsNoCommand) 
         {"zzz", {}, std::nullopt, true},
         {"", {0, 1, 2}, 1, false},
     };
+    // Each keystroke rebuilds the tree once, also when nothing matches.
+    QSignalSpy resets(panel.Tree()->model(), &QAbstractItemModel::modelReset);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.text);
+        resets.clear();
         search->setText(QString::fromUtf8(step.text));
+        EXPECT_EQ(resets.count(), 1);
         EXPECT_EQ(Shown(panel), step.shown);
         EXPECT_EQ(ops.Current(), step.current ? std::optional(CommandItem(*step.current)) : std::nullopt);
         EXPECT_EQ(note->isVisible(), step.noteShown);
