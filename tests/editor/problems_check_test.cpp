@@ -87,7 +87,7 @@ TEST(ProblemsCheckTest, FollowsLoadsBurstsOfEditsAndUndo) {
     // What the file's checker said of the file as read comes last, on the item its path names, as
     // long as the data are as read: after an edit that path may name another item.
     const zk::analysis::ReadReport report = {
-        {QStringLiteral("Polecenia/1/Klawisz/Stare"), QStringLiteral("unknown element, not read")}};
+        {QStringLiteral("Polecenia/1/Klawisz/Stare"), QStringLiteral("unknown element, not read"), QString()}};
     check.SetReadReport([&report] { return &report; });
     const auto loadFinding = [&] {
         EXPECT_EQ(check.Problems().back().category, zk::analysis::Category::Load);
