@@ -225,6 +225,20 @@ public:
             CheckList(parts[2], path + u'/' + parts[2]->Name(), TTypRozkazuCount, "action", ActionFields);
     }
 
+    // One item of the command list, the i-th: its name, then the command.
+    void CheckListedCommand(const TqxXMLNode* list, const TqxXMLNode* item, int i) {
+        const QString itemPath = list->Name() + u'/' + QString::number(i);
+        if (!IsElement(item))
+            Report(itemPath, QStringLiteral("not an element, read as an empty command"),
+                   QStringLiteral("to nie element, wczytano jako puste polecenie"));
+        else if (item->Name() != QString::number(i))
+            Report(itemPath,
+                   QStringLiteral("element <%1> read as command %2").arg(item->Name().left(40)).arg(i),
+                   QStringLiteral("element <%1> wczytano jako polecenie %2").arg(item->Name().left(40)).arg(i));
+        CheckCommand(item, itemPath);
+    }
+
+    // The top level and the configuration; the commands are checked on their own (CommandCheck).
     void CheckDocument(const TqxXMLNode& root) {
         const TqxXMLNode* konf = nullptr;
         const TqxXMLNode* pol = nullptr;
@@ -234,9 +248,7 @@ public:
             if (!IsElement(c))
                 continue;
             const QString name = c->Name();
-            const TqxXMLNode** slot = zk::xml::SameXMLName(name, QStringLiteral("Konfiguracja")) ? &konf
-                                      : zk::xml::SameXMLName(name, QStringLiteral("Polecenia"))  ? &pol
-                                                                                                 : nullptr;
+            const TqxXMLNode** slot = IsKonfiguracja(name) ? &konf : IsPolecenia(name) ? &pol : nullptr;
             if (slot) {
                 if (*slot)
                     Report(name, QStringLiteral("repeated element, ignored"), QStringLiteral("powtórzony element, pominięty"));
@@ -257,28 +269,90 @@ public:
                     Fields(OkienkoFields()));
         if (const TqxXMLNode* pwd = konfNode->NodeByName(QStringLiteral("Pwd")))
             CheckFields(pwd, konfPath + u'/' + pwd->Name(), Fields(PwdFields()));
-        if (!pol)
-            return;
-        int i = 0;
-        for (const auto& child : pol->Children()) {
-            const TqxXMLNode* item = child.get();
-            const QString itemPath = pol->Name() + u'/' + QString::number(i);
-            if (!IsElement(item))
-                Report(itemPath, QStringLiteral("not an element, read as an empty command"),
-                       QStringLiteral("to nie element, wczytano jako puste polecenie"));
-            else if (item->Name() != QString::number(i))
-                Report(itemPath,
-                       QStringLiteral("element <%1> read as command %2").arg(item->Name().left(40)).arg(i),
-                       QStringLiteral("element <%1> wczytano jako polecenie %2").arg(item->Name().left(40)).arg(i));
-            CheckCommand(item, itemPath);
-            ++i;
-        }
     }
+
+    static bool IsKonfiguracja(const QString& name) { return zk::xml::SameXMLName(name, QStringLiteral("Konfiguracja")); }
+    static bool IsPolecenia(const QString& name) { return zk::xml::SameXMLName(name, QStringLiteral("Polecenia")); }
 
 private:
     TqxXMLNode empty_;
 };
 
+
+// Checks each command as the parser completes it, then drops it from the tree. Of the other
+// top-level elements only the first Konfiguracja keeps what it holds: of the rest the check needs
+// no more than their names. The tree so holds the command being read, not the file.
+class CommandCheck {
+public:
+    CommandCheck(const TqxXMLNode& root, Checker& out) : FRoot(root), FOut(out) {}
+
+    void OnNode(const TqxXMLNode* node, bool& skip) {
+        const auto& top = FRoot.Children();
+        if (top.empty())
+            return;
+        const TqxXMLNode* parent = top.back().get();
+        // Only a child of the top-level element being read; deeper nodes wait for their command.
+        if (parent == node || parent->Count() == 0 || parent->Children().back().get() != node)
+            return;
+        switch (Classify(top.size() - 1)) {
+        case Part::Commands:
+            FOut.CheckListedCommand(parent, node, FDone++);
+            skip = true;
+            return;
+        case Part::Config:
+            return;
+        case Part::Other:
+            skip = true;
+            return;
+        }
+    }
+
+    // After the parse: the commands it left in the tree (one it stopped inside).
+    void Finish() {
+        const auto& top = FRoot.Children();
+        for (size_t at = 0; at < top.size(); ++at)
+            if (Classify(at) == Part::Commands) {
+                for (const auto& item : top[at]->Children())
+                    FOut.CheckListedCommand(top[at].get(), item.get(), FDone++);
+                return;
+            }
+    }
+
+private:
+    enum class Part { Config, Commands, Other };
+
+    // What the top-level node at `at` is to the check: the first element named Konfiguracja or
+    // Polecenia, or anything else. The top level is looked through once, as it grows. A tree
+    // emptied between the parser's passes is seen by a shorter top level or another node where
+    // the last one looked at stood; the first pass delivers no child of a top-level node anyway.
+    Part Classify(size_t at) {
+        const auto& top = FRoot.Children();
+        if (FScanned > top.size() || (FScanned > 0 && top[FScanned - 1].get() != FLastScanned)) {
+            FScanned = 0;
+            FKonf = FPol = nullptr;
+        }
+        for (; FScanned <= at; ++FScanned) {
+            const TqxXMLNode* c = top[FScanned].get();
+            FLastScanned = c;
+            if (!IsElement(c))
+                continue;
+            if (!FKonf && Checker::IsKonfiguracja(c->Name()))
+                FKonf = c;
+            else if (!FPol && Checker::IsPolecenia(c->Name()))
+                FPol = c;
+        }
+        const TqxXMLNode* n = top[at].get();
+        return n == FPol ? Part::Commands : n == FKonf ? Part::Config : Part::Other;
+    }
+
+    const TqxXMLNode& FRoot;
+    Checker& FOut;
+    int FDone = 0; // commands checked
+    size_t FScanned = 0;
+    const TqxXMLNode* FLastScanned = nullptr;
+    const TqxXMLNode* FKonf = nullptr;
+    const TqxXMLNode* FPol = nullptr;
+};
 } // namespace
 
 int ParseErrorLine(const QByteArray& bytes) {
@@ -290,9 +364,14 @@ int ParseErrorLine(const QByteArray& bytes) {
 }
 
 QVector<TDataFileIssue> CheckDataBytes(const QByteArray& bytes) {
-    Checker checker;
+    Checker checker;  // the file, the top level and the configuration
+    Checker commands; // the commands, found while the parser reads
     zk::xml::TqxXML doc(false);
-    if (!doc.LoadFromBuf(bytes)) {
+    CommandCheck stream(*doc.MainNode(), commands);
+    const bool parsed = doc.LoadFromBuf(bytes, false, [&stream](TqxXMLNode* node, bool& skip, bool&) {
+        stream.OnNode(node, skip);
+    });
+    if (!parsed) {
         if (bytes.size() < 2)
             checker.Report(QString(), QStringLiteral("parse error: the file is empty"), QStringLiteral("plik jest pusty"));
         else
@@ -308,7 +387,9 @@ QVector<TDataFileIssue> CheckDataBytes(const QByteArray& bytes) {
                        QStringLiteral("plik kończy się w wierszu %1 wewnątrz elementu: jest ucięty")
                            .arg(doc.LastOpenAtEndLine()));
     }
+    stream.Finish();
     checker.CheckDocument(*doc.MainNode());
+    checker.issues += commands.issues;
     return checker.issues;
 }
 

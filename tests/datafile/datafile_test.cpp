@@ -577,6 +577,74 @@ TEST(DataFileCheck, ReportsEachKindOfProblem) {
         EXPECT_TRUE(polish.contains(U(e))) << e << "\n got:\n" << polish.join(u'\n').toStdString();
 }
 
+// The commands are checked as the parser completes them, the rest of the file after the parse:
+// still the first list and the first configuration count wherever they stand, and the lines come
+// in the order of the whole file's check (the file, the top level, the configuration, the
+// commands), each once.
+TEST(DataFileCheck, ReportsInOrderWhereverTheListStands) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<const char*> inOrder; // these lines, in this order (others may lie between)
+        std::vector<const char*> absent;  // no line contains these
+    };
+    const Case cases[] = {
+        {"list before the configuration, repeated parts after",
+         Header() + Lines({"<Polecenia><0><Klawisz typ=\"9\"/></0></Polecenia>",
+                           "<Konfiguracja><Okienko><ok_Pokazuj>tak</ok_Pokazuj></Okienko></Konfiguracja>",
+                           "<POLECENIA><0><Klawisz typ=\"99\"/></0></POLECENIA>",
+                           "<konfiguracja><Okienko><ok_Pokazuj>nie</ok_Pokazuj></Okienko></konfiguracja>",
+                           "<Inne><x><y>1</y></x></Inne>"}),
+         {"POLECENIA: repeated element, ignored", "konfiguracja: repeated element, ignored",
+          "Inne: unknown element, not read",
+          "Konfiguracja/Okienko/ok_Pokazuj: \"tak\" is not a Boolean, read as F",
+          "Polecenia/0/Klawisz: typ 9 outside its enumeration (0..7)"},
+         {"typ 99", "POLECENIA/", "\"nie\"", "Inne/"}},
+        {"no declaration: the list is the first node",
+         QByteArray("<Polecenia><0><Klawisz typ=\"9\"/></0><1><Klawisz typ=\"8\"/></1></Polecenia>\r\n"),
+         {"Konfiguracja/Okienko/ok_Pokazuj: missing, read as F",
+          "Polecenia/0/Klawisz: typ 9 outside its enumeration (0..7)",
+          "Polecenia/1/Klawisz: typ 8 outside its enumeration (0..7)"},
+         {}},
+        {"parse error inside the second command",
+         Header() + Lines({"<Polecenia><0><Klawisz typ=\"9\"/></0><1><Klawisz typ=\"8\"/><zly></1></Polecenia>"}),
+         {"parse error at line 4, the rest of the file is not read",
+          "Polecenia/0/Klawisz: typ 9 outside its enumeration (0..7)",
+          "Polecenia/1/zly: unknown element, not read", "Polecenia/1/Klawisz: typ 8 outside its enumeration (0..7)"},
+         {}},
+        {"a command cut short by the end of the file",
+         Header() + Lines({"<Konfiguracja/>", "<Polecenia><0><Klawisz typ=\"9\"/></0><1><Klawisz typ=\"8\"/>"}),
+         {"the file ends at line 6 inside an element: it is cut short",
+          "Konfiguracja/Okienko/ok_Pokazuj: missing, read as F",
+          "Polecenia/0/Klawisz: typ 9 outside its enumeration (0..7)",
+          "Polecenia/1/Klawisz: typ 8 outside its enumeration (0..7)"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList got;
+        for (const auto& i : CheckDataBytes(c.bytes))
+            got << i.Text();
+        const std::string all = got.join(u'\n').toStdString();
+        qsizetype from = 0;
+        for (const char* line : c.inOrder) {
+            const qsizetype at = got.indexOf(U(line), from);
+            EXPECT_GE(at, from) << "not found in order: " << line << "\n got:\n" << all;
+            EXPECT_EQ(got.count(U(line)), 1) << line << "\n got:\n" << all;
+            from = at < 0 ? from : at + 1;
+        }
+        // Every line about a command follows every line about the rest.
+        qsizetype firstCommand = 0;
+        while (firstCommand < got.size() && !got[firstCommand].startsWith(QStringLiteral("Polecenia/")))
+            ++firstCommand;
+        ASSERT_LT(firstCommand, got.size()) << all;
+        for (qsizetype i = firstCommand; i < got.size(); ++i)
+            EXPECT_TRUE(got[i].startsWith(QStringLiteral("Polecenia/"))) << got[i].toStdString() << "\n got:\n" << all;
+        for (const char* text : c.absent)
+            EXPECT_FALSE(got.join(u'\n').contains(U(text))) << text << "\n got:\n" << all;
+    }
+}
+
 // A damaged file is not quietly read in part: the error names the line and what was read.
 TEST(DataFile, ADamagedFileRaisesWhereReadingStopped) {
     QTemporaryDir dir;
