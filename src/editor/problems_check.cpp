@@ -14,15 +14,16 @@ ProblemsCheck::ProblemsCheck(const EditorOperations& ops, QObject* parent) : QOb
     FTimer.setInterval(kDelayMs);
     connect(&FTimer, &QTimer::timeout, this, &ProblemsCheck::Run);
     connect(&ops, &EditorOperations::dataEdited, this, &ProblemsCheck::Schedule);
-    // A file just read is looked at before the user starts working on it.
+    // A file just read is looked at as soon as its commands are shown: the tree is painted first,
+    // then the analysis of a large file runs.
     connect(&ops, &EditorOperations::dataLoaded, this, [this] {
         FLoadedAt = FOps.History().Position();
-        Run();
+        FTimer.start(0);
     });
 }
 
 void ProblemsCheck::Schedule() {
-    FTimer.start();
+    FTimer.start(kDelayMs);
 }
 
 void ProblemsCheck::Flush() {

@@ -2,7 +2,8 @@
 // The findings about the edited data for the problems list and the tree's marks, kept up to date
 // as the user edits. An edit does not run the analysis at once: it (re)starts a short single-shot
 // timer, so a burst of typing costs one analysis after it, never one per key. Loading a file runs
-// it at once. Plain code without widgets; tests drive the timer through Flush().
+// it as soon as the event loop is back (the tree shown first). Plain code without widgets; tests
+// drive the timer through Flush().
 //
 // Usage:
 //   ProblemsCheck check(ops);

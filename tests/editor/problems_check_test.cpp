@@ -56,6 +56,9 @@ TEST(ProblemsCheckTest, FollowsLoadsBurstsOfEditsAndUndo) {
         QStringLiteral("informacja: Polecenie 3: procedury 'pomocnicza' nie wywołuje żadne polecenie");
 
     ops.Load(CallingTheWrongName());
+    EXPECT_TRUE(check.Pending()); // once the tree is shown
+    EXPECT_EQ(updates.size(), 0);
+    check.Flush();
     EXPECT_EQ(updates.size(), 1);
     EXPECT_FALSE(check.Pending());
     EXPECT_EQ(CheckTexts(check), (QStringList{conflict, missing, uncalled}));

@@ -77,6 +77,7 @@ TEST_F(ProblemsListTest, ListsTheFilesProblemsWithTheirSeverityAndCount) {
     // Nothing found in a file read again: only the header stays, with its count.
     ASSERT_TRUE(QFile::remove(dir.path() + "/zorv.dat"));
     form->Session().Load();
+    form->ProblemCheck()->Flush(); // run once the tree is shown
     EXPECT_EQ(form->Problems()->Header()->text(), "Problemy (0)");
     EXPECT_FALSE(List()->isVisible());
 }
