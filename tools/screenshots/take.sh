@@ -89,9 +89,9 @@ shot page-action "$win"
 # Two saves, so that there are backups to list: each switches "Działaj gdy komputer jest
 # zablokowany" of the first command.
 row 0
-click 700 149
+click 700 180
 key ctrl+s
-click 700 149
+click 700 180
 key ctrl+s
 
 # Dialogs of the commands tab: the type of a new command, a key, a macro.
@@ -100,8 +100,11 @@ shot dialog-type
 key Escape
 row 0
 # The key dialogs take Escape as a key to capture: they are closed through the window manager.
-click 733 124
+click 733 155
 sleep 1
+# The second line, A pressed while Shift was held: the combination and its check box.
+xdotool mousemove --window "$(xdotool getactivewindow)" 60 67 click 1
+sleep 0.6
 shot dialog-key
 key alt+F4
 click 145 43
@@ -119,7 +122,7 @@ key Escape
 click 63 189
 shot dialog-password
 key Escape
-click 63 617
+click 63 597
 sleep 0.5
 xdotool key Down
 sleep 0.6
