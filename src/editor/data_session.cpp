@@ -21,7 +21,6 @@
 #include <QFileInfo>
 
 #include <exception>
-#include <future>
 #include <optional>
 
 namespace zk::editor {
@@ -216,23 +215,15 @@ bool DataSession::IsZorvsFile() const {
 
 DataSession::ReadResult DataSession::Read(const QString& file) {
     ReadResult r;
-    // What the reader leaves out or reads as a default, for the problems list: the file's checker
-    // parses the bytes once more, beside the read, so the read does not wait for it.
-    std::future<zk::analysis::ReadReport> checked;
     try {
         std::optional<QByteArray> known; // stays nullopt when there is no file
-        zk::datafile::ReadDataFile(r.data, file, [&checked, &known](const QByteArray& bytes) {
+        zk::datafile::ReadDataFile(r.data, file, [&r, &known](const QByteArray& bytes) {
             known = Hash(bytes);
-            checked = std::async(std::launch::async, [bytes] { return zk::datafile::CheckDataBytes(bytes); });
+            // What the reader leaves out or reads as a default, for the problems list. The check
+            // keeps one command at a time, so the bytes and a whole tree are never held together.
+            r.report = zk::datafile::CheckDataBytes(bytes);
         });
         r.known = known;
-        if (checked.valid()) {
-            try {
-                r.report = checked.get();
-            } catch (const std::exception&) {
-                // Out of memory in the check: the data were read, only the report is missing.
-            }
-        }
     } catch (const std::exception& e) {
         r.known = ReadOnDisk(file).Fingerprint();
         r.data = TWszystkieDane{};
