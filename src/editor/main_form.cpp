@@ -154,7 +154,7 @@ void TMainForm::FormCreate(Loading loading) {
     ShowDataFile();
     FSession->SetSavedHandler([this](bool reloaded) {
         FStatus->ShowSaved(reloaded, FSession->IsZorvsFile());
-        FProblemCheck->Run(); // what was said of the file as read is past
+        FProblemCheck->DropReadFindings(); // what was said of the file as read is past
     });
 
     // No current item, nothing changed yet; then the file.

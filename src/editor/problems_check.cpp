@@ -43,6 +43,16 @@ void ProblemsCheck::Run() {
     emit updated();
 }
 
+void ProblemsCheck::DropReadFindings() {
+    const auto read = [](const Problem& p) { return p.category == zk::analysis::Category::Load; };
+    const auto from = std::remove_if(FProblems.begin(), FProblems.end(), read);
+    if (from == FProblems.end())
+        return;
+    FProblems.erase(from, FProblems.end());
+    FMarks = zk::analysis::ProblemMarks(FProblems);
+    emit updated();
+}
+
 int ProblemsCheck::Errors() const {
     return int(std::count_if(FProblems.begin(), FProblems.end(),
                              [](const Problem& p) { return p.severity == Severity::Blad; }));

@@ -47,6 +47,9 @@ public:
     void Flush();
     // Runs the analysis now (a waiting one is done with it).
     void Run();
+    // The file as read is past (it was just saved): its checker's findings go, the rest stays as
+    // found; no new analysis.
+    void DropReadFindings();
 
     const std::vector<zk::analysis::Problem>& Problems() const { return FProblems; }
     const zk::analysis::ProblemMarks& Marks() const { return FMarks; }

@@ -61,15 +61,12 @@ bool TreeModel::commandMatches(int iPol, const QString& needle) const {
 void TreeModel::takeRows() {
     FRows.clear();
     FRowOf.clear();
-    FMatched = 0;
     if (!filtering() || !FDane)
         return;
     const int n = int(FShape.size());
     FRowOf.fill(-1, n);
     for (int i = 0; i < n; ++i) {
-        const bool match = commandMatches(i, FNeedle);
-        FMatched += match ? 1 : 0;
-        if (match || i == FPinned) {
+        if (commandMatches(i, FNeedle) || i == FPinned) {
             FRowOf[i] = int(FRows.size());
             FRows.append(i);
         }

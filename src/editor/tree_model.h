@@ -56,8 +56,6 @@ public:
     // A command shown whatever the filter (-1: none). Takes effect at the next rebuild().
     void setPinned(int iPol) { FPinned = iPol; }
     int pinned() const { return FPinned; }
-    // With a filter: how many commands match it (the pinned one only when it matches); 0 without.
-    int matchCount() const { return FMatched; }
     // Whether the filter set by setFilter, not yet in effect, is one that no command matches (false
     // without a filter). Stops at the first match.
     bool nextFilterMatchesNothing() const;
@@ -136,7 +134,6 @@ private:
     int FPinned = -1;
     QVector<int> FRows;
     QVector<int> FRowOf;
-    int FMatched = 0;
     // The folded search text of each command with the command it was made from; a command equal
     // to its entry's (cheap when they share their data) reuses the text.
     struct SearchEntry {

@@ -1,6 +1,8 @@
 // The findings about the data: conflicts, procedures, variables, values, load-time problems.
 #include "analysis/analysis.h"
 
+#include "../editor/sample_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -154,18 +156,7 @@ TEST(Analysis, ConflictsArePairsOfWhatCanHoldTogether) {
 }
 
 TEST(Analysis, ProceduresAreCalledByNamesThatExist) {
-    const auto proc = [](const char* name, std::initializer_list<const char*> calls) {
-        TPolecenie p;
-        p.kl.typ = tkProc;
-        p.kl.p_Nazwa = U(name);
-        for (const char* c : calls) {
-            TRozkaz r;
-            r.typ = trProc;
-            r.p_Nazwa = U(c);
-            p.rozk.append(r);
-        }
-        return p;
-    };
+    const auto proc = zk::editor::test::ProcedureCalling;
     TWszystkieDane d;
     d.Pol = {proc("Alfa", {"beta"}), proc("beta", {"ALFA"}), proc("gamma", {}), proc("gamma ", {}),
              proc("zwykła", {}), proc("self", {"self"}), proc("", {})};

@@ -108,6 +108,16 @@ TEST(ProblemsCheckTest, FollowsLoadsBurstsOfEditsAndUndo) {
     ops.Undo();
     check.Flush();
     EXPECT_EQ(loadFinding(), (QVector<ItemRef>{ItemRef{1, ItemRef::Command, 0}}));
+
+    // Once the file is saved, what its checker said goes; the other findings and marks stay.
+    const QStringList before = CheckTexts(check);
+    const qsizetype updatesBefore = updates.size();
+    check.DropReadFindings();
+    EXPECT_EQ(CheckTexts(check), before.mid(0, before.size() - 1));
+    EXPECT_EQ(updates.size(), updatesBefore + 1);
+    EXPECT_EQ(check.Marks().InCommand(0), Severity::Blad);
+    check.DropReadFindings(); // nothing more to drop: nothing to tell
+    EXPECT_EQ(updates.size(), updatesBefore + 1);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #pragma once
 // Small commands for the tests of procedures and of commands moved between files: a procedure that
-// runs a program, a key that calls a procedure, a comment.
+// runs a program or calls others, a key that calls a procedure, a comment.
 
 #include "model/model.h"
 #include "model/rules.h"
 
 #include <QString>
+
+#include <initializer_list>
 
 namespace zk::editor::test {
 
@@ -23,6 +25,15 @@ inline TPolecenie ProcedureRunning(const char* name, const char* runs) {
     TRozkaz r = zk::model::NewAction(trRun);
     r.r_Path = QString::fromUtf8(runs);
     p.rozk = {r};
+    return p;
+}
+
+// A procedure named `name` whose actions call `calls`, in order.
+inline TPolecenie ProcedureCalling(const char* name, std::initializer_list<const char*> calls = {}) {
+    TPolecenie p = zk::model::NewCommand(tkProc);
+    p.kl.p_Nazwa = QString::fromUtf8(name);
+    for (const char* c : calls)
+        p.rozk.append(CallOf(c));
     return p;
 }
 

@@ -2,6 +2,7 @@
 // the import plan with its name clashes.
 #include "transfer/transfer.h"
 
+#include "../editor/sample_commands.h"
 #include "datafile/datafile.h"
 
 #include <QTemporaryDir>
@@ -9,26 +10,14 @@
 #include <gtest/gtest.h>
 
 using namespace zk::transfer;
+using zk::editor::test::ProcedureCalling;
 
 namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-TPolecenie Proc(const char* name, std::initializer_list<const char*> calls = {}) {
-    TPolecenie p;
-    p.kl.typ = tkProc;
-    p.kl.p_Nazwa = U(name);
-    for (const char* c : calls) {
-        TRozkaz r;
-        r.typ = trProc;
-        r.p_Nazwa = U(c);
-        p.rozk.append(r);
-    }
-    return p;
-}
-
 TPolecenie KeyCalling(uint32_t vk, std::initializer_list<const char*> calls) {
-    TPolecenie p = Proc("", calls);
+    TPolecenie p = ProcedureCalling("", calls);
     p.kl.typ = tkKey;
     p.kl.p_Nazwa.clear();
     p.kl.k_Key = {vk, vk};
@@ -68,8 +57,8 @@ TEST(Export, TakesThePickedCommandsAndWhatTheyCallInTheFilesOrder) {
     // 0: proc pomoc; 1: key calling Główna (case differs); 2: proc główna calling pomoc (read from
     // a file: procedures do not call procedures in the editor, but a file may hold it);
     // 3: unrelated proc; 4: key calling a missing proc; 5: a second "GŁÓWNA", never reached.
-    d.Pol = {Proc("pomoc"), KeyCalling(65, {"Główna"}), Proc("główna", {"pomoc"}), Proc("inna"),
-             KeyCalling(66, {"brak"}), Proc("GŁÓWNA")};
+    d.Pol = {ProcedureCalling("pomoc"),  KeyCalling(65, {"Główna"}), ProcedureCalling("główna", {"pomoc"}),
+             ProcedureCalling("inna"),   KeyCalling(66, {"brak"}),   ProcedureCalling("GŁÓWNA")};
     struct Case {
         QVector<int> picked;
         bool withProcedures;
@@ -87,7 +76,7 @@ TEST(Export, TakesThePickedCommandsAndWhatTheyCallInTheFilesOrder) {
 
 TEST(Export, TheFileReadsBackToTheSameCommands) {
     TWszystkieDane d;
-    d.Pol = {Runs(65, "zażółć gęślą jaźń — ✓"), Proc("p", {}), KeyCalling(66, {"p"})};
+    d.Pol = {Runs(65, "zażółć gęślą jaźń — ✓"), ProcedureCalling("p", {}), KeyCalling(66, {"p"})};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("eksport.xml"));
     WriteExportFile(path, ExportFragment(d, {0, 1, 2}));
@@ -103,7 +92,7 @@ TEST(Export, TheFileReadsBackToTheSameCommands) {
 
 TEST(Import, ReadsADataFileAndRefusesWhatHoldsNoCommands) {
     TWszystkieDane d;
-    d.Pol = {Runs(70, "edytor"), Proc("x")};
+    d.Pol = {Runs(70, "edytor"), ProcedureCalling("x")};
     std::optional<TPolecenia> fromData = ReadImportBytes(zk::datafile::DataFileBytes(d));
     ASSERT_TRUE(fromData);
     EXPECT_EQ(*fromData, d.Pol);
@@ -144,10 +133,10 @@ TEST(Import, ReadsADataFileAndRefusesWhatHoldsNoCommands) {
 
 TEST(Import, ProcedureNamesTakenAreRenamedWithTheirCallersOrSkipped) {
     TWszystkieDane dest;
-    dest.Pol = {Proc("Okno"), Proc("okno (2)"), Runs(65, "a")};
+    dest.Pol = {ProcedureCalling("Okno"), ProcedureCalling("okno (2)"), Runs(65, "a")};
     // The source: two procedures named as the destination's "Okno", one free name, and callers.
-    const TPolecenia source = {Proc("okno"), KeyCalling(66, {"OKNO", "wolna", "inna"}), Proc("wolna"),
-                               Proc(" Okno "), KeyCalling(67, {"okno"})};
+    const TPolecenia source = {ProcedureCalling("okno"), KeyCalling(66, {"OKNO", "wolna", "inna"}), ProcedureCalling("wolna"),
+                               ProcedureCalling(" Okno "), KeyCalling(67, {"okno"})};
 
     const ImportPlan renamed = PlanImport(dest, source, AllOf(source), NameClash::Rename);
     EXPECT_EQ(Names(renamed.commands),
