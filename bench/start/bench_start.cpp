@@ -252,7 +252,7 @@ void PrintTable() {
             else
                 goal = r.peakMiB <= limit ? "memory ok" : "memory OVER";
             if (std::string(mode) == "load" && n == 100000)
-                goal += std::string(", whole load ") + (r.ms < 2000 ? "< 2 s" : ">= 2 s OVER") + " " +
+                goal += std::string(", whole load ") + (r.ms <= 1500 ? "<= 1.5 s" : "> 1.5 s OVER") + " " +
                         (r.peakMiB < 450 ? "< 450 MiB" : ">= 450 MiB OVER");
             std::printf("%-6s %8d %9.2f %9.1f %7.2f %9.1f %9.1f %s\n", mode, n, FileMiB(n), r.ms, r.ms / bare,
                         r.peakMiB, limit, goal.c_str());

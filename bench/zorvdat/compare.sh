@@ -58,6 +58,8 @@ for n in 10000 100000; do
     row "check $n / pugi parse" -- "$zorvdat" check "$dir/zorv-$n.dat" \
         -- "$pugi" parse "$dir/zorv-$n.pugi.xml"
 done
+row "normalize 10000 / pugi save" -- "$zorvdat" normalize "$dir/zorv-10000.dat" "$dir/out.dat" --no-backup \
+    -- "$pugi" save "$dir/zorv-10000.pugi.xml" "$dir/out.xml"
 row "normalize 100000 / pugi save" -- "$zorvdat" normalize "$dir/zorv-100000.dat" "$dir/out.dat" --no-backup \
     -- "$pugi" save "$dir/zorv-100000.pugi.xml" "$dir/out.xml"
 row "normalize 100000 / pugi parse" -- "$zorvdat" normalize "$dir/zorv-100000.dat" "$dir/out.dat" --no-backup \
