@@ -1,4 +1,4 @@
-#include "datafile/datafile_check.h"
+#include "datafile/check_stream.h"
 
 #include "model/field_table.h"
 #include "xml/xml_document.h"
@@ -355,24 +355,28 @@ private:
 };
 } // namespace
 
-int ParseErrorLine(const QByteArray& bytes) {
-    zk::xml::TqxXML doc(false);
-    if (doc.LoadFromBuf(bytes))
-        return 0;
-    // An input too short to parse fails without a position: its only line.
-    return qMax(doc.LastErrorLine(), 1);
-}
-
-QVector<TDataFileIssue> CheckDataBytes(const QByteArray& bytes) {
+struct CheckStream::Impl {
+    explicit Impl(const zk::xml::TqxXML& doc) : root(*doc.MainNode()), doc(doc), stream(root, commands) {}
+    const TqxXMLNode& root;
+    const zk::xml::TqxXML& doc;
     Checker checker;  // the file, the top level and the configuration
     Checker commands; // the commands, found while the parser reads
-    zk::xml::TqxXML doc(false);
-    CommandCheck stream(*doc.MainNode(), commands);
-    const bool parsed = doc.LoadFromBuf(bytes, false, [&stream](TqxXMLNode* node, bool& skip, bool&) {
-        stream.OnNode(node, skip);
-    });
+    CommandCheck stream;
+};
+
+CheckStream::CheckStream(const zk::xml::TqxXML& doc) : d(std::make_unique<Impl>(doc)) {}
+
+CheckStream::~CheckStream() = default;
+
+void CheckStream::OnNode(const TqxXMLNode* node, bool& skip) {
+    d->stream.OnNode(node, skip);
+}
+
+QVector<TDataFileIssue> CheckStream::Finish(bool parsed, qsizetype size) {
+    Checker& checker = d->checker;
+    const zk::xml::TqxXML& doc = d->doc;
     if (!parsed) {
-        if (bytes.size() < 2)
+        if (size < 2)
             checker.Report(QString(), QStringLiteral("parse error: the file is empty"), QStringLiteral("plik jest pusty"));
         else
             checker.Report(QString(),
@@ -387,10 +391,27 @@ QVector<TDataFileIssue> CheckDataBytes(const QByteArray& bytes) {
                        QStringLiteral("plik kończy się w wierszu %1 wewnątrz elementu: jest ucięty")
                            .arg(doc.LastOpenAtEndLine()));
     }
-    stream.Finish();
-    checker.CheckDocument(*doc.MainNode());
-    checker.issues += commands.issues;
-    return checker.issues;
+    d->stream.Finish();
+    checker.CheckDocument(d->root);
+    checker.issues += d->commands.issues;
+    return std::move(checker.issues);
+}
+
+int ParseErrorLine(const QByteArray& bytes) {
+    zk::xml::TqxXML doc(false);
+    if (doc.LoadFromBuf(bytes))
+        return 0;
+    // An input too short to parse fails without a position: its only line.
+    return qMax(doc.LastErrorLine(), 1);
+}
+
+QVector<TDataFileIssue> CheckDataBytes(const QByteArray& bytes) {
+    zk::xml::TqxXML doc(false);
+    CheckStream check(doc);
+    const bool parsed = doc.LoadFromBuf(bytes, false, [&check](TqxXMLNode* node, bool& skip, bool&) {
+        check.OnNode(node, skip);
+    });
+    return check.Finish(parsed, bytes.size());
 }
 
 } // namespace zk::datafile

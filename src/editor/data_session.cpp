@@ -217,12 +217,10 @@ DataSession::ReadResult DataSession::Read(const QString& file) {
     ReadResult r;
     try {
         std::optional<QByteArray> known; // stays nullopt when there is no file
-        zk::datafile::ReadDataFile(r.data, file, [&r, &known](const QByteArray& bytes) {
-            known = Hash(bytes);
-            // What the reader leaves out or reads as a default, for the problems list. The check
-            // keeps one command at a time, so the bytes and a whole tree are never held together.
-            r.report = zk::datafile::CheckDataBytes(bytes);
-        });
+        // The same parse finds what the reader leaves out or reads as a default, for the problems
+        // list; it keeps one command at a time, so the bytes and a whole tree are never held together.
+        zk::datafile::ReadDataFile(
+            r.data, file, [&known](const QByteArray& bytes) { known = Hash(bytes); }, r.report);
         r.known = known;
     } catch (const std::exception& e) {
         r.known = ReadOnDisk(file).Fingerprint();

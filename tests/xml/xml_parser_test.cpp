@@ -177,6 +177,7 @@ TEST(XmlParser, FailedLoadTellsWhereTheInputIsMalformed) {
         {"UTF-8, wrong end tag after multi-byte text",
          "<?xml encoding=\"UTF-8\"?>\r\n<r>\xC4\x85\xC4\x99\r\n<a>@</b>\r\n</r>", 3},
         {"input ends inside a tag", "<r>\n\n<a x=\"1@", 3},
+        {"wrong end tag over three lines", "<r>\n<a>@</b\n\n>\n</r>", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,6 +188,16 @@ TEST(XmlParser, FailedLoadTellsWhereTheInputIsMalformed) {
         EXPECT_FALSE(doc.LoadFromBuf(bytes));
         EXPECT_EQ(doc.LastErrorLine(), c.line);
         EXPECT_EQ(doc.LastErrorOffset(), at);
+
+        // The element around the error is still delivered: a callback that asks there for the line
+        // reached, past the error, leaves the error's line as it is.
+        TqxXML asking;
+        int reached = 0;
+        EXPECT_FALSE(asking.LoadFromBuf(bytes, false, [&](TqxXMLNode*, bool&, bool&) {
+            reached = qMax(reached, asking.ParseLineNow());
+        }));
+        EXPECT_EQ(asking.LastErrorLine(), c.line);
+        EXPECT_GE(reached, c.line - 1);
 
         // The same text as UTF-16: offsets count bytes, the mark included.
         const QString text = QString::fromLatin1(bytes.left(at));
