@@ -297,12 +297,12 @@ public:
         switch (Classify(top.size() - 1)) {
         case Part::Commands:
             FOut.CheckListedCommand(parent, node, FDone++);
-            skip = true;
+            skip = node->NodeType() != zk::xml::nSpec;
             return;
         case Part::Config:
             return;
         case Part::Other:
-            skip = true;
+            skip = node->NodeType() != zk::xml::nSpec;
             return;
         }
     }
@@ -398,8 +398,12 @@ QVector<TDataFileIssue> CheckStream::Finish(bool parsed, qsizetype size) {
 }
 
 int ParseErrorLine(const QByteArray& bytes) {
+    // The tree is not needed: every node is dropped as soon as it is complete, but for the
+    // processing instructions, among them the declaration that names the code page.
     zk::xml::TqxXML doc(false);
-    if (doc.LoadFromBuf(bytes))
+    if (doc.LoadFromBuf(bytes, false, [](TqxXMLNode* node, bool& skip, bool&) {
+            skip = node->NodeType() != zk::xml::nSpec;
+        }))
         return 0;
     // An input too short to parse fails without a position: its only line.
     return qMax(doc.LastErrorLine(), 1);

@@ -119,25 +119,42 @@ void ExpectSameAsApart(const Input& in) {
     EXPECT_EQ(Texts(issues), Texts(found));
 }
 
-} // namespace
-
-TEST(ReadAndCheck, SameAsTheReadAndTheCheckApart) {
+// The fixtures and the corpus files, whole and altered.
+std::vector<Input> AllInputs() {
     std::vector<Input> inputs = Fixtures();
     const std::vector<Input> corpus = CorpusFiles();
-    ASSERT_GE(corpus.size(), 20u);
+    EXPECT_GE(corpus.size(), 20u);
     inputs.insert(inputs.end(), corpus.begin(), corpus.end());
     TWszystkieDane full;
     full.Pol.resize(3);
     full.Pol[1].rozk.resize(2);
     full.Pol[2].war.resize(1);
     inputs.push_back({"written", DataFileBytes(full)});
+    inputs.push_back({"UTF-8 with a broken sequence",
+                      "<?xml encoding=\"UTF-8\"?>\n<r>\xC4\n\xC4\x85\n<a>\xE0\n</b>\n</r>"});
     const size_t base = inputs.size();
     for (size_t i = 0; i < base; ++i) {
         const std::vector<Input> more = Altered(inputs[i], 12);
         inputs.insert(inputs.end(), more.begin(), more.end());
     }
-    for (const Input& in : inputs)
+    return inputs;
+}
+
+} // namespace
+
+TEST(ReadAndCheck, SameAsTheReadAndTheCheckApart) {
+    for (const Input& in : AllInputs())
         ExpectSameAsApart(in);
+}
+
+// The line of a parse error found without keeping the tree is the one a whole load gives.
+TEST(ReadAndCheck, ParseErrorLineWithoutTheTree) {
+    for (const Input& in : AllInputs()) {
+        SCOPED_TRACE(in.name);
+        zk::xml::TqxXML whole(false);
+        const bool parsed = whole.LoadFromBuf(in.bytes);
+        EXPECT_EQ(ParseErrorLine(in.bytes), parsed ? 0 : qMax(whole.LastErrorLine(), 1));
+    }
 }
 
 // The damaged typ is where the fixtures part ways: the read stops after the command, the check
