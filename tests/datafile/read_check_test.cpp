@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace zk::datafile;
@@ -220,4 +221,38 @@ TEST(ReadAndCheck, FileReadSameAsApart) {
     EXPECT_FALSE(seen);
     EXPECT_TRUE(issues.isEmpty());
     EXPECT_EQ(data, TWszystkieDane{});
+}
+
+// The editor reads the data file on a thread of its own while the window parses other files: two
+// reads that check, and a plain read, at once on three threads give what each gives alone. The
+// thread sanitizer build checks what they share (the parser's texts, the field tables).
+TEST(ReadAndCheck, ReadsOnSeveralThreadsAtOnce) {
+    const std::vector<Input> fixtures = Fixtures();
+    QByteArray big = kHeader + QByteArray(kConfig) + "<Polecenia>";
+    for (int i = 0; i < 400; ++i)
+        big += "<" + QByteArray::number(i) + "><Klawisz typ=\"" + QByteArray::number(i % 9) + "\"><n" +
+               QByteArray::number(i) + "/></Klawisz><Rozkazy><0 typ=\"" + QByteArray::number(i % 45) +
+               "\"><cz_CzasMS>" + QByteArray::number(i * 300) + "</cz_CzasMS></0></Rozkazy></" +
+               QByteArray::number(i) + ">";
+    big += "</Polecenia>";
+    const QByteArray inputs[3] = {big, fixtures[0].bytes, big};
+    TWszystkieDane data[3];
+    QVector<TDataFileIssue> issues[3];
+    bool whole[3] = {};
+    std::thread first([&] { whole[0] = ReadAndCheckDataBytes(data[0], inputs[0], issues[0]); });
+    std::thread second([&] { whole[1] = ReadAndCheckDataBytes(data[1], inputs[1], issues[1]); });
+    whole[2] = ReadDataBytes(data[2], inputs[2]);
+    first.join();
+    second.join();
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        TWszystkieDane alone;
+        EXPECT_EQ(ReadDataBytes(alone, inputs[k]), whole[k]);
+        EXPECT_EQ(data[k], alone);
+        if (k < 2) {
+            EXPECT_EQ(Texts(issues[k]), Texts(CheckDataBytes(inputs[k])));
+        }
+    }
+    EXPECT_EQ(data[0].Pol.size(), 400);
+    EXPECT_FALSE(issues[0].isEmpty()); // unknown elements, types outside their enumerations
 }
