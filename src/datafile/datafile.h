@@ -12,7 +12,6 @@
 // file in the same folder, is flushed to disk and then renamed over the file, so a failed save
 // leaves the previous file exactly as it was.
 
-#include "datafile/datafile_check.h"
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/system_error.h"
@@ -69,10 +68,6 @@ std::optional<QByteArray> ReadDataFile(TWszystkieDane& data, const QString& file
 // the tree and the commands are never all held at once.
 void ReadDataFile(TWszystkieDane& data, const QString& filePath,
                   const std::function<void(const QByteArray&)>& seen);
-// The same read that checks the file in the same parse: `issues` gets what CheckDataBytes finds in
-// the file's bytes (nothing when there is no file), filled as well when a damaged file throws.
-void ReadDataFile(TWszystkieDane& data, const QString& filePath,
-                  const std::function<void(const QByteArray&)>& seen, QVector<TDataFileIssue>& issues);
 
 // A text or character field holding a character the ANSI code page lacks (written as "?").
 struct UnstorableField {
@@ -104,9 +99,6 @@ void ReadDataDocument(TWszystkieDane& data, const zk::xml::TqxXMLNode& root);
 // Parses bytes as a data file and reads them; false when they are damaged as a file can be (data
 // then holds what was read before the damage, like a file), or fewer than 2 bytes.
 bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes);
-// ReadDataBytes and CheckDataBytes in one parse: data and the result as ReadDataBytes gives them,
-// `issues` as CheckDataBytes gives them.
-bool ReadAndCheckDataBytes(TWszystkieDane& data, const QByteArray& bytes, QVector<TDataFileIssue>& issues);
 // The read of ReadDataFile on bytes already read from `filePath`: an empty input gives empty data,
 // a damaged one throws EDataFileDamaged, with data holding what was read before the damage.
 void ReadDataFileBytes(TWszystkieDane& data, const QByteArray& bytes, const QString& filePath);

@@ -42,9 +42,10 @@ struct Expected {
     Expected(const char* n, const TFieldInfo* f = nullptr, int d = -1)
         : name(n), len(qsizetype(std::strlen(n))), ascii(IsAscii(n)), field(f), decides(d) {}
 
-    // zk::xml::SameXMLName(name, text), without making a string of the name where both are ASCII.
-    bool Matches(const QString& text) const {
-        if (!ascii || !IsAscii(text))
+    // zk::xml::SameXMLName(name, text), without making a string of the name where both are ASCII
+    // (`textAscii`: whether the text is).
+    bool Matches(const QString& text, bool textAscii) const {
+        if (!ascii || !textAscii)
             return zk::xml::SameXMLName(QString::fromLatin1(name, len), text);
         if (text.size() != len)
             return false;
@@ -165,8 +166,9 @@ public:
             const TqxXMLNode* c = child.get();
             if (!IsElement(c))
                 continue;
+            const bool ascii = IsAscii(c->Name());
             const auto it = std::find_if(expected.begin(), expected.end(),
-                                         [c](const Expected& e) { return e.Matches(c->Name()); });
+                                         [c, ascii](const Expected& e) { return e.Matches(c->Name(), ascii); });
             if (it == expected.end()) {
                 Report(Path(path, c->Name()), QStringLiteral("unknown element, not read") + unknownNote,
                        QStringLiteral("nieznany element, nie wczytany") + (unknownNote.isEmpty() ? QString() : QStringLiteral(" (nieznany typ)")));

@@ -3,6 +3,7 @@
 // exactly as if it had been created empty.
 #include "datafile/datafile.h"
 #include "datafile/check_stream.h"
+#include "datafile/datafile_read_check.h"
 #include "datafile/fragment.h"
 
 #include "model/field_table.h"
@@ -292,11 +293,11 @@ struct Damage {
 // inside an element (cut short: files this editor or Zorv write close every element) and when an
 // item's "typ" is damaged. Returns nullopt for a whole file.
 //
-// With `issues` the same parse feeds the check, whose findings it gets: the read still ends at a damaged "typ", but the
-// parse goes on to the end for the check, and each node is dropped once neither needs it. The
-// nodes the read keeps are never among those the check drops (the check keeps the first element
-// Konfiguracja whole, and the read's list is dropped item by item either way), so both see what
-// each would see on its own.
+// With `issues` the same parse feeds the check, whose findings they get. The read still ends at a
+// damaged "typ", but the parse goes on to the end for the check. A node is dropped as soon as
+// either is done with it: the nodes the read keeps are never among those the check drops (the
+// check keeps the first element Konfiguracja whole, and both drop the items of the list), so each
+// sees what it would see on its own.
 std::optional<Damage> ReadStreamed(TWszystkieDane& data, zk::xml::TqxXML& doc, const QByteArray& bytes,
                                    QVector<TDataFileIssue>* issues = nullptr) {
     CommandStream stream(doc);

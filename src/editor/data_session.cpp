@@ -5,7 +5,7 @@
 #include "daemon/zorv_id.h"
 #include "datafile/backups.h"
 #include "datafile/datafile.h"
-#include "datafile/datafile_check.h"
+#include "datafile/datafile_read_check.h"
 #include "editor/data_file_watcher.h"
 #include "editor/error_text.h"
 #include "editor/operations.h"

@@ -1,7 +1,7 @@
 // The read that checks in the same parse against the read and the check each on its own: the same
 // data, the same result, the same findings in the same order, on whole, damaged and altered files.
 #include "datafile/datafile.h"
-#include "datafile/datafile_check.h"
+#include "datafile/datafile_read_check.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -255,4 +255,23 @@ TEST(ReadAndCheck, ReadsOnSeveralThreadsAtOnce) {
     }
     EXPECT_EQ(data[0].Pol.size(), 400);
     EXPECT_FALSE(issues[0].isEmpty()); // unknown elements, types outside their enumerations
+}
+
+// Element names are matched to fields as the reader matches them: in any letter case, and by
+// their upper case where they are not ASCII ("ſ" upper-cases to "S"), so a name the reader takes
+// for a field is neither unknown nor the field missing; one that is no field's is unknown.
+TEST(DataFileCheck, NamesMatchFieldsAsTheReaderMatchesThem) {
+    const QByteArray bytes = "<?xml encoding=\"UTF-8\"?>\n<Polecenia><0><Klawisz typ=\"0\"><VKCODE>1</VKCODE>"
+                             "<\xC5\xBF" "canCode>2</\xC5\xBF" "canCode><dzialajGdyKompBl>F</dzialajGdyKompBl>"
+                             "<\xC4\xB1x/></Klawisz></0></Polecenia>\n";
+    TWszystkieDane data;
+    QVector<TDataFileIssue> issues;
+    EXPECT_TRUE(ReadAndCheckDataBytes(data, bytes, issues));
+    ASSERT_EQ(data.Pol.size(), 1);
+    EXPECT_EQ(data.Pol[0].kl.k_Key.ScanCode, 2u);
+    std::string trigger; // what is said about the trigger
+    for (const TDataFileIssue& i : issues)
+        if (i.path.startsWith(QStringLiteral("Polecenia/0/Klawisz")))
+            trigger += i.Text().toStdString() + "\n";
+    EXPECT_EQ(trigger, "Polecenia/0/Klawisz/\xC4\xB1x: unknown element, not read\n");
 }

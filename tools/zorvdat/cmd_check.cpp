@@ -5,6 +5,7 @@
 
 #include "analysis/analysis.h"
 #include "datafile/datafile.h"
+#include "datafile/datafile_read_check.h"
 #include "model/summaries.h"
 
 namespace zorvdat {
