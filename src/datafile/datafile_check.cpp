@@ -1,9 +1,13 @@
-#include "datafile/datafile_check.h"
+#include "datafile/check_stream.h"
 
 #include "model/field_table.h"
 #include "xml/xml_document.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -14,10 +18,49 @@ using zk::xml::TqxXMLNode;
 
 namespace {
 
+inline char16_t AsciiUpper(char16_t c) {
+    return c >= 'a' && c <= 'z' ? char16_t(c - 32) : c;
+}
+
+bool IsAscii(QStringView s) {
+    for (const QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+bool IsAscii(const char* s) {
+    for (; *s; ++s)
+        if (uchar(*s) >= 0x80)
+            return false;
+    return true;
+}
+
 // One element a parent may hold: a field of the table, or a part of the file's structure that is
 // checked on its own (Klawisz, Warunki, ...).
 struct Expected {
+    Expected(const char* n, const TFieldInfo* f = nullptr, int d = -1)
+        : name(n), len(qsizetype(std::strlen(n))), ascii(IsAscii(n)), field(f), decides(d) {}
+
+    // zk::xml::SameXMLName(name, text), without making a string of the name where both are ASCII
+    // (`textAscii`: whether the text is).
+    bool Matches(const QString& text, bool textAscii) const {
+        if (!ascii || !textAscii)
+            return zk::xml::SameXMLName(QString::fromLatin1(name, len), text);
+        if (text.size() != len)
+            return false;
+        const QChar* t = text.constData();
+        for (qsizetype i = 0; i < len; ++i) {
+            const char16_t x = t[i].unicode(), y = char16_t(uchar(name[i]));
+            if (x != y && AsciiUpper(x) != AsciiUpper(y))
+                return false;
+        }
+        return true;
+    }
+
     const char* name;
+    qsizetype len;
+    bool ascii;
     const TFieldInfo* field = nullptr;
     int decides = -1; // an alternative form: the index in this list of the field it decides
 };
@@ -27,7 +70,7 @@ using ExpectedList = std::vector<Expected>;
 template <typename R> void Add(ExpectedList& list, std::span<const TField<R>> fields) {
     const int base = int(list.size());
     for (const TField<R>& f : fields)
-        list.push_back({f.name, &f, f.IsAlternative() ? base + f.decides : -1});
+        list.emplace_back(f.name, &f, f.IsAlternative() ? base + f.decides : -1);
 }
 
 template <typename R> ExpectedList Fields(std::span<const TField<R>> fields) {
@@ -36,8 +79,34 @@ template <typename R> ExpectedList Fields(std::span<const TField<R>> fields) {
     return list;
 }
 
+// The lists of an item kind by type, made once each: `make(typ)` gives the list of a type.
+class ListsByTyp {
+public:
+    template <typename Make> const ExpectedList& Get(int typ, Make make) {
+        std::optional<ExpectedList>& slot = FLists[size_t(uint8_t(typ))];
+        if (!slot)
+            slot = make(typ);
+        return *slot;
+    }
+
+private:
+    std::array<std::optional<ExpectedList>, 256> FLists; // an item's type is stored in 8 bits
+};
+
 bool IsElement(const TqxXMLNode* n) {
     return n->NodeType() == zk::xml::nNormal || n->NodeType() == zk::xml::nByteData;
+}
+
+// Whether a name is the decimal number i as written ("3", not "03" or "+3").
+bool IsNumberName(const QString& name, int i) {
+    char digits[16];
+    const int n = std::snprintf(digits, sizeof(digits), "%d", i);
+    if (name.size() != n)
+        return false;
+    for (int k = 0; k < n; ++k)
+        if (name[k].unicode() != char16_t(digits[k]))
+            return false;
+    return true;
 }
 
 // Parses like the reader: ok false when the text is not a number.
@@ -47,49 +116,81 @@ qint64 ParseNumber(const QString& raw, bool& ok) {
     return a;
 }
 
+// An element's path such as "Polecenia/3/Rozkazy/0/cz_CzasMS", made into text only for a finding:
+// each part refers to the one above it, so walking the file builds no string. The names referred
+// to must outlive the path.
+class Path {
+public:
+    explicit Path(const QString& name) : FName(&name) {}
+    Path(const Path& up, const QString& name) : FUp(&up), FName(&name) {}
+    Path(const Path& up, const char* name) : FUp(&up), FLatin(name) {}
+    Path(const Path& up, int index) : FUp(&up), FIndex(index) {}
+    Path(const Path&, QString&&) = delete;
+    explicit Path(QString&&) = delete;
+
+    QString Text() const {
+        const QString part = FName ? *FName : FLatin ? QString::fromLatin1(FLatin) : QString::number(FIndex);
+        return FUp ? FUp->Text() + u'/' + part : part;
+    }
+
+private:
+    const Path* FUp = nullptr;
+    const QString* FName = nullptr;
+    const char* FLatin = nullptr;
+    int FIndex = 0;
+};
+
 class Checker {
 public:
     QVector<TDataFileIssue> issues;
 
-    // `message` for zorvdat, `polish` for the editor.
+    // `message` for zorvdat, `polish` for the editor; `path` empty for the file.
     void Report(const QString& path, const QString& message, const QString& polish) {
         issues.append({path, message, polish});
     }
+    void Report(const Path& path, const QString& message, const QString& polish) {
+        Report(path.Text(), message, polish);
+    }
 
     // Checks the children of `node` against `expected`; comments are allowed anywhere.
-    void CheckFields(const TqxXMLNode* node, const QString& path, const ExpectedList& expected,
+    void CheckFields(const TqxXMLNode* node, const Path& path, const ExpectedList& expected,
                      const QString& unknownNote = QString()) {
-        std::vector<const TqxXMLNode*> seen(expected.size(), nullptr);
+        // The element found for each expected one; most lists are short.
+        constexpr size_t kOnStack = 48;
+        std::array<const TqxXMLNode*, kOnStack> onStack{};
+        std::vector<const TqxXMLNode*> onHeap;
+        if (expected.size() > kOnStack)
+            onHeap.assign(expected.size(), nullptr);
+        const TqxXMLNode** seen = onHeap.empty() ? onStack.data() : onHeap.data();
         for (const auto& child : node->Children()) {
             const TqxXMLNode* c = child.get();
             if (!IsElement(c))
                 continue;
-            const QString childPath = path + u'/' + c->Name();
-            const auto it = std::find_if(expected.begin(), expected.end(), [&](const Expected& e) {
-                return zk::xml::SameXMLName(QString::fromLatin1(e.name), c->Name());
-            });
+            const bool ascii = IsAscii(c->Name());
+            const auto it = std::find_if(expected.begin(), expected.end(),
+                                         [c, ascii](const Expected& e) { return e.Matches(c->Name(), ascii); });
             if (it == expected.end()) {
-                Report(childPath, QStringLiteral("unknown element, not read") + unknownNote,
+                Report(Path(path, c->Name()), QStringLiteral("unknown element, not read") + unknownNote,
                        QStringLiteral("nieznany element, nie wczytany") + (unknownNote.isEmpty() ? QString() : QStringLiteral(" (nieznany typ)")));
                 continue;
             }
             const size_t i = size_t(it - expected.begin());
             if (seen[i]) {
-                Report(childPath, QStringLiteral("repeated element, ignored"), QStringLiteral("powtórzony element, pominięty"));
+                Report(Path(path, c->Name()), QStringLiteral("repeated element, ignored"), QStringLiteral("powtórzony element, pominięty"));
                 continue;
             }
             seen[i] = c;
             if (it->field)
-                CheckValue(c, childPath, *it->field);
+                CheckValue(c, Path(path, c->Name()), *it->field);
         }
         for (size_t i = 0; i < expected.size(); ++i) {
             const TFieldInfo* f = expected[i].field;
             // A string left empty is not written at all.
             if (seen[i] || !f || f->optional || f->kind == TFieldKind::String)
                 continue;
-            const QString fieldPath = path + u'/' + QString::fromLatin1(f->name);
+            const Path fieldPath(path, f->name);
             if (f->kind == TFieldKind::Placement)
-                CheckFields(&empty_, fieldPath, Fields(PlacementFields()));
+                CheckFields(&empty_, fieldPath, placement_);
             else
                 Report(fieldPath, QStringLiteral("missing, read as %1").arg(QLatin1String(f->fallbackText)),
                        QStringLiteral("brak, wczytano %1").arg(QLatin1String(f->fallbackText)));
@@ -97,13 +198,13 @@ public:
         for (size_t i = 0; i < expected.size(); ++i) {
             const int decided = expected[i].decides;
             if (decided >= 0 && seen[i] && seen[size_t(decided)])
-                Report(path + u'/' + seen[size_t(decided)]->Name(),
+                Report(Path(path, seen[size_t(decided)]->Name()),
                        QStringLiteral("ignored, %1 decides").arg(QLatin1String(expected[i].name)),
                        QStringLiteral("pominięty, rozstrzyga %1").arg(QLatin1String(expected[i].name)));
         }
     }
 
-    void CheckValue(const TqxXMLNode* node, const QString& path, const TFieldInfo& f) {
+    void CheckValue(const TqxXMLNode* node, const Path& path, const TFieldInfo& f) {
         const QString raw = node->ValueRAW();
         const QLatin1String fallback(f.fallbackText);
         switch (f.kind) {
@@ -123,7 +224,7 @@ public:
                        QStringLiteral("więcej niż jeden znak, wczytano tylko pierwszy"));
             return;
         case TFieldKind::Placement:
-            CheckFields(node, path, Fields(PlacementFields()));
+            CheckFields(node, path, placement_);
             return;
         case TFieldKind::Integer:
         case TFieldKind::Cardinal:
@@ -142,7 +243,7 @@ public:
     }
 
     // The "typ" attribute of an item; returns the ordinal the reader stores (low 8 bits).
-    int CheckTyp(const TqxXMLNode* item, const QString& path, int count, const char* what) {
+    int CheckTyp(const TqxXMLNode* item, const Path& path, int count, const char* what) {
         for (int i = 0; i < item->Attr().Count(); ++i) {
             const zk::xml::TqxXMLAttr* other = item->Attr().AttrByIndex(i);
             if (!zk::xml::SameXMLName(other->Name(), QStringLiteral("typ")))
@@ -179,59 +280,60 @@ public:
     }
 
     template <typename R>
-    void CheckList(const TqxXMLNode* list, const QString& path, int count, const char* what,
-                   std::span<const TField<R>> (*fieldsOf)(int)) {
+    void CheckList(const TqxXMLNode* list, const Path& path, int count, const char* what,
+                   std::span<const TField<R>> (*fieldsOf)(int), ListsByTyp& lists) {
         int i = 0;
         for (const auto& child : list->Children()) {
             const TqxXMLNode* item = child.get();
-            const QString itemPath = path + u'/' + QString::number(i);
+            const Path itemPath(path, i);
             if (!IsElement(item))
                 Report(itemPath, QStringLiteral("not an element, still read as one item"),
                        QStringLiteral("to nie element, wczytano jako jedną pozycję"));
-            else if (item->Name() != QString::number(i))
+            else if (!IsNumberName(item->Name(), i))
                 Report(itemPath,
                        QStringLiteral("element <%1> read as item %2").arg(item->Name().left(40)).arg(i),
                        QStringLiteral("element <%1> wczytano jako pozycję %2").arg(item->Name().left(40)).arg(i));
             const int typ = CheckTyp(item, itemPath, count, what);
-            CheckFields(item, itemPath, Fields(fieldsOf(typ)),
+            CheckFields(item, itemPath, lists.Get(typ, [fieldsOf](int t) { return Fields(fieldsOf(t)); }),
                         typ < count ? QString() : QStringLiteral(" (unknown type)"));
             ++i;
         }
     }
 
-    void CheckCommand(const TqxXMLNode* item, const QString& path) {
-        // The three parts are plain names here; their contents are checked below.
-        ExpectedList command = Fields(CommandFields());
-        command.insert(command.end(), {{"Klawisz"}, {"Warunki"}, {"Rozkazy"}});
-        CheckFields(item, path, command);
+    void CheckCommand(const TqxXMLNode* item, const Path& path) {
+        CheckFields(item, path, command_);
         const TqxXMLNode* parts[3] = {item->NodeByName(QStringLiteral("Klawisz")),
                                       item->NodeByName(QStringLiteral("Warunki")),
                                       item->NodeByName(QStringLiteral("Rozkazy"))};
-        const QString klPath = path + QStringLiteral("/Klawisz");
+        const Path klPath(path, "Klawisz");
         if (!parts[0]) {
             Report(klPath, QStringLiteral("missing, read as a Key trigger with no key"),
                    QStringLiteral("brak, wczytano wyzwalacz Key bez klawisza"));
         } else {
             const int typ = CheckTyp(parts[0], klPath, TTypKlawiszaCount, "trigger");
-            ExpectedList trigger = Fields(TriggerCommonFields());
-            Add(trigger, TriggerFields(typ));
+            const ExpectedList& trigger = triggers_.Get(typ, [](int t) {
+                ExpectedList list = Fields(TriggerCommonFields());
+                Add(list, TriggerFields(t));
+                return list;
+            });
             CheckFields(parts[0], klPath, trigger,
                         typ < TTypKlawiszaCount ? QString() : QStringLiteral(" (unknown type)"));
         }
         if (parts[1])
-            CheckList(parts[1], path + u'/' + parts[1]->Name(), TTypWarunkuCount, "condition",
-                      ConditionFields);
+            CheckList(parts[1], Path(path, parts[1]->Name()), TTypWarunkuCount, "condition", ConditionFields,
+                      conditions_);
         if (parts[2])
-            CheckList(parts[2], path + u'/' + parts[2]->Name(), TTypRozkazuCount, "action", ActionFields);
+            CheckList(parts[2], Path(path, parts[2]->Name()), TTypRozkazuCount, "action", ActionFields, actions_);
     }
 
     // One item of the command list, the i-th: its name, then the command.
     void CheckListedCommand(const TqxXMLNode* list, const TqxXMLNode* item, int i) {
-        const QString itemPath = list->Name() + u'/' + QString::number(i);
+        const Path listPath(list->Name());
+        const Path itemPath(listPath, i);
         if (!IsElement(item))
             Report(itemPath, QStringLiteral("not an element, read as an empty command"),
                    QStringLiteral("to nie element, wczytano jako puste polecenie"));
-        else if (item->Name() != QString::number(i))
+        else if (!IsNumberName(item->Name(), i))
             Report(itemPath,
                    QStringLiteral("element <%1> read as command %2").arg(item->Name().left(40)).arg(i),
                    QStringLiteral("element <%1> wczytano jako polecenie %2").arg(item->Name().left(40)).arg(i));
@@ -261,21 +363,31 @@ public:
             }
         }
         const TqxXMLNode* konfNode = konf ? konf : &empty_;
-        const QString konfPath = konf ? konf->Name() : QStringLiteral("Konfiguracja");
+        const QString konfName = konf ? konf->Name() : QStringLiteral("Konfiguracja");
+        const Path konfPath(konfName);
         // Konfiguracja: Okienko (ok_Pokazuj, ok_Ust) and Pwd (Pwd).
         CheckFields(konfNode, konfPath, {{"Okienko"}, {"Pwd"}});
         const TqxXMLNode* okienko = konfNode->NodeByName(QStringLiteral("Okienko"));
-        CheckFields(okienko ? okienko : &empty_, konfPath + QStringLiteral("/Okienko"),
-                    Fields(OkienkoFields()));
+        CheckFields(okienko ? okienko : &empty_, Path(konfPath, "Okienko"), Fields(OkienkoFields()));
         if (const TqxXMLNode* pwd = konfNode->NodeByName(QStringLiteral("Pwd")))
-            CheckFields(pwd, konfPath + u'/' + pwd->Name(), Fields(PwdFields()));
+            CheckFields(pwd, Path(konfPath, pwd->Name()), Fields(PwdFields()));
     }
 
     static bool IsKonfiguracja(const QString& name) { return zk::xml::SameXMLName(name, QStringLiteral("Konfiguracja")); }
     static bool IsPolecenia(const QString& name) { return zk::xml::SameXMLName(name, QStringLiteral("Polecenia")); }
 
 private:
+    static ExpectedList CommandList() {
+        // The three parts are plain names here; their contents are checked on their own.
+        ExpectedList list = Fields(CommandFields());
+        list.insert(list.end(), {{"Klawisz"}, {"Warunki"}, {"Rozkazy"}});
+        return list;
+    }
+
     TqxXMLNode empty_;
+    const ExpectedList placement_ = Fields(PlacementFields());
+    const ExpectedList command_ = CommandList();
+    ListsByTyp triggers_, conditions_, actions_;
 };
 
 
@@ -297,12 +409,12 @@ public:
         switch (Classify(top.size() - 1)) {
         case Part::Commands:
             FOut.CheckListedCommand(parent, node, FDone++);
-            skip = true;
+            skip = node->NodeType() != zk::xml::nSpec;
             return;
         case Part::Config:
             return;
         case Part::Other:
-            skip = true;
+            skip = node->NodeType() != zk::xml::nSpec;
             return;
         }
     }
@@ -355,24 +467,28 @@ private:
 };
 } // namespace
 
-int ParseErrorLine(const QByteArray& bytes) {
-    zk::xml::TqxXML doc(false);
-    if (doc.LoadFromBuf(bytes))
-        return 0;
-    // An input too short to parse fails without a position: its only line.
-    return qMax(doc.LastErrorLine(), 1);
-}
-
-QVector<TDataFileIssue> CheckDataBytes(const QByteArray& bytes) {
+struct CheckStream::Impl {
+    explicit Impl(const zk::xml::TqxXML& doc) : root(*doc.MainNode()), doc(doc), stream(root, commands) {}
+    const TqxXMLNode& root;
+    const zk::xml::TqxXML& doc;
     Checker checker;  // the file, the top level and the configuration
     Checker commands; // the commands, found while the parser reads
-    zk::xml::TqxXML doc(false);
-    CommandCheck stream(*doc.MainNode(), commands);
-    const bool parsed = doc.LoadFromBuf(bytes, false, [&stream](TqxXMLNode* node, bool& skip, bool&) {
-        stream.OnNode(node, skip);
-    });
+    CommandCheck stream;
+};
+
+CheckStream::CheckStream(const zk::xml::TqxXML& doc) : d(std::make_unique<Impl>(doc)) {}
+
+CheckStream::~CheckStream() = default;
+
+void CheckStream::OnNode(const TqxXMLNode* node, bool& skip) {
+    d->stream.OnNode(node, skip);
+}
+
+QVector<TDataFileIssue> CheckStream::Finish(bool parsed, qsizetype size) {
+    Checker& checker = d->checker;
+    const zk::xml::TqxXML& doc = d->doc;
     if (!parsed) {
-        if (bytes.size() < 2)
+        if (size < 2)
             checker.Report(QString(), QStringLiteral("parse error: the file is empty"), QStringLiteral("plik jest pusty"));
         else
             checker.Report(QString(),
@@ -387,10 +503,31 @@ QVector<TDataFileIssue> CheckDataBytes(const QByteArray& bytes) {
                        QStringLiteral("plik kończy się w wierszu %1 wewnątrz elementu: jest ucięty")
                            .arg(doc.LastOpenAtEndLine()));
     }
-    stream.Finish();
-    checker.CheckDocument(*doc.MainNode());
-    checker.issues += commands.issues;
-    return checker.issues;
+    d->stream.Finish();
+    checker.CheckDocument(d->root);
+    checker.issues += d->commands.issues;
+    return std::move(checker.issues);
+}
+
+int ParseErrorLine(const QByteArray& bytes) {
+    // The tree is not needed: every node is dropped as soon as it is complete, but for the
+    // processing instructions, among them the declaration that names the code page.
+    zk::xml::TqxXML doc(false);
+    if (doc.LoadFromBuf(bytes, false, [](TqxXMLNode* node, bool& skip, bool&) {
+            skip = node->NodeType() != zk::xml::nSpec;
+        }))
+        return 0;
+    // An input too short to parse fails without a position: its only line.
+    return qMax(doc.LastErrorLine(), 1);
+}
+
+QVector<TDataFileIssue> CheckDataBytes(const QByteArray& bytes) {
+    zk::xml::TqxXML doc(false);
+    CheckStream check(doc);
+    const bool parsed = doc.LoadFromBuf(bytes, false, [&check](TqxXMLNode* node, bool& skip, bool&) {
+        check.OnNode(node, skip);
+    });
+    return check.Finish(parsed, bytes.size());
 }
 
 } // namespace zk::datafile

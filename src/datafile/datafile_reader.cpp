@@ -2,6 +2,8 @@
 // (any letter case) without changing the parsed tree: a missing element reads as empty text,
 // exactly as if it had been created empty.
 #include "datafile/datafile.h"
+#include "datafile/check_stream.h"
+#include "datafile/datafile_read_check.h"
 #include "datafile/fragment.h"
 
 #include "model/field_table.h"
@@ -212,26 +214,38 @@ class CommandStream {
 public:
     explicit CommandStream(zk::xml::TqxXML& doc) : FDoc(doc), FRoot(doc.MainNode()) {}
 
-    // A command with a damaged "typ" stops the parse after it: the file is damaged there.
-    void OnNode(TqxXMLNode* node, bool& skip, bool& abort) {
+    // A command with a damaged "typ" ends the read after it: the file is damaged there. What was
+    // read up to then, the configuration included, is the read's result; `damaged` is set, and
+    // nodes that follow are not read.
+    void OnNode(TqxXMLNode* node, bool& skip, bool& damaged) {
+        if (FDamageLine > 0)
+            return;
         const TqxXMLNode* list = List();
         if (list && list->Count() > 0 && list->Children().back().get() == node) {
             ReadCommand(node, FCommands.emplace_back());
             skip = true;
             if (DamagedCommand(node)) {
                 FDamageLine = qMax(FDoc.ParseLineNow(), 1);
-                abort = true;
+                ReadKonfiguracja(*FRoot, FKonf);
+                damaged = true;
             }
         }
     }
     // The line of the end of a command with a damaged "typ" (0: none).
     int DamageLine() const { return FDamageLine; }
-    // The commands read, then those the parse left in the list (one cut short by damage).
-    QVector<TPolecenie> Take() {
-        if (const TqxXMLNode* list = List())
-            for (const auto& item : list->Children())
-                ReadCommand(item.get(), FCommands.emplace_back());
-        return std::move(FCommands);
+    // After the parse: the data read. The configuration is read from what stays in the tree; the
+    // commands are those read, then those the parse left in the list (one cut short by damage).
+    void Take(TWszystkieDane& data) {
+        data = TWszystkieDane{};
+        if (FDamageLine > 0) {
+            data.konf = FKonf;
+        } else {
+            ReadKonfiguracja(*FRoot, data.konf);
+            if (const TqxXMLNode* list = List())
+                for (const auto& item : list->Children())
+                    ReadCommand(item.get(), FCommands.emplace_back());
+        }
+        data.Pol = std::move(FCommands);
     }
 
 private:
@@ -261,6 +275,7 @@ private:
     zk::xml::TqxXML& FDoc;
     TqxXMLNode* FRoot;
     int FDamageLine = 0;
+    TKonfiguracja FKonf; // the configuration as it stood at the damage
     const TqxXMLNode* FList = nullptr;
     qsizetype FFound = -1;
     size_t FScanned = 0;
@@ -277,14 +292,30 @@ struct Damage {
 // from what stays in the tree. Besides XML that does not parse, a file is damaged when it ends
 // inside an element (cut short: files this editor or Zorv write close every element) and when an
 // item's "typ" is damaged. Returns nullopt for a whole file.
-std::optional<Damage> ReadStreamed(TWszystkieDane& data, zk::xml::TqxXML& doc, const QByteArray& bytes) {
+//
+// With `issues` the same parse feeds the check, whose findings they get. The read still ends at a
+// damaged "typ", but the parse goes on to the end for the check. A node is dropped as soon as
+// either is done with it: the nodes the read keeps are never among those the check drops (the
+// check keeps the first element Konfiguracja whole, and both drop the items of the list), so each
+// sees what it would see on its own.
+std::optional<Damage> ReadStreamed(TWszystkieDane& data, zk::xml::TqxXML& doc, const QByteArray& bytes,
+                                   QVector<TDataFileIssue>* issues = nullptr) {
     CommandStream stream(doc);
-    const bool ok = doc.LoadFromBuf(bytes, false, [&stream](TqxXMLNode* node, bool& skip, bool& abort) {
-        stream.OnNode(node, skip, abort);
+    std::optional<CheckStream> checking;
+    if (issues)
+        checking.emplace(doc);
+    CheckStream* check = checking ? &*checking : nullptr;
+    const bool ok = doc.LoadFromBuf(bytes, false, [&stream, check](TqxXMLNode* node, bool& skip, bool& abort) {
+        if (check)
+            check->OnNode(node, skip);
+        bool dropped = false, damaged = false;
+        stream.OnNode(node, dropped, damaged);
+        skip = skip || dropped;
+        abort = damaged && !check;
     });
-    data = TWszystkieDane{};
-    ReadKonfiguracja(*doc.MainNode(), data.konf);
-    data.Pol = stream.Take();
+    stream.Take(data);
+    if (check)
+        *issues = check->Finish(ok, bytes.size());
     if (stream.DamageLine() > 0)
         return Damage{stream.DamageLine(), false};
     if (!ok)
@@ -294,14 +325,19 @@ std::optional<Damage> ReadStreamed(TWszystkieDane& data, zk::xml::TqxXML& doc, c
     return std::nullopt;
 }
 
-// Reads the file's bytes into data (letting them go after the parse unless `keep`).
-void ReadParsed(TWszystkieDane& data, const QString& filePath, std::optional<QByteArray>& bytes, bool keep) {
+// Reads the file's bytes into data (letting them go after the parse unless `keep`); with `issues`
+// checks them in the same parse.
+void ReadParsed(TWszystkieDane& data, const QString& filePath, std::optional<QByteArray>& bytes, bool keep,
+                QVector<TDataFileIssue>* issues = nullptr) {
     zk::xml::TqxXML doc(false);
     std::optional<Damage> damage;
-    if (bytes && bytes->size() >= 2)
-        damage = ReadStreamed(data, doc, *bytes);
-    else
+    if (bytes && bytes->size() >= 2) {
+        damage = ReadStreamed(data, doc, *bytes, issues);
+    } else {
         data = TWszystkieDane{};
+        if (issues)
+            *issues = bytes ? CheckDataBytes(*bytes) : QVector<TDataFileIssue>{};
+    }
     if (!keep)
         bytes.reset();
     if (damage)
@@ -318,6 +354,16 @@ bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes) {
     }
     zk::xml::TqxXML doc(false);
     return !ReadStreamed(data, doc, bytes);
+}
+
+bool ReadAndCheckDataBytes(TWszystkieDane& data, const QByteArray& bytes, QVector<TDataFileIssue>& issues) {
+    if (bytes.size() < 2) {
+        data = TWszystkieDane{};
+        issues = CheckDataBytes(bytes);
+        return false;
+    }
+    zk::xml::TqxXML doc(false);
+    return !ReadStreamed(data, doc, bytes, &issues);
 }
 
 void ReadDataFileBytes(TWszystkieDane& data, const QByteArray& bytes, const QString& filePath) {
@@ -337,6 +383,15 @@ void ReadDataFile(TWszystkieDane& data, const QString& filePath,
     if (bytes && seen)
         seen(*bytes);
     ReadParsed(data, filePath, bytes, false);
+}
+
+void ReadDataFile(TWszystkieDane& data, const QString& filePath,
+                  const std::function<void(const QByteArray&)>& seen, QVector<TDataFileIssue>& issues) {
+    issues.clear();
+    std::optional<QByteArray> bytes = ReadFileBytes(filePath);
+    if (bytes && seen)
+        seen(*bytes);
+    ReadParsed(data, filePath, bytes, false, &issues);
 }
 
 EDataFileDamaged::EDataFileDamaged(const QString& path, int line, int commands, bool tooDeep)

@@ -5,7 +5,7 @@
 #include "daemon/zorv_id.h"
 #include "datafile/backups.h"
 #include "datafile/datafile.h"
-#include "datafile/datafile_check.h"
+#include "datafile/datafile_read_check.h"
 #include "editor/data_file_watcher.h"
 #include "editor/error_text.h"
 #include "editor/operations.h"
@@ -217,12 +217,10 @@ DataSession::ReadResult DataSession::Read(const QString& file) {
     ReadResult r;
     try {
         std::optional<QByteArray> known; // stays nullopt when there is no file
-        zk::datafile::ReadDataFile(r.data, file, [&r, &known](const QByteArray& bytes) {
-            known = Hash(bytes);
-            // What the reader leaves out or reads as a default, for the problems list. The check
-            // keeps one command at a time, so the bytes and a whole tree are never held together.
-            r.report = zk::datafile::CheckDataBytes(bytes);
-        });
+        // The same parse finds what the reader leaves out or reads as a default, for the problems
+        // list; it keeps one command at a time, so the bytes and a whole tree are never held together.
+        zk::datafile::ReadDataFile(
+            r.data, file, [&known](const QByteArray& bytes) { known = Hash(bytes); }, r.report);
         r.known = known;
     } catch (const std::exception& e) {
         r.known = ReadOnDisk(file).Fingerprint();

@@ -219,12 +219,7 @@ public:
     // Where malformed input was found: the byte position in the buffer (-1 when none) and the line
     // of that position (from 1; lines end at LF, binary content counts as no text).
     qsizetype ErrorPos() const { return FErrorPos; }
-    int ErrorLine() {
-        if (FErrorPos < 0)
-            return 0;
-        CountLinesUpTo(FErrorPos);
-        return FLine;
-    }
+    int ErrorLine() const { return FErrorPos < 0 ? 0 : FErrorLine; }
     // The input ended inside an element: the line where it ended (0 when every element read was
     // closed, or the parse failed).
     int OpenAtEndLine() {
@@ -392,9 +387,14 @@ private:
         return true;
     }
     // Records malformed input at p, by default at the character just read (or the end).
+    // Its line is counted at once: a node callback that asks for the line reached (LineNow) moves
+    // the count past it, since the node around the error is still delivered.
     void Fail(qsizetype p = -1) {
-        if (FErrorPos < 0)
-            FErrorPos = p >= 0 ? p : FLastOk ? FPos - FWidth : FPos;
+        if (FErrorPos >= 0)
+            return;
+        FErrorPos = p >= 0 ? p : FLastOk ? FPos - FWidth : FPos;
+        CountLinesUpTo(FErrorPos);
+        FErrorLine = FLine;
     }
     // Adds the LFs from FLineFrom up to p (a text position) to FLine.
     void CountLinesUpTo(qsizetype p) {
@@ -425,6 +425,7 @@ private:
     QString FCloseName; // upper-cased name of an end tag that did not match
     TokenTable FTokens;
     qsizetype FErrorPos = -1;
+    int FErrorLine = 0; // the line of FErrorPos
     qsizetype FLineFrom; // lines are counted up to here
     int FLine = 1;
     TqxXMLArena& FArena;

@@ -177,6 +177,7 @@ TEST(XmlParser, FailedLoadTellsWhereTheInputIsMalformed) {
         {"UTF-8, wrong end tag after multi-byte text",
          "<?xml encoding=\"UTF-8\"?>\r\n<r>\xC4\x85\xC4\x99\r\n<a>@</b>\r\n</r>", 3},
         {"input ends inside a tag", "<r>\n\n<a x=\"1@", 3},
+        {"wrong end tag over three lines", "<r>\n<a>@</b\n\n>\n</r>", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,6 +188,16 @@ TEST(XmlParser, FailedLoadTellsWhereTheInputIsMalformed) {
         EXPECT_FALSE(doc.LoadFromBuf(bytes));
         EXPECT_EQ(doc.LastErrorLine(), c.line);
         EXPECT_EQ(doc.LastErrorOffset(), at);
+
+        // The element around the error is still delivered: a callback that asks there for the line
+        // reached, past the error, leaves the error's line as it is.
+        TqxXML asking;
+        int reached = 0;
+        EXPECT_FALSE(asking.LoadFromBuf(bytes, false, [&](TqxXMLNode*, bool&, bool&) {
+            reached = qMax(reached, asking.ParseLineNow());
+        }));
+        EXPECT_EQ(asking.LastErrorLine(), c.line);
+        EXPECT_GE(reached, c.line - 1);
 
         // The same text as UTF-16: offsets count bytes, the mark included.
         const QString text = QString::fromLatin1(bytes.left(at));
@@ -462,6 +473,45 @@ TEST(XmlParser, SharedShortTextsOutliveTheirDocumentAndThreads) {
     EXPECT_TRUE(dumps[0].startsWith("0n0=0 @v=0 /;0n1=7 @v=1 /;"));
     EXPECT_TRUE(dumps[0].endsWith("0n4999=139993 @v=19999 /;"));
     EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+// Two documents parsed at once on two threads, both made of names and values no document of the
+// process had before: both threads add the same new texts to the shared ones at the same time, and
+// the shared table grows while the other thread looks up in it. Each tree comes out as when parsed
+// alone, and a tree's texts stay whole when another thread reads them after the parse. The thread
+// sanitizer build checks the sharing itself.
+TEST(XmlParser, TwoThreadsParseAtOnceSharingNewTexts) {
+    const auto document = [](int from, int step) {
+        QByteArray d = "<?xml encoding=\"WINDOWS-1250\"?><lista>";
+        for (int i = from; i < 6000; i += step) {
+            const QByteArray n = QByteArray::number(i % 3000);
+            d += "<dwa_" + n + " typ=\"w" + n + "\"><pole_" + n + ">\xB9" + n + "</pole_" + n + "></dwa_" + n + ">";
+        }
+        return d + "</lista>";
+    };
+    const QByteArray inputs[2] = {document(0, 1), document(1, 2)};
+    QString dumps[2];
+    QString names[2];
+    const auto parse = [&](int k) {
+        TqxXML doc;
+        if (!doc.LoadFromBuf(inputs[k]))
+            return;
+        const TqxXMLNode* list = doc.MainNode()->NodeByName(QStringLiteral("lista"));
+        dumps[k] = Dump(list);
+        names[k] = list->NodeByIndex(list->Count() - 1)->Name();
+    };
+    std::thread other(parse, 1);
+    parse(0);
+    other.join();
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        TqxXML alone;
+        ASSERT_TRUE(alone.LoadFromBuf(inputs[k]));
+        EXPECT_EQ(dumps[k], Dump(alone.MainNode()->NodeByName(QStringLiteral("lista"))));
+    }
+    EXPECT_TRUE(dumps[0].startsWith(QString::fromUtf8("0dwa_0 @typ=w0 /(0pole_0=ą0 /;);")));
+    EXPECT_EQ(names[0], "dwa_2999");
+    EXPECT_EQ(names[1], "dwa_2999");
 }
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "analysis/analysis.h"
 #include "datafile/datafile.h"
-#include "datafile/datafile_check.h"
+#include "datafile/datafile_read_check.h"
 #include "model/summaries.h"
 
 namespace zorvdat {
@@ -24,14 +24,16 @@ int run(const QStringList& args) {
     QByteArray bytes;
     if (!ReadInput(path, bytes))
         return ExitUsage;
-    const auto issues = zk::datafile::CheckDataBytes(bytes);
+    // One parse reads the data and finds what the reader would not read as written.
+    QVector<zk::datafile::TDataFileIssue> issues;
+    TWszystkieDane data;
+    const bool whole = zk::datafile::ReadAndCheckDataBytes(data, bytes, issues);
     QString out;
     for (const auto& issue : issues)
         out += zk::model::OneLine(issue.Text()) + u'\n';
     // The findings about the data need the whole of it: a damaged file is not analysed.
     bool errors = false;
-    TWszystkieDane data;
-    if (bytes.size() < 2 || zk::datafile::ReadDataBytes(data, bytes)) {
+    if (bytes.size() < 2 || whole) {
         for (const zk::analysis::Problem& p : zk::analysis::Analyse(data)) {
             errors = errors || p.severity == zk::analysis::Severity::Blad;
             if (!errorsOnly || p.severity == zk::analysis::Severity::Blad)
