@@ -208,15 +208,17 @@ std::optional<QByteArray> ReadFileBytes(const QString& filePath) {
 // The commands of a document read as the parser completes them. Each completed child of the
 // document's first top-level "Polecenia" node is read and dropped from the tree at once, so the
 // tree never holds more than the command being read (and what lies outside the list).
+// With `each`, every command is handed to it as it is read instead of being kept.
 class CommandStream {
 public:
-    explicit CommandStream(zk::xml::TqxXML& doc) : FDoc(doc), FRoot(doc.MainNode()) {}
+    using Each = std::function<void(const TPolecenie&)>;
+    CommandStream(zk::xml::TqxXML& doc, const Each& each) : FDoc(doc), FRoot(doc.MainNode()), FEach(each) {}
 
     // A command with a damaged "typ" stops the parse after it: the file is damaged there.
     void OnNode(TqxXMLNode* node, bool& skip, bool& abort) {
         const TqxXMLNode* list = List();
         if (list && list->Count() > 0 && list->Children().back().get() == node) {
-            ReadCommand(node, FCommands.emplace_back());
+            Read(node);
             skip = true;
             if (DamagedCommand(node)) {
                 FDamageLine = qMax(FDoc.ParseLineNow(), 1);
@@ -230,11 +232,21 @@ public:
     QVector<TPolecenie> Take() {
         if (const TqxXMLNode* list = List())
             for (const auto& item : list->Children())
-                ReadCommand(item.get(), FCommands.emplace_back());
+                Read(item.get());
         return std::move(FCommands);
     }
 
 private:
+    void Read(const TqxXMLNode* item) {
+        if (!FEach) {
+            ReadCommand(item, FCommands.emplace_back());
+            return;
+        }
+        TPolecenie pol;
+        ReadCommand(item, pol);
+        FEach(pol);
+    }
+
     // The list node: the first top-level node so named, whatever its kind (as the reader of a
     // whole tree finds it). The top level is looked through once; the position found is checked
     // on every use, since a first pass that learns the code page empties the tree again.
@@ -264,6 +276,7 @@ private:
     const TqxXMLNode* FList = nullptr;
     qsizetype FFound = -1;
     size_t FScanned = 0;
+    const Each& FEach;
     QVector<TPolecenie> FCommands;
 };
 
@@ -277,8 +290,9 @@ struct Damage {
 // from what stays in the tree. Besides XML that does not parse, a file is damaged when it ends
 // inside an element (cut short: files this editor or Zorv write close every element) and when an
 // item's "typ" is damaged. Returns nullopt for a whole file.
-std::optional<Damage> ReadStreamed(TWszystkieDane& data, zk::xml::TqxXML& doc, const QByteArray& bytes) {
-    CommandStream stream(doc);
+std::optional<Damage> ReadStreamed(TWszystkieDane& data, zk::xml::TqxXML& doc, const QByteArray& bytes,
+                                   const CommandStream::Each& each = {}) {
+    CommandStream stream(doc, each);
     const bool ok = doc.LoadFromBuf(bytes, false, [&stream](TqxXMLNode* node, bool& skip, bool& abort) {
         stream.OnNode(node, skip, abort);
     });
@@ -318,6 +332,16 @@ bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes) {
     }
     zk::xml::TqxXML doc(false);
     return !ReadStreamed(data, doc, bytes);
+}
+
+bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes,
+                   const std::function<void(const TPolecenie&)>& each) {
+    if (bytes.size() < 2) {
+        data = TWszystkieDane{};
+        return false;
+    }
+    zk::xml::TqxXML doc(false);
+    return !ReadStreamed(data, doc, bytes, each);
 }
 
 void ReadDataFileBytes(TWszystkieDane& data, const QByteArray& bytes, const QString& filePath) {

@@ -28,11 +28,16 @@ int run(const QStringList& args) {
     QString out;
     for (const auto& issue : issues)
         out += zk::model::OneLine(issue.Text()) + u'\n';
-    // The findings about the data need the whole of it: a damaged file is not analysed.
+    // The findings about the data need the whole of it: a damaged file is not analysed. The
+    // commands go to the analysis as they are read, none of them kept.
     bool errors = false;
+    zk::analysis::AnalysisStream analysis;
     TWszystkieDane data;
-    if (bytes.size() < 2 || zk::datafile::ReadDataBytes(data, bytes)) {
-        for (const zk::analysis::Problem& p : zk::analysis::Analyse(data)) {
+    const bool whole = bytes.size() < 2 ||
+                       zk::datafile::ReadDataBytes(data, bytes, [&analysis](const TPolecenie& pol) { analysis.Add(pol); });
+    if (whole) {
+        analysis.SetConfiguration(data.konf);
+        for (const zk::analysis::Problem& p : analysis.Finish()) {
             errors = errors || p.severity == zk::analysis::Severity::Blad;
             if (!errorsOnly || p.severity == zk::analysis::Severity::Blad)
                 out += zk::analysis::SeverityName(p.severity) + QStringLiteral(": ") + zk::model::OneLine(p.text) + u'\n';
