@@ -184,11 +184,31 @@ std::vector<Problem> AnalysisStream::Finish() {
 }
 
 std::vector<Problem> Analyse(const TWszystkieDane& data, const ReadReport* read) {
-    AnalysisStream stream;
-    for (const TPolecenie& pol : data.Pol)
-        stream.Add(pol);
-    stream.SetConfiguration(data.konf);
-    std::vector<Problem> out = stream.Finish();
+    // The stream's parts, each over all commands in turn: what each keeps is let go before the
+    // next starts.
+    std::vector<Problem> out;
+    const int n = int(data.Pol.size());
+    {
+        detail::ConflictFinder conflicts;
+        for (int i = 0; i < n; ++i)
+            conflicts.Add(i, data.Pol[i]);
+        conflicts.Finish(out);
+    }
+    {
+        detail::ProcedureFinder procedures;
+        for (int i = 0; i < n; ++i)
+            procedures.Add(i, data.Pol[i]);
+        procedures.Finish(out);
+    }
+    {
+        detail::VariableFinder variables;
+        for (int i = 0; i < n; ++i)
+            variables.Add(i, data.Pol[i]);
+        variables.Finish(out);
+    }
+    for (int i = 0; i < n; ++i)
+        detail::FindValueProblems(i, data.Pol[i], out);
+    detail::FindValueProblems(data.konf, out);
     if (read) {
         for (const zk::datafile::TDataFileIssue& issue : *read) {
             Problem p;

@@ -41,6 +41,15 @@ struct Call {
 };
 using CallGraph = QHash<int, std::vector<Call>>; // by calling procedure command
 
+// The named procedure commands with their names trimmed, in command order.
+using ProcedureNames = std::vector<std::pair<int, QString>>;
+
+QString NameOf(const ProcedureNames& names, int command) {
+    const auto it = std::lower_bound(names.begin(), names.end(), command,
+                                     [](const auto& entry, int c) { return entry.first < c; });
+    return it != names.end() && it->first == command ? it->second : QString();
+}
+
 // One step of the walk over the call graph.
 struct Step {
     int command;
@@ -49,7 +58,7 @@ struct Step {
 };
 
 // The cycle closed by `call` from the top of `path` back to a procedure still on it.
-Problem CycleFinding(const QHash<int, QString>& names, const std::vector<Step>& path, const Call& call) {
+Problem CycleFinding(const ProcedureNames& names, const std::vector<Step>& path, const Call& call) {
     const auto from =
         std::find_if(path.begin(), path.end(), [&](const Step& st) { return st.command == call.target; });
     QVector<ItemRef> items;
@@ -58,9 +67,9 @@ Problem CycleFinding(const QHash<int, QString>& names, const std::vector<Step>& 
     for (auto st = from; st != path.end(); ++st) {
         items.append({st->command, ItemRef::Command, 0});
         commands.append(st->command);
-        chain += Quoted(names.value(st->command)) + QStringLiteral(" → ");
+        chain += Quoted(NameOf(names, st->command)) + QStringLiteral(" → ");
     }
-    chain += Quoted(names.value(call.target));
+    chain += Quoted(NameOf(names, call.target));
     for (auto st = from + 1; st != path.end(); ++st)
         items.append({(st - 1)->command, ItemRef::Action, st->action});
     items.append({path.back().command, ItemRef::Action, call.action});
@@ -68,7 +77,7 @@ Problem CycleFinding(const QHash<int, QString>& names, const std::vector<Step>& 
     if (commands.size() == 1) {
         text = QStringLiteral("Polecenie %1: procedura %2 wywołuje samą siebie")
                    .arg(commands.first() + 1)
-                   .arg(Quoted(names.value(commands.first())));
+                   .arg(Quoted(NameOf(names, commands.first())));
     } else {
         std::sort(commands.begin(), commands.end());
         text = CommandsText(commands) + QStringLiteral(": procedury wywołują się w kółko: ") + chain;
@@ -78,7 +87,7 @@ Problem CycleFinding(const QHash<int, QString>& names, const std::vector<Step>& 
 
 // Cycles: a depth-first walk over the procedures; an edge back to a procedure still on the walk's
 // path closes a cycle, which is reported once.
-void FindCycles(const QHash<int, QString>& names, const NamedUses& procedures, const CallGraph& callsFrom,
+void FindCycles(const ProcedureNames& names, const NamedUses& procedures, const CallGraph& callsFrom,
                 std::vector<Problem>& out) {
     enum : uint8_t { Unseen, OnPath, Done };
     QHash<int, uint8_t> state;
@@ -116,7 +125,7 @@ void FindCycles(const QHash<int, QString>& names, const NamedUses& procedures, c
 struct ProcedureFinder::State {
     NamedUses procedures;
     std::vector<Problem> unnamed; // procedures without a name, in command order
-    QHash<int, QString> names;    // the named procedure commands' names, trimmed
+    ProcedureNames names;
     // A CallProc naming a procedure, the name as an index into `callNames`.
     struct CallSite {
         int command;
@@ -142,7 +151,7 @@ void ProcedureFinder::Add(int i, const TPolecenie& pol) {
                                          {{i, ItemRef::Command, 0}}));
         } else {
             F->procedures.Add(kl.p_Nazwa, {i, ItemRef::Command, 0});
-            F->names.insert(i, name);
+            F->names.push_back({i, name});
         }
     }
     for (int j = 0; j < pol.rozk.size(); ++j) {
