@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 
 namespace zk::analysis {
 
@@ -28,6 +29,39 @@ QString CommandsText(const QVector<int>& commands) {
     QString text = CommandsTextLower(commands);
     text[0] = text[0].toUpper();
     return text;
+}
+
+QString PartName(const ItemRef& item, const QString& typName) {
+    QString text = QStringLiteral("Polecenie %1").arg(item.command + 1) +
+                   (item.part == ItemRef::Condition ? QStringLiteral(", warunek %1") : QStringLiteral(", rozkaz %1"))
+                       .arg(item.index + 1);
+    if (!typName.isEmpty())
+        text += QStringLiteral(" (%1)").arg(typName);
+    return text;
+}
+
+QString ItemNameIn(const TPolecenie* pol, const ItemRef& item) {
+    if (item.part == ItemRef::Config || item.command < 0)
+        return QStringLiteral("Konfiguracja");
+    if (!pol || item.part == ItemRef::Command)
+        return QStringLiteral("Polecenie %1").arg(item.command + 1);
+    const bool condition = item.part == ItemRef::Condition;
+    QString name;
+    if (condition && item.index < pol->war.size())
+        name = NazwyTypWarunku[pol->war[item.index].typ];
+    else if (!condition && item.index < pol->rozk.size())
+        name = NazwyTypRozkazu[pol->rozk[item.index].typ];
+    return PartName(item, name);
+}
+
+void NamedUses::Add(const QString& name, const ItemRef& item) {
+    const QString key = NameKey(name);
+    auto it = index.constFind(key);
+    if (it == index.cend()) {
+        it = index.insert(key, int(list.size()));
+        list.push_back({name.trimmed(), {}});
+    }
+    list[size_t(*it)].items.append(item);
 }
 
 } // namespace detail
@@ -78,22 +112,8 @@ QString SeverityName(Severity s) {
 }
 
 QString ItemName(const TWszystkieDane& data, const ItemRef& item) {
-    if (item.part == ItemRef::Config || item.command < 0)
-        return QStringLiteral("Konfiguracja");
-    const QString cmd = QStringLiteral("Polecenie %1").arg(item.command + 1);
-    if (item.command >= data.Pol.size() || item.part == ItemRef::Command)
-        return cmd;
-    const TPolecenie& pol = data.Pol[item.command];
-    const bool condition = item.part == ItemRef::Condition;
-    QString name;
-    if (condition && item.index < pol.war.size())
-        name = NazwyTypWarunku[pol.war[item.index].typ];
-    else if (!condition && item.index < pol.rozk.size())
-        name = NazwyTypRozkazu[pol.rozk[item.index].typ];
-    QString text = cmd + (condition ? QStringLiteral(", warunek %1") : QStringLiteral(", rozkaz %1")).arg(item.index + 1);
-    if (!name.isEmpty())
-        text += QStringLiteral(" (%1)").arg(name);
-    return text;
+    const bool atHand = item.command >= 0 && item.command < data.Pol.size();
+    return detail::ItemNameIn(atHand ? &data.Pol[item.command] : nullptr, item);
 }
 
 bool SameName(const QString& a, const QString& b) {
@@ -122,16 +142,73 @@ int FindProcedure(const TWszystkieDane& data, const QString& name) {
     return -1;
 }
 
-std::vector<Problem> Analyse(const TWszystkieDane& data, const ReadReport* read) {
+struct AnalysisStream::State {
+    detail::ConflictFinder conflicts;
+    detail::ProcedureFinder procedures;
+    detail::VariableFinder variables;
+    std::vector<Problem> values;       // of the commands, in their order
+    std::vector<Problem> configValues; // of the configuration
+    bool configured = false;
+    int count = 0;
+};
+
+AnalysisStream::AnalysisStream() : F(std::make_unique<State>()) {}
+AnalysisStream::~AnalysisStream() = default;
+
+void AnalysisStream::Add(const TPolecenie& pol) {
+    const int i = F->count++;
+    F->conflicts.Add(i, pol);
+    F->procedures.Add(i, pol);
+    F->variables.Add(i, pol);
+    detail::FindValueProblems(i, pol, F->values);
+}
+
+void AnalysisStream::SetConfiguration(const TKonfiguracja& konf) {
+    F->configValues.clear();
+    detail::FindValueProblems(konf, F->configValues);
+    F->configured = true;
+}
+
+std::vector<Problem> AnalysisStream::Finish() {
+    if (!F->configured)
+        SetConfiguration(TKonfiguracja{});
     std::vector<Problem> out;
-    detail::FindConflicts(data, out);
-    // Conflicts are found event by event: into the order of their first command.
-    std::stable_sort(out.begin(), out.end(), [](const Problem& a, const Problem& b) {
-        return a.items.first().command < b.items.first().command;
-    });
-    detail::FindProcedureProblems(data, out);
-    detail::FindVariableProblems(data, out);
-    detail::FindValueProblems(data, out);
+    F->conflicts.Finish(out);
+    F->procedures.Finish(out);
+    F->variables.Finish(out);
+    out.reserve(out.size() + F->values.size() + F->configValues.size());
+    std::move(F->values.begin(), F->values.end(), std::back_inserter(out));
+    std::move(F->configValues.begin(), F->configValues.end(), std::back_inserter(out));
+    F = std::make_unique<State>();
+    return out;
+}
+
+std::vector<Problem> Analyse(const TWszystkieDane& data, const ReadReport* read) {
+    // The stream's parts, each over all commands in turn: what each keeps is let go before the
+    // next starts.
+    std::vector<Problem> out;
+    const int n = int(data.Pol.size());
+    {
+        detail::ConflictFinder conflicts;
+        for (int i = 0; i < n; ++i)
+            conflicts.Add(i, data.Pol[i]);
+        conflicts.Finish(out);
+    }
+    {
+        detail::ProcedureFinder procedures;
+        for (int i = 0; i < n; ++i)
+            procedures.Add(i, data.Pol[i]);
+        procedures.Finish(out);
+    }
+    {
+        detail::VariableFinder variables;
+        for (int i = 0; i < n; ++i)
+            variables.Add(i, data.Pol[i]);
+        variables.Finish(out);
+    }
+    for (int i = 0; i < n; ++i)
+        detail::FindValueProblems(i, data.Pol[i], out);
+    detail::FindValueProblems(data.konf, out);
     if (read) {
         for (const zk::datafile::TDataFileIssue& issue : *read) {
             Problem p;

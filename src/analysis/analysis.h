@@ -35,6 +35,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -79,6 +80,34 @@ using ReadReport = QVector<zk::datafile::TDataFileIssue>;
 // load-time problems of `read`. Conflicts and values follow the order of the commands; procedures
 // and variables go rule by rule, each in the order of the commands.
 std::vector<Problem> Analyse(const TWszystkieDane& data, const ReadReport* read = nullptr);
+
+// The same analysis over commands handed over one at a time, as a file is read, so that the
+// whole data need never be held: of each command it keeps only what the rules across commands
+// need (a trigger's conditions, the names of procedures and variables with their items), and
+// finds the problems of its values at once.
+//   AnalysisStream stream;
+//   for (const TPolecenie& pol : commands) stream.Add(pol);
+//   stream.SetConfiguration(konf);
+//   const std::vector<Problem> problems = stream.Finish(); // what Analyse({konf, commands}) gives
+class AnalysisStream {
+public:
+    AnalysisStream();
+    ~AnalysisStream();
+    AnalysisStream(const AnalysisStream&) = delete;
+    AnalysisStream& operator=(const AnalysisStream&) = delete;
+
+    // The next command (its index is the number of commands added before it).
+    void Add(const TPolecenie& pol);
+    // The configuration, at any time before Finish (without it: a default configuration).
+    void SetConfiguration(const TKonfiguracja& konf);
+    // What Analyse gives for the commands added and the configuration, without a read report.
+    // The stream is spent.
+    std::vector<Problem> Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> F;
+};
 
 // The commands (indices, ascending) other than `exceptIndex` that fire on the same event as
 // `trigger` while their conditions can hold together with `conditions`: what a new key would

@@ -230,7 +230,8 @@ bool CanHoldTogether(const Requirements& a, const Requirements& b) {
     return true;
 }
 
-Problem ConflictProblem(const TWszystkieDane& data, QVector<int> commands) {
+// One clash: `trigger` names the event, `withConditions` tells the commands having conditions.
+Problem ConflictProblem(const TKlawisz& trigger, const std::vector<bool>& withConditions, QVector<int> commands) {
     std::sort(commands.begin(), commands.end());
     Problem p;
     p.severity = Severity::Ostrzezenie;
@@ -238,93 +239,137 @@ Problem ConflictProblem(const TWszystkieDane& data, QVector<int> commands) {
     bool conditions = false;
     for (int i : commands) {
         p.items.append({i, ItemRef::Command, 0});
-        conditions = conditions || !data.Pol[i].war.isEmpty();
+        conditions = conditions || withConditions[size_t(i)];
     }
-    p.text = detail::CommandsText(commands) + QStringLiteral(": ") + EventText(data.Pol[commands.first()].kl);
+    p.text = detail::CommandsText(commands) + QStringLiteral(": ") + EventText(trigger);
     if (conditions)
         p.text += QStringLiteral(", warunki mogą być spełnione jednocześnie");
     return p;
+}
+
+// Within one event, commands that require the same form a class: all of a class clash with each
+// other.
+struct Class {
+    Requirements req;
+    QVector<int> members;
+    bool excluded = false; // some other class cannot hold together with it
+};
+
+// The commands firing on one event. Their conditions are looked at only once a second command
+// comes: until then the first one's wait.
+struct Group {
+    TKlawisz trigger; // the first command's (all of the group name the event alike)
+    int first = -1;
+    TWarunki firstConditions;
+    int count = 0;
+    std::vector<Class> classes;
+    std::unordered_map<std::string, size_t> classOf; // by Requirements::Signature
+
+    void Place(int i, const TWarunki& war) {
+        Requirements req = RequirementsOf(war);
+        if (!req.possible)
+            return;
+        const auto [it, added] = classOf.try_emplace(req.Signature().toStdString(), classes.size());
+        if (added)
+            classes.push_back({std::move(req), {}});
+        classes[it->second].members.append(i);
+    }
+};
+
+void FindGroupConflicts(Group& group, const std::vector<bool>& withConditions, std::vector<Problem>& out) {
+    std::vector<Class>& classes = group.classes;
+    const auto clash = [&](const QVector<int>& commands) {
+        out.push_back(ConflictProblem(group.trigger, withConditions, commands));
+    };
+    // Two classes can only exclude each other through a variable or a state both constrain:
+    // only those are compared.
+    QHash<QString, std::vector<size_t>> byVariable;
+    std::unordered_map<uint64_t, std::vector<size_t>> byState;
+    for (size_t c = 0; c < classes.size(); ++c) {
+        for (const auto& v : classes[c].req.variables)
+            byVariable[v.first].push_back(c);
+        for (const auto& st : classes[c].req.states)
+            byState[st.first].push_back(c);
+    }
+    const auto markExclusions = [&classes](const std::vector<size_t>& sharing) {
+        for (size_t a = 0; a < sharing.size(); ++a)
+            for (size_t b = a + 1; b < sharing.size(); ++b)
+                if (!CanHoldTogether(classes[sharing[a]].req, classes[sharing[b]].req))
+                    classes[sharing[a]].excluded = classes[sharing[b]].excluded = true;
+    };
+    for (const auto& sharing : byVariable)
+        markExclusions(sharing);
+    for (const auto& [key, sharing] : byState)
+        markExclusions(sharing);
+    // The free classes hold together with every class: with each excluded class they form one
+    // clash, and excluded classes clash pair by pair where they can hold together. Without
+    // exclusions the whole event is one clash.
+    QVector<int> free;
+    std::vector<size_t> excluded;
+    for (size_t c = 0; c < classes.size(); ++c) {
+        if (classes[c].excluded)
+            excluded.push_back(c);
+        else
+            free += classes[c].members;
+    }
+    if (excluded.empty() && free.size() > 1)
+        clash(free);
+    for (size_t c : excluded)
+        if (free.size() + classes[c].members.size() > 1)
+            clash(free + classes[c].members);
+    for (size_t a = 0; a < excluded.size(); ++a)
+        for (size_t b = a + 1; b < excluded.size(); ++b)
+            if (CanHoldTogether(classes[excluded[a]].req, classes[excluded[b]].req))
+                clash(classes[excluded[a]].members + classes[excluded[b]].members);
 }
 
 } // namespace
 
 namespace detail {
 
-void FindConflicts(const TWszystkieDane& data, std::vector<Problem>& out) {
-    // Commands by event, the events in the order of their first command.
-    std::unordered_map<Event, int, EventHash> groupOf;
-    std::vector<std::vector<int>> groups;
-    for (int i = 0; i < data.Pol.size(); ++i) {
-        const std::optional<Event> e = EventOf(data.Pol[i].kl);
-        if (!e)
-            continue;
-        const auto [it, added] = groupOf.try_emplace(*e, int(groups.size()));
-        if (added)
-            groups.emplace_back();
-        groups[size_t(it->second)].push_back(i);
+struct ConflictFinder::State {
+    std::unordered_map<Event, size_t, EventHash> groupOf;
+    std::vector<Group> groups; // in the order of their first command
+    std::vector<bool> withConditions; // by command index
+};
+
+ConflictFinder::ConflictFinder() : F(std::make_unique<State>()) {}
+ConflictFinder::~ConflictFinder() = default;
+
+void ConflictFinder::Add(int index, const TPolecenie& pol) {
+    if (F->withConditions.size() <= size_t(index))
+        F->withConditions.resize(size_t(index) + 1);
+    F->withConditions[size_t(index)] = !pol.war.isEmpty();
+    const std::optional<Event> e = EventOf(pol.kl);
+    if (!e)
+        return;
+    const auto [it, added] = F->groupOf.try_emplace(*e, F->groups.size());
+    if (added) {
+        Group& group = F->groups.emplace_back();
+        group.trigger = pol.kl;
+        group.first = index;
+        group.firstConditions = pol.war;
+        group.count = 1;
+        return;
     }
-    for (const std::vector<int>& group : groups) {
-        if (group.size() < 2)
-            continue;
-        // Within one event, commands that require the same form a class: all of a class clash
-        // with each other.
-        struct Class {
-            Requirements req;
-            QVector<int> members;
-            bool excluded = false; // some other class cannot hold together with it
-        };
-        std::vector<Class> classes;
-        std::unordered_map<std::string, size_t> classOf;
-        for (int i : group) {
-            Requirements req = RequirementsOf(data.Pol[i].war);
-            if (!req.possible)
-                continue;
-            const auto [it, added] = classOf.try_emplace(req.Signature().toStdString(), classes.size());
-            if (added)
-                classes.push_back({std::move(req), {}});
-            classes[it->second].members.append(i);
-        }
-        // Two classes can only exclude each other through a variable or a state both constrain:
-        // only those are compared.
-        QHash<QString, std::vector<size_t>> byVariable;
-        std::unordered_map<uint64_t, std::vector<size_t>> byState;
-        for (size_t c = 0; c < classes.size(); ++c) {
-            for (const auto& v : classes[c].req.variables)
-                byVariable[v.first].push_back(c);
-            for (const auto& st : classes[c].req.states)
-                byState[st.first].push_back(c);
-        }
-        const auto markExclusions = [&classes](const std::vector<size_t>& sharing) {
-            for (size_t a = 0; a < sharing.size(); ++a)
-                for (size_t b = a + 1; b < sharing.size(); ++b)
-                    if (!CanHoldTogether(classes[sharing[a]].req, classes[sharing[b]].req))
-                        classes[sharing[a]].excluded = classes[sharing[b]].excluded = true;
-        };
-        for (const auto& sharing : byVariable)
-            markExclusions(sharing);
-        for (const auto& [key, sharing] : byState)
-            markExclusions(sharing);
-        // The free classes hold together with every class: with each excluded class they form one
-        // clash, and excluded classes clash pair by pair where they can hold together. Without
-        // exclusions the whole event is one clash.
-        QVector<int> free;
-        std::vector<size_t> excluded;
-        for (size_t c = 0; c < classes.size(); ++c) {
-            if (classes[c].excluded)
-                excluded.push_back(c);
-            else
-                free += classes[c].members;
-        }
-        if (excluded.empty() && free.size() > 1)
-            out.push_back(ConflictProblem(data, free));
-        for (size_t c : excluded)
-            if (free.size() + classes[c].members.size() > 1)
-                out.push_back(ConflictProblem(data, free + classes[c].members));
-        for (size_t a = 0; a < excluded.size(); ++a)
-            for (size_t b = a + 1; b < excluded.size(); ++b)
-                if (CanHoldTogether(classes[excluded[a]].req, classes[excluded[b]].req))
-                    out.push_back(ConflictProblem(data, classes[excluded[a]].members + classes[excluded[b]].members));
+    Group& group = F->groups[it->second];
+    if (group.count++ == 1) {
+        group.Place(group.first, group.firstConditions);
+        group.firstConditions = TWarunki();
     }
+    group.Place(index, pol.war);
+}
+
+void ConflictFinder::Finish(std::vector<Problem>& out) {
+    const size_t first = out.size();
+    for (Group& group : F->groups)
+        if (group.count > 1)
+            FindGroupConflicts(group, F->withConditions, out);
+    // Conflicts are found event by event: into the order of their first command.
+    std::stable_sort(out.begin() + std::ptrdiff_t(first), out.end(), [](const Problem& a, const Problem& b) {
+        return a.items.first().command < b.items.first().command;
+    });
+    F = std::make_unique<State>();
 }
 
 } // namespace detail

@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <iterator>
 
 namespace zk::analysis::detail {
 
@@ -20,27 +21,6 @@ Problem Finding(Severity s, Category c, QString text, QVector<ItemRef> items) {
 }
 
 QString Quoted(const QString& name) { return u'\'' + name + u'\''; }
-
-// Names in the order they first appear, each with the items that use it.
-struct NamedUses {
-    struct Uses {
-        QString name; // as first written
-        QVector<ItemRef> items;
-    };
-    std::vector<Uses> list;
-    QHash<QString, int> index; // by NameKey
-
-    void Add(const QString& name, const ItemRef& item) {
-        const QString key = NameKey(name);
-        auto it = index.constFind(key);
-        if (it == index.cend()) {
-            it = index.insert(key, int(list.size()));
-            list.push_back({name.trimmed(), {}});
-        }
-        list[size_t(*it)].items.append(item);
-    }
-    bool Contains(const QString& key) const { return index.contains(key); }
-};
 
 QVector<int> CommandsOf(const QVector<ItemRef>& items) {
     QVector<int> commands;
@@ -61,56 +41,13 @@ struct Call {
 };
 using CallGraph = QHash<int, std::vector<Call>>; // by calling procedure command
 
-// The procedure commands by name; a procedure without a name, and a name used twice, reported.
-NamedUses CollectProcedures(const TWszystkieDane& data, std::vector<Problem>& out) {
-    NamedUses procedures;
-    for (int i = 0; i < data.Pol.size(); ++i) {
-        const TKlawisz& kl = data.Pol[i].kl;
-        if (kl.typ != tkProc)
-            continue;
-        if (kl.p_Nazwa.trimmed().isEmpty())
-            out.push_back(Finding(Severity::Ostrzezenie, Category::Procedure,
-                                  QStringLiteral("Polecenie %1: procedura bez nazwy").arg(i + 1), {{i, ItemRef::Command, 0}}));
-        else
-            procedures.Add(kl.p_Nazwa, {i, ItemRef::Command, 0});
-    }
-    for (const NamedUses::Uses& p : procedures.list)
-        if (p.items.size() > 1)
-            out.push_back(Finding(Severity::Blad, Category::Procedure,
-                                  CommandsText(CommandsOf(p.items)) +
-                                      QStringLiteral(": procedury o tej samej nazwie %1").arg(Quoted(p.name)),
-                                  p.items));
-    return procedures;
-}
+// The named procedure commands with their names trimmed, in command order.
+using ProcedureNames = std::vector<std::pair<int, QString>>;
 
-// Every CallProc: one naming no procedure is reported; `called` marks the procedures some other
-// command calls; the calls made inside procedures are the edges of the returned graph.
-CallGraph CollectCalls(const TWszystkieDane& data, const NamedUses& procedures, std::vector<bool>& called,
-                       std::vector<Problem>& out) {
-    CallGraph callsFrom;
-    for (int i = 0; i < data.Pol.size(); ++i) {
-        const TPolecenie& pol = data.Pol[i];
-        for (int j = 0; j < pol.rozk.size(); ++j) {
-            const TRozkaz& r = pol.rozk[j];
-            if (r.typ != trProc || r.p_Nazwa.trimmed().isEmpty())
-                continue;
-            const auto it = procedures.index.constFind(NameKey(r.p_Nazwa));
-            if (it == procedures.index.cend()) {
-                out.push_back(Finding(Severity::Blad, Category::Procedure,
-                                      ItemName(data, {i, ItemRef::Action, j}) +
-                                          QStringLiteral(": nie ma procedury %1").arg(Quoted(r.p_Nazwa.trimmed())),
-                                      {{i, ItemRef::Action, j}}));
-                continue;
-            }
-            for (const ItemRef& target : procedures.list[size_t(*it)].items) {
-                if (target.command != i)
-                    called[size_t(*it)] = true;
-                if (pol.kl.typ == tkProc)
-                    callsFrom[i].push_back({target.command, j});
-            }
-        }
-    }
-    return callsFrom;
+QString NameOf(const ProcedureNames& names, int command) {
+    const auto it = std::lower_bound(names.begin(), names.end(), command,
+                                     [](const auto& entry, int c) { return entry.first < c; });
+    return it != names.end() && it->first == command ? it->second : QString();
 }
 
 // One step of the walk over the call graph.
@@ -121,7 +58,7 @@ struct Step {
 };
 
 // The cycle closed by `call` from the top of `path` back to a procedure still on it.
-Problem CycleFinding(const TWszystkieDane& data, const std::vector<Step>& path, const Call& call) {
+Problem CycleFinding(const ProcedureNames& names, const std::vector<Step>& path, const Call& call) {
     const auto from =
         std::find_if(path.begin(), path.end(), [&](const Step& st) { return st.command == call.target; });
     QVector<ItemRef> items;
@@ -130,9 +67,9 @@ Problem CycleFinding(const TWszystkieDane& data, const std::vector<Step>& path, 
     for (auto st = from; st != path.end(); ++st) {
         items.append({st->command, ItemRef::Command, 0});
         commands.append(st->command);
-        chain += Quoted(data.Pol[st->command].kl.p_Nazwa.trimmed()) + QStringLiteral(" → ");
+        chain += Quoted(NameOf(names, st->command)) + QStringLiteral(" → ");
     }
-    chain += Quoted(data.Pol[call.target].kl.p_Nazwa.trimmed());
+    chain += Quoted(NameOf(names, call.target));
     for (auto st = from + 1; st != path.end(); ++st)
         items.append({(st - 1)->command, ItemRef::Action, st->action});
     items.append({path.back().command, ItemRef::Action, call.action});
@@ -140,7 +77,7 @@ Problem CycleFinding(const TWszystkieDane& data, const std::vector<Step>& path, 
     if (commands.size() == 1) {
         text = QStringLiteral("Polecenie %1: procedura %2 wywołuje samą siebie")
                    .arg(commands.first() + 1)
-                   .arg(Quoted(data.Pol[commands.first()].kl.p_Nazwa.trimmed()));
+                   .arg(Quoted(NameOf(names, commands.first())));
     } else {
         std::sort(commands.begin(), commands.end());
         text = CommandsText(commands) + QStringLiteral(": procedury wywołują się w kółko: ") + chain;
@@ -150,7 +87,7 @@ Problem CycleFinding(const TWszystkieDane& data, const std::vector<Step>& path, 
 
 // Cycles: a depth-first walk over the procedures; an edge back to a procedure still on the walk's
 // path closes a cycle, which is reported once.
-void FindCycles(const TWszystkieDane& data, const NamedUses& procedures, const CallGraph& callsFrom,
+void FindCycles(const ProcedureNames& names, const NamedUses& procedures, const CallGraph& callsFrom,
                 std::vector<Problem>& out) {
     enum : uint8_t { Unseen, OnPath, Done };
     QHash<int, uint8_t> state;
@@ -176,7 +113,7 @@ void FindCycles(const TWszystkieDane& data, const NamedUses& procedures, const C
                     state[call.target] = OnPath;
                     path.push_back({call.target, 0, call.action});
                 } else if (s == OnPath) {
-                    out.push_back(CycleFinding(data, path, call));
+                    out.push_back(CycleFinding(names, path, call));
                 }
             }
         }
@@ -185,11 +122,89 @@ void FindCycles(const TWszystkieDane& data, const NamedUses& procedures, const C
 
 } // namespace
 
-void FindProcedureProblems(const TWszystkieDane& data, std::vector<Problem>& out) {
-    const NamedUses procedures = CollectProcedures(data, out);
+struct ProcedureFinder::State {
+    NamedUses procedures;
+    std::vector<Problem> unnamed; // procedures without a name, in command order
+    ProcedureNames names;
+    // A CallProc naming a procedure, the name as an index into `callNames`.
+    struct CallSite {
+        int command;
+        int action;
+        int name;
+        bool fromProcedure;
+    };
+    std::vector<CallSite> calls;
+    QHash<QString, int> callNameIndex; // by the name trimmed
+    std::vector<QString> callNames;
+};
+
+ProcedureFinder::ProcedureFinder() : F(std::make_unique<State>()) {}
+ProcedureFinder::~ProcedureFinder() = default;
+
+void ProcedureFinder::Add(int i, const TPolecenie& pol) {
+    const TKlawisz& kl = pol.kl;
+    if (kl.typ == tkProc) {
+        const QString name = kl.p_Nazwa.trimmed();
+        if (name.isEmpty()) {
+            F->unnamed.push_back(Finding(Severity::Ostrzezenie, Category::Procedure,
+                                         QStringLiteral("Polecenie %1: procedura bez nazwy").arg(i + 1),
+                                         {{i, ItemRef::Command, 0}}));
+        } else {
+            F->procedures.Add(kl.p_Nazwa, {i, ItemRef::Command, 0});
+            F->names.push_back({i, name});
+        }
+    }
+    for (int j = 0; j < pol.rozk.size(); ++j) {
+        const TRozkaz& r = pol.rozk[j];
+        if (r.typ != trProc)
+            continue;
+        const QString name = r.p_Nazwa.trimmed();
+        if (name.isEmpty())
+            continue;
+        auto it = F->callNameIndex.constFind(name);
+        if (it == F->callNameIndex.cend()) {
+            it = F->callNameIndex.insert(name, int(F->callNames.size()));
+            F->callNames.push_back(name);
+        }
+        F->calls.push_back({i, j, *it, kl.typ == tkProc});
+    }
+}
+
+void ProcedureFinder::Finish(std::vector<Problem>& out) {
+    const NamedUses& procedures = F->procedures;
+    // A procedure without a name, and a name used twice.
+    std::move(F->unnamed.begin(), F->unnamed.end(), std::back_inserter(out));
+    for (const NamedUses::Uses& p : procedures.list)
+        if (p.items.size() > 1)
+            out.push_back(Finding(Severity::Blad, Category::Procedure,
+                                  CommandsText(CommandsOf(p.items)) +
+                                      QStringLiteral(": procedury o tej samej nazwie %1").arg(Quoted(p.name)),
+                                  p.items));
+    // Every CallProc: one naming no procedure is reported; `called` marks the procedures some other
+    // command calls; the calls made inside procedures are the edges of the call graph.
+    std::vector<int> procedureOf(F->callNames.size());
+    for (size_t k = 0; k < F->callNames.size(); ++k)
+        procedureOf[k] = procedures.index.value(NameKey(F->callNames[k]), -1);
     std::vector<bool> called(procedures.list.size(), false);
-    const CallGraph callsFrom = CollectCalls(data, procedures, called, out);
-    FindCycles(data, procedures, callsFrom, out);
+    CallGraph callsFrom;
+    for (const State::CallSite& c : F->calls) {
+        const int procedure = procedureOf[size_t(c.name)];
+        if (procedure < 0) {
+            const ItemRef item{c.command, ItemRef::Action, c.action};
+            out.push_back(Finding(Severity::Blad, Category::Procedure,
+                                  PartName(item, NazwyTypRozkazu[trProc]) +
+                                      QStringLiteral(": nie ma procedury %1").arg(Quoted(F->callNames[size_t(c.name)])),
+                                  {item}));
+            continue;
+        }
+        for (const ItemRef& target : procedures.list[size_t(procedure)].items) {
+            if (target.command != c.command)
+                called[size_t(procedure)] = true;
+            if (c.fromProcedure)
+                callsFrom[c.command].push_back({target.command, c.action});
+        }
+    }
+    FindCycles(F->names, procedures, callsFrom, out);
     for (size_t k = 0; k < procedures.list.size(); ++k)
         if (!called[k])
             for (const ItemRef& p : procedures.list[k].items)
@@ -198,21 +213,21 @@ void FindProcedureProblems(const TWszystkieDane& data, std::vector<Problem>& out
                                           .arg(p.command + 1)
                                           .arg(Quoted(procedures.list[k].name)),
                                       {p}));
+    F = std::make_unique<State>();
 }
 
-void FindVariableProblems(const TWszystkieDane& data, std::vector<Problem>& out) {
-    NamedUses tested, set;
-    for (int i = 0; i < data.Pol.size(); ++i) {
-        const TPolecenie& pol = data.Pol[i];
-        for (int j = 0; j < pol.war.size(); ++j)
-            if (pol.war[j].typ == twIfVar && !pol.war[j].iv_Nazwa.trimmed().isEmpty())
-                tested.Add(pol.war[j].iv_Nazwa, {i, ItemRef::Condition, j});
-        for (int j = 0; j < pol.rozk.size(); ++j)
-            if (pol.rozk[j].typ == trSetVar && !pol.rozk[j].sv_Nazwa.trimmed().isEmpty())
-                set.Add(pol.rozk[j].sv_Nazwa, {i, ItemRef::Action, j});
-    }
-    for (const NamedUses::Uses& v : tested.list)
-        if (!set.Contains(NameKey(v.name))) {
+void VariableFinder::Add(int i, const TPolecenie& pol) {
+    for (int j = 0; j < pol.war.size(); ++j)
+        if (pol.war[j].typ == twIfVar && !pol.war[j].iv_Nazwa.trimmed().isEmpty())
+            FTested.Add(pol.war[j].iv_Nazwa, {i, ItemRef::Condition, j});
+    for (int j = 0; j < pol.rozk.size(); ++j)
+        if (pol.rozk[j].typ == trSetVar && !pol.rozk[j].sv_Nazwa.trimmed().isEmpty())
+            FSet.Add(pol.rozk[j].sv_Nazwa, {i, ItemRef::Action, j});
+}
+
+void VariableFinder::Finish(std::vector<Problem>& out) const {
+    for (const NamedUses::Uses& v : FTested.list)
+        if (!FSet.Contains(NameKey(v.name))) {
             const QVector<int> commands = CommandsOf(v.items);
             out.push_back(Finding(Severity::Ostrzezenie, Category::Variable,
                                   QStringLiteral("Zmiennej %1 nic nie ustawia, a %2 %3")
@@ -221,8 +236,8 @@ void FindVariableProblems(const TWszystkieDane& data, std::vector<Problem>& out)
                                            CommandsTextLower(commands)),
                                   v.items));
         }
-    for (const NamedUses::Uses& v : set.list)
-        if (!tested.Contains(NameKey(v.name))) {
+    for (const NamedUses::Uses& v : FSet.list)
+        if (!FTested.Contains(NameKey(v.name))) {
             const QVector<int> commands = CommandsOf(v.items);
             out.push_back(Finding(Severity::Informacja, Category::Variable,
                                   QStringLiteral("Zmiennej %1 nic nie sprawdza, a %2 %3")
@@ -237,18 +252,18 @@ namespace {
 
 // Numbers outside their field's range or enumeration, placement groups included.
 template <typename R>
-void CheckRanges(const TWszystkieDane& data, const ItemRef& item, const R& record, std::span<const TField<R>> fields,
+void CheckRanges(const TPolecenie* pol, const ItemRef& item, const R& record, std::span<const TField<R>> fields,
                  const QString& prefix, std::vector<Problem>& out) {
     for (const TField<R>& f : fields) {
         if (f.IsAlternative())
             continue;
         if (f.kind == TFieldKind::Placement) {
-            CheckRanges(data, item, f.group(record), PlacementFields(), prefix + QLatin1String(f.name) + u'.', out);
+            CheckRanges(pol, item, f.group(record), PlacementFields(), prefix + QLatin1String(f.name) + u'.', out);
         } else if (f.IsNumber()) {
             const qint64 v = f.get(record);
             if (!f.Contains(v))
                 out.push_back(Finding(Severity::Ostrzezenie, Category::Value,
-                                      ItemName(data, item) + QStringLiteral(": %1%2 = %3 poza zakresem %4..%5")
+                                      ItemNameIn(pol, item) + QStringLiteral(": %1%2 = %3 poza zakresem %4..%5")
                                                                  .arg(prefix, QLatin1String(f.name))
                                                                  .arg(v)
                                                                  .arg(f.lo)
@@ -275,59 +290,62 @@ QString MissingText(const TRozkaz& r) {
     }
 }
 
-} // namespace
-
-void FindValueProblems(const TWszystkieDane& data, std::vector<Problem>& out) {
-    const size_t first = out.size();
-    for (int i = 0; i < data.Pol.size(); ++i) {
-        const TPolecenie& pol = data.Pol[i];
-        const ItemRef command{i, ItemRef::Command, 0};
-        if (pol.kl.typ >= TTypKlawiszaCount)
-            out.push_back(Finding(Severity::Ostrzezenie, Category::Value,
-                                  QStringLiteral("Polecenie %1: nieznany typ wyzwalacza %2").arg(i + 1).arg(pol.kl.typ),
-                                  {command}));
-        CheckRanges(data, command, pol.kl, TriggerCommonFields(), QString(), out);
-        CheckRanges(data, command, pol.kl, TriggerFields(pol.kl.typ), QString(), out);
-        for (int j = 0; j < pol.war.size(); ++j) {
-            const ItemRef item{i, ItemRef::Condition, j};
-            if (pol.war[j].typ >= TTypWarunkuCount)
-                out.push_back(Finding(Severity::Ostrzezenie, Category::Value,
-                                      ItemName(data, item) + QStringLiteral(": nieznany typ warunku %1").arg(pol.war[j].typ),
-                                      {item}));
-            CheckRanges(data, item, pol.war[j], ConditionFields(pol.war[j].typ), QString(), out);
-        }
-        for (int j = 0; j < pol.rozk.size(); ++j) {
-            const ItemRef item{i, ItemRef::Action, j};
-            const TRozkaz& r = pol.rozk[j];
-            if (r.typ >= TTypRozkazuCount)
-                out.push_back(Finding(Severity::Ostrzezenie, Category::Value,
-                                      ItemName(data, item) + QStringLiteral(": nieznany typ rozkazu %1").arg(r.typ),
-                                      {item}));
-            const QString missing = MissingText(r);
-            if (!missing.isEmpty())
-                out.push_back(Finding(Severity::Blad, Category::Value, ItemName(data, item) + QStringLiteral(": ") + missing,
-                                      {item}));
-            CheckRanges(data, item, r, ActionFields(r.typ), QString(), out);
-        }
-    }
-    CheckRanges(data, ItemRef{}, data.konf, OkienkoFields(), QString(), out);
-    for (const zk::datafile::UnstorableField& f : zk::datafile::FieldsOutsideCodePage(data)) {
+// The texts of `pol` (null: the configuration) the file cannot hold, in the order of the file.
+void FindUnstorable(const TPolecenie* pol, const QList<zk::datafile::UnstorableField>& fields, std::vector<Problem>& out) {
+    for (const zk::datafile::UnstorableField& f : fields) {
         const ItemRef item = f.part == f.Config      ? ItemRef{}
                              : f.part == f.Trigger   ? ItemRef{f.command, ItemRef::Command, 0}
                              : f.part == f.Condition ? ItemRef{f.command, ItemRef::Condition, f.index}
                                                      : ItemRef{f.command, ItemRef::Action, f.index};
         out.push_back(Finding(Severity::Ostrzezenie, Category::Value,
-                              ItemName(data, item) +
+                              ItemNameIn(pol, item) +
                                   QStringLiteral(": %1 ma znaki, których plik nie pomieści (zapisane jako \"?\")")
                                       .arg(QLatin1String(f.field)),
                               {item}));
     }
-    // The texts the file cannot hold were found in a pass of their own: back into command order
-    // (the configuration last).
-    std::stable_sort(out.begin() + std::ptrdiff_t(first), out.end(), [](const Problem& a, const Problem& b) {
-        const auto key = [](const Problem& p) { return uint32_t(p.items.first().command); };
-        return key(a) < key(b);
-    });
+}
+
+} // namespace
+
+void FindValueProblems(int i, const TPolecenie& pol, std::vector<Problem>& out) {
+    const ItemRef command{i, ItemRef::Command, 0};
+    if (pol.kl.typ >= TTypKlawiszaCount)
+        out.push_back(Finding(Severity::Ostrzezenie, Category::Value,
+                              QStringLiteral("Polecenie %1: nieznany typ wyzwalacza %2").arg(i + 1).arg(pol.kl.typ),
+                              {command}));
+    CheckRanges(&pol, command, pol.kl, TriggerCommonFields(), QString(), out);
+    CheckRanges(&pol, command, pol.kl, TriggerFields(pol.kl.typ), QString(), out);
+    for (int j = 0; j < pol.war.size(); ++j) {
+        const ItemRef item{i, ItemRef::Condition, j};
+        if (pol.war[j].typ >= TTypWarunkuCount)
+            out.push_back(Finding(Severity::Ostrzezenie, Category::Value,
+                                  ItemNameIn(&pol, item) + QStringLiteral(": nieznany typ warunku %1").arg(pol.war[j].typ),
+                                  {item}));
+        CheckRanges(&pol, item, pol.war[j], ConditionFields(pol.war[j].typ), QString(), out);
+    }
+    for (int j = 0; j < pol.rozk.size(); ++j) {
+        const ItemRef item{i, ItemRef::Action, j};
+        const TRozkaz& r = pol.rozk[j];
+        if (r.typ >= TTypRozkazuCount)
+            out.push_back(Finding(Severity::Ostrzezenie, Category::Value,
+                                  ItemNameIn(&pol, item) + QStringLiteral(": nieznany typ rozkazu %1").arg(r.typ),
+                                  {item}));
+        const QString missing = MissingText(r);
+        if (!missing.isEmpty())
+            out.push_back(Finding(Severity::Blad, Category::Value, ItemNameIn(&pol, item) + QStringLiteral(": ") + missing,
+                                  {item}));
+        CheckRanges(&pol, item, r, ActionFields(r.typ), QString(), out);
+    }
+    QList<zk::datafile::UnstorableField> unstorable;
+    zk::datafile::FieldsOutsideCodePage(pol, i, unstorable);
+    FindUnstorable(&pol, unstorable, out);
+}
+
+void FindValueProblems(const TKonfiguracja& konf, std::vector<Problem>& out) {
+    CheckRanges(nullptr, ItemRef{}, konf, OkienkoFields(), QString(), out);
+    QList<zk::datafile::UnstorableField> unstorable;
+    zk::datafile::FieldsOutsideCodePage(konf, unstorable);
+    FindUnstorable(nullptr, unstorable, out);
 }
 
 } // namespace zk::analysis::detail

@@ -82,6 +82,9 @@ struct UnstorableField {
 };
 // The fields a save would change, in the order of the file.
 QList<UnstorableField> FieldsOutsideCodePage(const TWszystkieDane& data);
+// The same for the configuration alone, and for the command at index `i` alone (added to `out`).
+void FieldsOutsideCodePage(const TKonfiguracja& konf, QList<UnstorableField>& out);
+void FieldsOutsideCodePage(const TPolecenie& pol, int i, QList<UnstorableField>& out);
 // The same, one line each, e.g. "Polecenie 3, rozkaz 1 (Run): r_Path".
 QStringList TextsOutsideCodePage(const TWszystkieDane& data);
 // Replaces every text and character of the record that the file cannot hold by what the file
@@ -99,6 +102,11 @@ void ReadDataDocument(TWszystkieDane& data, const zk::xml::TqxXMLNode& root);
 // Parses bytes as a data file and reads them; false when they are damaged as a file can be (data
 // then holds what was read before the damage, like a file), or fewer than 2 bytes.
 bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes);
+// The same read handing each command to `each` as soon as it is read, in the order of the file
+// (those read before damage too), instead of keeping it: data gets the configuration and no
+// commands, and no more than one command is held at a time.
+bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes,
+                   const std::function<void(const TPolecenie&)>& each);
 // The read of ReadDataFile on bytes already read from `filePath`: an empty input gives empty data,
 // a damaged one throws EDataFileDamaged, with data holding what was read before the damage.
 void ReadDataFileBytes(TWszystkieDane& data, const QByteArray& bytes, const QString& filePath);

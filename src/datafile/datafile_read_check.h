@@ -19,8 +19,10 @@
 namespace zk::datafile {
 
 // ReadDataBytes and CheckDataBytes in one parse: data and the result as ReadDataBytes gives them,
-// `issues` as CheckDataBytes gives them.
-bool ReadAndCheckDataBytes(TWszystkieDane& data, const QByteArray& bytes, QVector<TDataFileIssue>& issues);
+// `issues` as CheckDataBytes gives them. With `each`, every command is handed to it as it is read
+// instead of being kept (as ReadDataBytes with `each` does): data then holds the configuration.
+bool ReadAndCheckDataBytes(TWszystkieDane& data, const QByteArray& bytes, QVector<TDataFileIssue>& issues,
+                           const std::function<void(const TPolecenie&)>& each = {});
 
 // ReadDataFile(data, filePath, seen) that checks the file in the same parse: `issues` gets what
 // CheckDataBytes finds in the file's bytes (nothing when there is no file), filled as well when a

@@ -210,9 +210,11 @@ std::optional<QByteArray> ReadFileBytes(const QString& filePath) {
 // The commands of a document read as the parser completes them. Each completed child of the
 // document's first top-level "Polecenia" node is read and dropped from the tree at once, so the
 // tree never holds more than the command being read (and what lies outside the list).
+// With `each`, every command is handed to it as it is read instead of being kept.
 class CommandStream {
 public:
-    explicit CommandStream(zk::xml::TqxXML& doc) : FDoc(doc), FRoot(doc.MainNode()) {}
+    using Each = std::function<void(const TPolecenie&)>;
+    CommandStream(zk::xml::TqxXML& doc, const Each& each) : FDoc(doc), FRoot(doc.MainNode()), FEach(each) {}
 
     // A command with a damaged "typ" ends the read after it: the file is damaged there. What was
     // read up to then, the configuration included, is the read's result; `damaged` is set, and
@@ -222,7 +224,7 @@ public:
             return;
         const TqxXMLNode* list = List();
         if (list && list->Count() > 0 && list->Children().back().get() == node) {
-            ReadCommand(node, FCommands.emplace_back());
+            Read(node);
             skip = true;
             if (DamagedCommand(node)) {
                 FDamageLine = qMax(FDoc.ParseLineNow(), 1);
@@ -243,12 +245,22 @@ public:
             ReadKonfiguracja(*FRoot, data.konf);
             if (const TqxXMLNode* list = List())
                 for (const auto& item : list->Children())
-                    ReadCommand(item.get(), FCommands.emplace_back());
+                    Read(item.get());
         }
         data.Pol = std::move(FCommands);
     }
 
 private:
+    void Read(const TqxXMLNode* item) {
+        if (!FEach) {
+            ReadCommand(item, FCommands.emplace_back());
+            return;
+        }
+        TPolecenie pol;
+        ReadCommand(item, pol);
+        FEach(pol);
+    }
+
     // The list node: the first top-level node so named, whatever its kind (as the reader of a
     // whole tree finds it). The top level is looked through once; the position found is checked
     // on every use, since a first pass that learns the code page empties the tree again.
@@ -279,6 +291,7 @@ private:
     const TqxXMLNode* FList = nullptr;
     qsizetype FFound = -1;
     size_t FScanned = 0;
+    const Each& FEach;
     QVector<TPolecenie> FCommands;
 };
 
@@ -299,8 +312,9 @@ struct Damage {
 // check keeps the first element Konfiguracja whole, and both drop the items of the list), so each
 // sees what it would see on its own.
 std::optional<Damage> ReadStreamed(TWszystkieDane& data, zk::xml::TqxXML& doc, const QByteArray& bytes,
-                                   QVector<TDataFileIssue>* issues = nullptr) {
-    CommandStream stream(doc);
+                                   QVector<TDataFileIssue>* issues = nullptr,
+                                   const CommandStream::Each& each = {}) {
+    CommandStream stream(doc, each);
     std::optional<CheckStream> checking;
     if (issues)
         checking.emplace(doc);
@@ -356,14 +370,25 @@ bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes) {
     return !ReadStreamed(data, doc, bytes);
 }
 
-bool ReadAndCheckDataBytes(TWszystkieDane& data, const QByteArray& bytes, QVector<TDataFileIssue>& issues) {
+bool ReadAndCheckDataBytes(TWszystkieDane& data, const QByteArray& bytes, QVector<TDataFileIssue>& issues,
+                           const std::function<void(const TPolecenie&)>& each) {
     if (bytes.size() < 2) {
         data = TWszystkieDane{};
         issues = CheckDataBytes(bytes);
         return false;
     }
     zk::xml::TqxXML doc(false);
-    return !ReadStreamed(data, doc, bytes, &issues);
+    return !ReadStreamed(data, doc, bytes, &issues, each);
+}
+
+bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes,
+                   const std::function<void(const TPolecenie&)>& each) {
+    if (bytes.size() < 2) {
+        data = TWszystkieDane{};
+        return false;
+    }
+    zk::xml::TqxXML doc(false);
+    return !ReadStreamed(data, doc, bytes, nullptr, each);
 }
 
 void ReadDataFileBytes(TWszystkieDane& data, const QByteArray& bytes, const QString& filePath) {

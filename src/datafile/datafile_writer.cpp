@@ -151,22 +151,28 @@ template <typename R, typename Fields> bool StoreFields(R& record, const Fields&
 }
 } // namespace
 
+void FieldsOutsideCodePage(const TKonfiguracja& konf, QList<UnstorableField>& out) {
+    CollectUnstorable(out, {}, konf, OkienkoFields());
+    CollectUnstorable(out, {}, konf, PwdFields());
+}
+
+void FieldsOutsideCodePage(const TPolecenie& pol, int i, QList<UnstorableField>& out) {
+    const UnstorableField trigger{i, UnstorableField::Trigger, 0, pol.kl.typ};
+    CollectUnstorable(out, trigger, pol.kl, TriggerCommonFields());
+    CollectUnstorable(out, trigger, pol.kl, TriggerFields(pol.kl.typ));
+    for (int j = 0; j < pol.war.size(); ++j)
+        CollectUnstorable(out, {i, UnstorableField::Condition, j, pol.war[j].typ}, pol.war[j],
+                          ConditionFields(pol.war[j].typ));
+    for (int j = 0; j < pol.rozk.size(); ++j)
+        CollectUnstorable(out, {i, UnstorableField::Action, j, pol.rozk[j].typ}, pol.rozk[j],
+                          ActionFields(pol.rozk[j].typ));
+}
+
 QList<UnstorableField> FieldsOutsideCodePage(const TWszystkieDane& data) {
     QList<UnstorableField> out;
-    CollectUnstorable(out, {}, data.konf, OkienkoFields());
-    CollectUnstorable(out, {}, data.konf, PwdFields());
-    for (int i = 0; i < data.Pol.size(); ++i) {
-        const TPolecenie& pol = data.Pol[i];
-        const UnstorableField trigger{i, UnstorableField::Trigger, 0, pol.kl.typ};
-        CollectUnstorable(out, trigger, pol.kl, TriggerCommonFields());
-        CollectUnstorable(out, trigger, pol.kl, TriggerFields(pol.kl.typ));
-        for (int j = 0; j < pol.war.size(); ++j)
-            CollectUnstorable(out, {i, UnstorableField::Condition, j, pol.war[j].typ}, pol.war[j],
-                              ConditionFields(pol.war[j].typ));
-        for (int j = 0; j < pol.rozk.size(); ++j)
-            CollectUnstorable(out, {i, UnstorableField::Action, j, pol.rozk[j].typ}, pol.rozk[j],
-                              ActionFields(pol.rozk[j].typ));
-    }
+    FieldsOutsideCodePage(data.konf, out);
+    for (int i = 0; i < data.Pol.size(); ++i)
+        FieldsOutsideCodePage(data.Pol[i], i, out);
     return out;
 }
 

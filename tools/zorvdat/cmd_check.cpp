@@ -24,17 +24,21 @@ int run(const QStringList& args) {
     QByteArray bytes;
     if (!ReadInput(path, bytes))
         return ExitUsage;
-    // One parse reads the data and finds what the reader would not read as written.
+    // One parse reads the data, finds what the reader would not read as written, and hands each
+    // command to the analysis, which keeps only what its rules across commands need.
     QVector<zk::datafile::TDataFileIssue> issues;
     TWszystkieDane data;
-    const bool whole = zk::datafile::ReadAndCheckDataBytes(data, bytes, issues);
+    zk::analysis::AnalysisStream analysis;
+    const bool whole = zk::datafile::ReadAndCheckDataBytes(data, bytes, issues,
+                                                           [&analysis](const TPolecenie& pol) { analysis.Add(pol); });
     QString out;
     for (const auto& issue : issues)
         out += zk::model::OneLine(issue.Text()) + u'\n';
     // The findings about the data need the whole of it: a damaged file is not analysed.
     bool errors = false;
     if (bytes.size() < 2 || whole) {
-        for (const zk::analysis::Problem& p : zk::analysis::Analyse(data)) {
+        analysis.SetConfiguration(data.konf);
+        for (const zk::analysis::Problem& p : analysis.Finish()) {
             errors = errors || p.severity == zk::analysis::Severity::Blad;
             if (!errorsOnly || p.severity == zk::analysis::Severity::Blad)
                 out += zk::analysis::SeverityName(p.severity) + QStringLiteral(": ") + zk::model::OneLine(p.text) + u'\n';
