@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace zk::datafile {
@@ -208,21 +210,48 @@ std::optional<QByteArray> ReadFileBytes(const QString& filePath) {
 // The commands of a document read as the parser completes them. Each completed child of the
 // document's first top-level "Polecenia" node is read and dropped from the tree at once, so the
 // tree never holds more than the command being read (and what lies outside the list).
+//
+// With a consumer the commands are handed over instead of kept, as soon as the configuration is
+// known: when the configuration's node stands before the list, it is complete by the time the
+// list's first command is, and no command is kept at all.
 class CommandStream {
 public:
-    explicit CommandStream(zk::xml::TqxXML& doc) : FDoc(doc), FRoot(doc.MainNode()) {}
+    explicit CommandStream(zk::xml::TqxXML& doc, TDataFileConsumer* to = nullptr)
+        : FDoc(doc), FRoot(doc.MainNode()), FTo(to) {}
 
     // A command with a damaged "typ" stops the parse after it: the file is damaged there.
     void OnNode(TqxXMLNode* node, bool& skip, bool& abort) {
         const TqxXMLNode* list = List();
         if (list && list->Count() > 0 && list->Children().back().get() == node) {
+            if (FTo && !FConfigurationGiven)
+                GiveConfigurationBeforeList();
             ReadCommand(node, FCommands.emplace_back());
             skip = true;
             if (DamagedCommand(node)) {
                 FDamageLine = qMax(FDoc.ParseLineNow(), 1);
                 abort = true;
             }
+            if (FConfigurationGiven) {
+                FTo->Command(std::move(FCommands.back()));
+                FCommands.pop_back();
+                ++FGiven;
+            }
         }
+    }
+    // After the parse: the configuration (unless given already), then every command not yet
+    // handed over. Returns the number of commands handed over in all.
+    int GiveRest() {
+        if (!FConfigurationGiven) {
+            TKonfiguracja konf;
+            ReadKonfiguracja(*FRoot, konf);
+            FTo->Configuration(konf);
+            FConfigurationGiven = true;
+        }
+        for (TPolecenie& pol : Take()) {
+            FTo->Command(std::move(pol));
+            ++FGiven;
+        }
+        return FGiven;
     }
     // The line of the end of a command with a damaged "typ" (0: none).
     int DamageLine() const { return FDamageLine; }
@@ -235,6 +264,22 @@ public:
     }
 
 private:
+    // Hands the configuration over when the node it is read from (the first top-level one so
+    // named) comes before the list, and is therefore complete.
+    void GiveConfigurationBeforeList() {
+        const TqxXMLNode* node = Child(FRoot, "Konfiguracja");
+        const auto& top = FRoot->Children();
+        const bool before = node && std::any_of(top.begin(), top.begin() + FFound,
+                                                [node](const auto& c) { return c.get() == node; });
+        // Otherwise one may still follow the list: the commands are kept until the parse ends.
+        if (!before)
+            return;
+        TKonfiguracja konf;
+        ReadKonfiguracja(*FRoot, konf);
+        FTo->Configuration(konf);
+        FConfigurationGiven = true;
+    }
+
     // The list node: the first top-level node so named, whatever its kind (as the reader of a
     // whole tree finds it). The top level is looked through once; the position found is checked
     // on every use, since a first pass that learns the code page empties the tree again.
@@ -260,6 +305,9 @@ private:
     const QString kList = QStringLiteral("Polecenia");
     zk::xml::TqxXML& FDoc;
     TqxXMLNode* FRoot;
+    TDataFileConsumer* FTo;
+    bool FConfigurationGiven = false;
+    int FGiven = 0;
     int FDamageLine = 0;
     const TqxXMLNode* FList = nullptr;
     qsizetype FFound = -1;
@@ -273,6 +321,17 @@ struct Damage {
     bool tooDeep = false;
 };
 
+// The damage a parse that returned `ok` found, if any.
+std::optional<Damage> DamageOf(const CommandStream& stream, const zk::xml::TqxXML& doc, bool ok) {
+    if (stream.DamageLine() > 0)
+        return Damage{stream.DamageLine(), false};
+    if (!ok)
+        return Damage{qMax(doc.LastErrorLine(), 1), doc.LastErrorTooDeep()};
+    if (doc.LastOpenAtEndLine() > 0)
+        return Damage{doc.LastOpenAtEndLine(), false};
+    return std::nullopt;
+}
+
 // Parses the bytes, reading each command as the parser completes it; the configuration is read
 // from what stays in the tree. Besides XML that does not parse, a file is damaged when it ends
 // inside an element (cut short: files this editor or Zorv write close every element) and when an
@@ -285,13 +344,7 @@ std::optional<Damage> ReadStreamed(TWszystkieDane& data, zk::xml::TqxXML& doc, c
     data = TWszystkieDane{};
     ReadKonfiguracja(*doc.MainNode(), data.konf);
     data.Pol = stream.Take();
-    if (stream.DamageLine() > 0)
-        return Damage{stream.DamageLine(), false};
-    if (!ok)
-        return Damage{qMax(doc.LastErrorLine(), 1), doc.LastErrorTooDeep()};
-    if (doc.LastOpenAtEndLine() > 0)
-        return Damage{doc.LastOpenAtEndLine(), false};
-    return std::nullopt;
+    return DamageOf(stream, doc, ok);
 }
 
 // Reads the file's bytes into data (letting them go after the parse unless `keep`).
@@ -323,6 +376,21 @@ bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes) {
 void ReadDataFileBytes(TWszystkieDane& data, const QByteArray& bytes, const QString& filePath) {
     std::optional<QByteArray> held = bytes;
     ReadParsed(data, filePath, held, false);
+}
+
+void ReadDataFileBytes(TDataFileConsumer& to, const QByteArray& bytes, const QString& filePath) {
+    if (bytes.size() < 2) { // empty data, as from ReadDataFileBytes
+        to.Configuration(TKonfiguracja{});
+        return;
+    }
+    zk::xml::TqxXML doc(false);
+    CommandStream stream(doc, &to);
+    const bool ok = doc.LoadFromBuf(bytes, false, [&stream](TqxXMLNode* node, bool& skip, bool& abort) {
+        stream.OnNode(node, skip, abort);
+    });
+    const int commands = stream.GiveRest();
+    if (const std::optional<Damage> damage = DamageOf(stream, doc, ok))
+        throw EDataFileDamaged(QDir::toNativeSeparators(filePath), damage->line, commands, damage->tooDeep);
 }
 
 std::optional<QByteArray> ReadDataFile(TWszystkieDane& data, const QString& filePath) {
