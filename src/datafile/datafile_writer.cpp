@@ -14,6 +14,7 @@
 #include <QIODevice>
 
 #include <optional>
+#include <unordered_map>
 
 namespace zk::datafile {
 
@@ -46,11 +47,20 @@ void TypeComment(TqxXMLNode* item, const QString& typeName) {
     comment->SetValue(typeName);
 }
 
+// The element name of a field, made once per thread: every record shares its text.
+const QString& FieldName(const char* name) {
+    thread_local std::unordered_map<const char*, QString> names;
+    auto [at, added] = names.try_emplace(name);
+    if (added)
+        at->second = QString::fromLatin1(name);
+    return at->second;
+}
+
 template <typename R> void WriteFields(TqxXMLNode* node, std::span<const TField<R>> fields, const R& r) {
     for (const TField<R>& f : fields) {
         if (f.IsAlternative()) // an older form the reader accepts; never written
             continue;
-        const QString name = QString::fromLatin1(f.name);
+        const QString& name = FieldName(f.name);
         switch (f.kind) {
         case TFieldKind::String:
             node->Append(name, f.getText(r));

@@ -78,7 +78,9 @@ private:
                     qToLittleEndian<quint16>(quint16(in[i]), out + 2 * i);
             }
         } else {
-            FBytes += zk::platform::FromUnicode(text.toString(), zk::platform::CodePage::Ansi);
+            const qsizetype at = FBytes.size();
+            FBytes.resize(at + text.size());
+            FBytes.truncate(at + zk::platform::FromUnicode(text, FBytes.data() + at, zk::platform::CodePage::Ansi));
         }
         if (FBytes.size() >= kByteBlock)
             FlushBytes();
@@ -95,7 +97,7 @@ private:
             p += w;
             left -= w;
         }
-        FBytes.clear();
+        FBytes.resize(0); // the block's memory serves the next one
     }
 
     // `childrenFollow`: the node's children are written after it by the caller, not from the node.
