@@ -411,3 +411,33 @@ TEST(AtomicFile, PiecesReplaceTheFileOnlyOnCommit) {
     ASSERT_TRUE(piecesError.has_value());
     EXPECT_EQ(piecesError->Message(), ErrorOf(folder, content).value().Message());
 }
+
+// A file whose size says less than it holds (as the kernel's own files do) is read whole, up to
+// the limit: a byte past it is refused however the size looked at first; a file exactly at the
+// limit is read.
+TEST(ReadFile, MoreThanTheSizeSaidIsReadUpToTheLimit) {
+    const QString status = QStringLiteral("/proc/self/status");
+    QFile f(status);
+    if (!f.open(QIODevice::ReadOnly) || QFileInfo(status).size() != 0)
+        GTEST_SKIP() << "no file whose size says 0 here";
+    const QByteArray kernelSays = f.readAll();
+    ASSERT_GT(kernelSays.size(), 100);
+    const std::optional<QByteArray> read = ReadFileIfExists(status);
+    ASSERT_TRUE(read.has_value());
+    // The process's own figures change between two reads; its first lines do not.
+    EXPECT_EQ(read->left(read->indexOf("\nVm")), kernelSays.left(kernelSays.indexOf("\nVm")));
+    EXPECT_GT(read->size(), 100);
+    try {
+        ReadFileIfExists(status, 50);
+        ADD_FAILURE() << "no error past the limit";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.ErrorCode(), EFBIG);
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("plik"));
+    WriteRaw(file, Content(3));
+    EXPECT_EQ(ReadFileIfExists(file, Content(3).size()), Content(3));
+    EXPECT_THROW(ReadFileIfExists(file, Content(3).size() - 1), EFileError);
+}
