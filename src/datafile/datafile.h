@@ -122,8 +122,9 @@ private:
 
 // A data file written as its data comes, without holding it: the bytes go straight to a temporary
 // file beside `filePath`, which replaces the file only on Commit. Destroyed without a Commit that
-// went through, it leaves the file as it was. The folder is created (as by WriteDataFile) when it
-// is made; every other failure is reported by Commit, in WriteDataFile's words.
+// went through, it leaves the file as it was. The temporary file (and a missing folder, as
+// WriteDataFile creates it) is made when the first bytes are written; every failure is reported by
+// Commit, in WriteDataFile's words.
 class TDataFileOutput {
 public:
     explicit TDataFileOutput(const QString& filePath, qint64 maxBytes = zk::platform::kMaxConfigFileBytes);

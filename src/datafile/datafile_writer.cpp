@@ -340,16 +340,13 @@ QByteArray WriteDataFile(const TWszystkieDane& data, const QString& filePath, qi
 }
 
 // The device the streamed file is written through: it counts every byte, and passes them to the
-// temporary file while they stay within the limit. A failure of the file is kept for Commit, so
-// the output is still counted to its end and the reasons come in the order of WriteDataFile's.
+// temporary file while they stay within the limit. The temporary file is made by the first bytes
+// (the writer's first block, or its end), so a read refused early touches nothing. A failure of
+// the file is kept for Commit, so the output is still counted to its end and the reasons come in
+// the order of WriteDataFile's.
 class TDataFileOutput::Sink : public QIODevice {
 public:
-    Sink(const QString& path, qint64 maxBytes) : FMaxBytes(maxBytes) {
-        try {
-            FFile.emplace(path);
-        } catch (const zk::platform::EFileError& e) {
-            FError.emplace(e);
-        }
+    Sink(const QString& path, qint64 maxBytes) : FPath(path), FMaxBytes(maxBytes) {
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
     qint64 Size() const { return FSize; }
@@ -359,6 +356,8 @@ public:
         if (FError)
             throw EDataFileError(FileErrorText(*FError));
         try {
+            if (!FFile)
+                FFile.emplace(FPath);
             FFile->Commit();
         } catch (const zk::platform::EFileError& e) {
             throw EDataFileError(FileErrorText(e));
@@ -371,6 +370,8 @@ protected:
         FSize += len;
         if (!FError && FSize <= FMaxBytes) {
             try {
+                if (!FFile)
+                    FFile.emplace(FPath);
                 FFile->Write(data, len);
             } catch (const zk::platform::EFileError& e) {
                 FError.emplace(e);
@@ -380,6 +381,7 @@ protected:
     }
 
 private:
+    QString FPath;
     qint64 FMaxBytes;
     qint64 FSize = 0;
     std::optional<zk::platform::TAtomicFileWriter> FFile;

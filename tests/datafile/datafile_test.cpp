@@ -1133,9 +1133,14 @@ TEST(DataFile, WritingCommandByCommandFailsAsTheWholeSave) {
         EXPECT_EQ(FolderEntries(folder), QStringList());
     }
     {
+        // Given up after the first blocks went to the temporary file.
         TDataFileOutput unfinished(path);
         unfinished.Begin(big.konf);
-        unfinished.Add(big.Pol[0]);
+        for (int i = 0; i < 300; ++i)
+            for (const TPolecenie& pol : big.Pol)
+                unfinished.Add(pol);
+        ASSERT_GT(300 * size, 1 << 20);
+        EXPECT_EQ(FolderEntries(dir.path()).size(), 3); // the temporary file beside the two
     }
     EXPECT_EQ(zk::platform::ReadFileIfExists(path), std::optional(old));
     EXPECT_EQ(FolderEntries(dir.path()), QStringList({QStringLiteral("folder.dat"), QStringLiteral("zorv.dat")}));
