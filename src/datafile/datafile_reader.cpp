@@ -11,7 +11,6 @@
 #include <QDir>
 
 #include <algorithm>
-
 #include <utility>
 
 namespace zk::datafile {
@@ -223,7 +222,7 @@ public:
     void OnNode(TqxXMLNode* node, bool& skip, bool& abort) {
         const TqxXMLNode* list = List();
         if (list && list->Count() > 0 && list->Children().back().get() == node) {
-            if (FTo && !FConfigurationGiven)
+            if (FTo && !FConfigurationLooked)
                 GiveConfigurationBeforeList();
             ReadCommand(node, FCommands.emplace_back());
             skip = true;
@@ -267,6 +266,7 @@ private:
     // Hands the configuration over when the node it is read from (the first top-level one so
     // named) comes before the list, and is therefore complete.
     void GiveConfigurationBeforeList() {
+        FConfigurationLooked = true; // what stands before the open list stays as it is
         const TqxXMLNode* node = Child(FRoot, "Konfiguracja");
         const auto& top = FRoot->Children();
         const bool before = node && std::any_of(top.begin(), top.begin() + FFound,
@@ -306,6 +306,7 @@ private:
     zk::xml::TqxXML& FDoc;
     TqxXMLNode* FRoot;
     TDataFileConsumer* FTo;
+    bool FConfigurationLooked = false;
     bool FConfigurationGiven = false;
     int FGiven = 0;
     int FDamageLine = 0;

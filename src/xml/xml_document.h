@@ -139,8 +139,8 @@ public:
     QByteArray SaveToBytes(bool BuildWithoutUnicodeID = false,
                            const TqxXMLOnSaveNodeData& AOnSaveNodeData = {});
     // Writes what the saves write (the byte-order mark, the info node, every top-level node) to a
-    // stream writer made with this document's BuildConfig(), which stays open at the top level for
-    // nodes written after them.
+    // stream writer made with this document's BuildConfig() and with no element open; it stays
+    // at the top level for the nodes written after them.
     void WriteTo(TqxXMLStreamWriter& w, bool BuildWithoutUnicodeID = false);
 
     // Parser. False on a missing file / empty stream (document unchanged) or malformed input (what

@@ -327,6 +327,8 @@ TqxXMLNode* TqxXML::FirstInfoNode() const {
 }
 
 void TqxXML::WriteTo(TqxXMLStreamWriter& w, bool BuildWithoutUnicodeID) {
+    if (w.Depth() != 0)
+        throw EqxXMLError("XML: a document's nodes are written at the top level, not inside an element");
     for (const auto& c : FXML->Children())
         RequireWritableDepth(c.get());
     bool mark = false;
