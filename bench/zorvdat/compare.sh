@@ -8,10 +8,13 @@
 #
 # The files (10,000 and 100,000 commands) are written once into $ZK_COMPARE_DIR (default
 # /tmp/zk-compare); pugixml reads a copy whose names starting with a digit have "_" in front.
+# ZK_COMPARE_ROWS, an extended regular expression, runs only the rows whose names match it, e.g.
+#   ZK_COMPARE_ROWS=normalize bench/zorvdat/compare.sh build-bench 5
 set -eu
 build=$(cd "${1:-build-bench}" && pwd)
 runs=${2:-5}
 dir=${ZK_COMPARE_DIR:-/tmp/zk-compare}
+only=${ZK_COMPARE_ROWS:-}
 zorvdat=$build/tools/zorvdat/zorvdat
 make=$build/bench/zorvdat/bench_make_datafile
 pugi=$build/bench/zorvdat/bench_pugi_file
@@ -38,6 +41,9 @@ measure() {
 # row NAME -- A ... -- B ...: A against B, interleaved.
 row() {
     name=$1; shift; shift
+    if [ -n "$only" ] && ! printf '%s\n' "$name" | grep -Eq -- "$only"; then
+        return 0
+    fi
     a=""; while [ "$1" != "--" ]; do a="$a '$1'"; shift; done; shift
     b=""; for x in "$@"; do b="$b '$x'"; done
     : > "$dir/row.txt"

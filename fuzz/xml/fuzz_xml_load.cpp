@@ -1,6 +1,6 @@
 // Fuzzes the XML loader in its three encodings (single-byte with a declared code page, UTF-16 with
 // a byte-order mark, forced UTF-16), strict and lenient, then writes the tree back: whatever a
-// strict load leaves, even a failed one, can be written.
+// strict load leaves, even a failed one, can be written, as a whole or in pieces.
 #include "xml/xml_document.h"
 
 #include <algorithm>
@@ -72,6 +72,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!doc.AllowNoEndTag() || Depth(doc.MainNode()) <= kMaxXMLDepth)
             __builtin_trap();
         return 0;
+    }
+    // Written in pieces (the other top-level nodes as the head, then the last one's children one by
+    // one inside it), the same tree gives the same bytes.
+    const auto& top = doc.MainNode()->Children();
+    const TqxXMLNode* last = top.empty() ? nullptr : top.back().get();
+    if (last && last->NodeType() == nNormal && last->Count() > 0) {
+        TqxXML head;
+        head.SetBuildConfig(doc.BuildConfig());
+        for (size_t i = 0; i + 1 < top.size(); ++i) {
+            auto* copy = new TqxXMLNode();
+            copy->Assign(*top[i]);
+            head.Add(copy);
+        }
+        TqxXMLStreamWriter w(nullptr, head.BuildConfig());
+        head.WriteTo(w);
+        w.Open(*last);
+        for (const auto& c : last->Children())
+            w.Write(*c);
+        w.Finish();
+        if (w.TakeBytes() != out)
+            __builtin_trap();
     }
     TqxXML again;
     again.LoadFromBuf(out);

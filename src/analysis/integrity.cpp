@@ -337,14 +337,14 @@ void FindValueProblems(int i, const TPolecenie& pol, std::vector<Problem>& out) 
         CheckRanges(&pol, item, r, ActionFields(r.typ), QString(), out);
     }
     QList<zk::datafile::UnstorableField> unstorable;
-    zk::datafile::FieldsOutsideCodePage(pol, i, unstorable);
+    zk::datafile::FieldsOutsideCodePage(unstorable, pol, i);
     FindUnstorable(&pol, unstorable, out);
 }
 
 void FindValueProblems(const TKonfiguracja& konf, std::vector<Problem>& out) {
     CheckRanges(nullptr, ItemRef{}, konf, OkienkoFields(), QString(), out);
     QList<zk::datafile::UnstorableField> unstorable;
-    zk::datafile::FieldsOutsideCodePage(konf, unstorable);
+    zk::datafile::FieldsOutsideCodePage(unstorable, konf);
     FindUnstorable(nullptr, unstorable, out);
 }
 

@@ -82,11 +82,12 @@ struct UnstorableField {
 };
 // The fields a save would change, in the order of the file.
 QList<UnstorableField> FieldsOutsideCodePage(const TWszystkieDane& data);
-// The same for the configuration alone, and for the command at index `i` alone (added to `out`).
-void FieldsOutsideCodePage(const TKonfiguracja& konf, QList<UnstorableField>& out);
-void FieldsOutsideCodePage(const TPolecenie& pol, int i, QList<UnstorableField>& out);
+// The same for the configuration alone, and for the command at `index` alone, added to `out`.
+void FieldsOutsideCodePage(QList<UnstorableField>& out, const TKonfiguracja& konf);
+void FieldsOutsideCodePage(QList<UnstorableField>& out, const TPolecenie& pol, int index);
 // The same, one line each, e.g. "Polecenie 3, rozkaz 1 (Run): r_Path".
 QStringList TextsOutsideCodePage(const TWszystkieDane& data);
+QStringList TextsOutsideCodePage(const QList<UnstorableField>& fields);
 // Replaces every text and character of the record that the file cannot hold by what the file
 // holds instead ("?"), so that memory matches the saved file; true when something changed.
 bool ToStoredForm(TPolecenie& pol);
@@ -94,21 +95,79 @@ bool ToStoredForm(TKonfiguracja& konf);
 
 // The document of the data, ready to save (single-byte output).
 std::unique_ptr<zk::xml::TqxXML> BuildDataDocument(const TWszystkieDane& data);
-// The exact bytes WriteDataFile stores.
+// The exact bytes WriteDataFile stores: those of saving BuildDataDocument, written command by
+// command (TDataFileWriter) without building the document.
 QByteArray DataFileBytes(const TWszystkieDane& data);
+
+// Writes the data file command by command: the head (the comment, the version and the
+// configuration) when made, then each command as it is added, so that no more than one command's
+// elements are held at a time. The bytes are those of DataFileBytes. Throws zk::xml::EqxXMLError
+// when the device takes no more.
+class TDataFileWriter {
+public:
+    // To `dev`; with none the bytes are kept for TakeBytes.
+    TDataFileWriter(QIODevice* dev, const TKonfiguracja& konf);
+    ~TDataFileWriter();
+    TDataFileWriter(const TDataFileWriter&) = delete;
+    TDataFileWriter& operator=(const TDataFileWriter&) = delete;
+    void Add(const TPolecenie& pol);
+    // The end of the file; everything is handed to the device.
+    void Finish();
+    QByteArray TakeBytes();
+
+private:
+    std::unique_ptr<zk::xml::TqxXMLStreamWriter> FOut;
+    int FCount = 0;
+};
+
+// A data file written as its data comes, without holding it: the bytes go straight to a temporary
+// file beside `filePath`, which replaces the file only on Commit. Destroyed without a Commit that
+// went through, it leaves the file as it was. The temporary file (and a missing folder, as
+// WriteDataFile creates it) is made when the first bytes are written; every failure is reported by
+// Commit, in WriteDataFile's words.
+class TDataFileOutput {
+public:
+    explicit TDataFileOutput(const QString& filePath, qint64 maxBytes = zk::platform::kMaxConfigFileBytes);
+    ~TDataFileOutput();
+    TDataFileOutput(const TDataFileOutput&) = delete;
+    TDataFileOutput& operator=(const TDataFileOutput&) = delete;
+    // Once, before the first command.
+    void Begin(const TKonfiguracja& konf);
+    void Add(const TPolecenie& pol);
+    // Puts the file in place. Throws EDataFileError as WriteDataFile does: more than maxBytes
+    // (nothing written), or a file that cannot be written.
+    void Commit();
+
+private:
+    class Sink;
+    QString FPath;
+    std::unique_ptr<Sink> FSink;
+    std::unique_ptr<TDataFileWriter> FWriter;
+};
+
+// What a read hands over as it goes (see ReadDataFileBytes with a consumer).
+class TDataFileConsumer {
+public:
+    virtual ~TDataFileConsumer() = default;
+    // The configuration: once, before any command.
+    virtual void Configuration(const TKonfiguracja& konf) = 0;
+    // Each command, in the order of the file.
+    virtual void Command(TPolecenie&& pol) = 0;
+};
 
 // Reads data from a parsed document (its top-level nodes).
 void ReadDataDocument(TWszystkieDane& data, const zk::xml::TqxXMLNode& root);
 // Parses bytes as a data file and reads them; false when they are damaged as a file can be (data
 // then holds what was read before the damage, like a file), or fewer than 2 bytes.
 bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes);
-// The same read handing each command to `each` as soon as it is read, in the order of the file
-// (those read before damage too), instead of keeping it: data gets the configuration and no
-// commands, and no more than one command is held at a time.
-bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes,
-                   const std::function<void(const TPolecenie&)>& each);
 // The read of ReadDataFile on bytes already read from `filePath`: an empty input gives empty data,
 // a damaged one throws EDataFileDamaged, with data holding what was read before the damage.
 void ReadDataFileBytes(TWszystkieDane& data, const QByteArray& bytes, const QString& filePath);
+// The same read handing the data over as it goes instead of keeping it. When the configuration
+// stands before the commands (as in every file this program writes), each command is handed over
+// as soon as the parser completes it, so one command is held at a time; otherwise the commands
+// wait for the end of the parse. A damaged input throws EDataFileDamaged after everything read
+// before the damage was handed over.
+void ReadDataFileBytes(TDataFileConsumer& to, const QByteArray& bytes, const QString& filePath);
 
 } // namespace zk::datafile

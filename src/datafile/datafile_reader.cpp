@@ -12,6 +12,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <utility>
 
 namespace zk::datafile {
@@ -210,11 +211,14 @@ std::optional<QByteArray> ReadFileBytes(const QString& filePath) {
 // The commands of a document read as the parser completes them. Each completed child of the
 // document's first top-level "Polecenia" node is read and dropped from the tree at once, so the
 // tree never holds more than the command being read (and what lies outside the list).
-// With `each`, every command is handed to it as it is read instead of being kept.
+//
+// With a consumer the commands are handed over instead of kept, as soon as the configuration is
+// known: when the configuration's node stands before the list, it is complete by the time the
+// list's first command is, and no command is kept at all.
 class CommandStream {
 public:
-    using Each = std::function<void(const TPolecenie&)>;
-    CommandStream(zk::xml::TqxXML& doc, const Each& each) : FDoc(doc), FRoot(doc.MainNode()), FEach(each) {}
+    explicit CommandStream(zk::xml::TqxXML& doc, TDataFileConsumer* to = nullptr)
+        : FDoc(doc), FRoot(doc.MainNode()), FTo(to) {}
 
     // A command with a damaged "typ" ends the read after it: the file is damaged there. What was
     // read up to then, the configuration included, is the read's result; `damaged` is set, and
@@ -224,41 +228,78 @@ public:
             return;
         const TqxXMLNode* list = List();
         if (list && list->Count() > 0 && list->Children().back().get() == node) {
-            Read(node);
+            if (FTo && !FConfigurationLooked)
+                GiveConfigurationBeforeList();
+            ReadCommand(node, FCommands.emplace_back());
             skip = true;
             if (DamagedCommand(node)) {
                 FDamageLine = qMax(FDoc.ParseLineNow(), 1);
                 ReadKonfiguracja(*FRoot, FKonf);
                 damaged = true;
             }
+            if (FConfigurationGiven) {
+                FTo->Command(std::move(FCommands.back()));
+                FCommands.pop_back();
+                ++FGiven;
+            }
         }
     }
     // The line of the end of a command with a damaged "typ" (0: none).
     int DamageLine() const { return FDamageLine; }
-    // After the parse: the data read. The configuration is read from what stays in the tree; the
-    // commands are those read, then those the parse left in the list (one cut short by damage).
+    // After the parse: the data read.
     void Take(TWszystkieDane& data) {
         data = TWszystkieDane{};
-        if (FDamageLine > 0) {
-            data.konf = FKonf;
-        } else {
-            ReadKonfiguracja(*FRoot, data.konf);
-            if (const TqxXMLNode* list = List())
-                for (const auto& item : list->Children())
-                    Read(item.get());
+        data.konf = Configuration();
+        data.Pol = Commands();
+    }
+    // After the parse: the configuration (unless given already), then every command not yet
+    // handed over. Returns the number of commands handed over in all.
+    int GiveRest() {
+        if (!FConfigurationGiven) {
+            FTo->Configuration(Configuration());
+            FConfigurationGiven = true;
         }
-        data.Pol = std::move(FCommands);
+        for (TPolecenie& pol : Commands()) {
+            FTo->Command(std::move(pol));
+            ++FGiven;
+        }
+        return FGiven;
     }
 
 private:
-    void Read(const TqxXMLNode* item) {
-        if (!FEach) {
-            ReadCommand(item, FCommands.emplace_back());
+    // After the parse: the configuration as it stood at the damage, or as the tree holds it.
+    TKonfiguracja Configuration() const {
+        if (FDamageLine > 0)
+            return FKonf;
+        TKonfiguracja konf;
+        ReadKonfiguracja(*FRoot, konf);
+        return konf;
+    }
+    // After the parse: the commands kept, then those the parse left in the list (one cut short),
+    // unless the read ended at a damaged one.
+    QVector<TPolecenie> Commands() {
+        if (FDamageLine == 0)
+            if (const TqxXMLNode* list = List())
+                for (const auto& item : list->Children())
+                    ReadCommand(item.get(), FCommands.emplace_back());
+        return std::move(FCommands);
+    }
+
+    // Hands the configuration over when the node it is read from (the first top-level one so
+    // named) comes before the list, and is therefore complete.
+    void GiveConfigurationBeforeList() {
+        FConfigurationLooked = true; // what stands before the open list stays as it is
+        const TqxXMLNode* node = Child(FRoot, "Konfiguracja");
+        const auto& top = FRoot->Children();
+        const bool before = node && std::any_of(top.begin(), top.begin() + FFound,
+                                                [node](const auto& c) { return c.get() == node; });
+        // Otherwise one may still follow the list: the commands are kept until the parse ends.
+        if (!before)
             return;
-        }
-        TPolecenie pol;
-        ReadCommand(item, pol);
-        FEach(pol);
+        TKonfiguracja konf;
+        ReadKonfiguracja(*FRoot, konf);
+        FTo->Configuration(konf);
+        FConfigurationGiven = true;
     }
 
     // The list node: the first top-level node so named, whatever its kind (as the reader of a
@@ -286,12 +327,15 @@ private:
     const QString kList = QStringLiteral("Polecenia");
     zk::xml::TqxXML& FDoc;
     TqxXMLNode* FRoot;
+    TDataFileConsumer* FTo;
+    bool FConfigurationLooked = false;
+    bool FConfigurationGiven = false;
+    int FGiven = 0;
     int FDamageLine = 0;
     TKonfiguracja FKonf; // the configuration as it stood at the damage
     const TqxXMLNode* FList = nullptr;
     qsizetype FFound = -1;
     size_t FScanned = 0;
-    const Each& FEach;
     QVector<TPolecenie> FCommands;
 };
 
@@ -301,20 +345,29 @@ struct Damage {
     bool tooDeep = false;
 };
 
-// Parses the bytes, reading each command as the parser completes it; the configuration is read
-// from what stays in the tree. Besides XML that does not parse, a file is damaged when it ends
-// inside an element (cut short: files this editor or Zorv write close every element) and when an
-// item's "typ" is damaged. Returns nullopt for a whole file.
+// The damage a parse that returned `ok` found, if any.
+std::optional<Damage> DamageOf(const CommandStream& stream, const zk::xml::TqxXML& doc, bool ok) {
+    if (stream.DamageLine() > 0)
+        return Damage{stream.DamageLine(), false};
+    if (!ok)
+        return Damage{qMax(doc.LastErrorLine(), 1), doc.LastErrorTooDeep()};
+    if (doc.LastOpenAtEndLine() > 0)
+        return Damage{doc.LastOpenAtEndLine(), false};
+    return std::nullopt;
+}
+
+// Parses the bytes into `stream`, reading each command as the parser completes it; true when
+// the XML parsed. Besides XML that does not parse, a file is damaged when it ends inside an
+// element (cut short: files this editor or Zorv write close every element) and when an item's
+// "typ" is damaged (DamageOf).
 //
 // With `issues` the same parse feeds the check, whose findings they get. The read still ends at a
 // damaged "typ", but the parse goes on to the end for the check. A node is dropped as soon as
 // either is done with it: the nodes the read keeps are never among those the check drops (the
 // check keeps the first element Konfiguracja whole, and both drop the items of the list), so each
 // sees what it would see on its own.
-std::optional<Damage> ReadStreamed(TWszystkieDane& data, zk::xml::TqxXML& doc, const QByteArray& bytes,
-                                   QVector<TDataFileIssue>* issues = nullptr,
-                                   const CommandStream::Each& each = {}) {
-    CommandStream stream(doc, each);
+bool ParseInto(CommandStream& stream, zk::xml::TqxXML& doc, const QByteArray& bytes,
+               QVector<TDataFileIssue>* issues) {
     std::optional<CheckStream> checking;
     if (issues)
         checking.emplace(doc);
@@ -327,16 +380,44 @@ std::optional<Damage> ReadStreamed(TWszystkieDane& data, zk::xml::TqxXML& doc, c
         skip = skip || dropped;
         abort = damaged && !check;
     });
-    stream.Take(data);
     if (check)
         *issues = check->Finish(ok, bytes.size());
-    if (stream.DamageLine() > 0)
-        return Damage{stream.DamageLine(), false};
-    if (!ok)
-        return Damage{qMax(doc.LastErrorLine(), 1), doc.LastErrorTooDeep()};
-    if (doc.LastOpenAtEndLine() > 0)
-        return Damage{doc.LastOpenAtEndLine(), false};
-    return std::nullopt;
+    return ok;
+}
+
+// Reads the bytes into data: nullopt for a whole file.
+std::optional<Damage> ReadStreamed(TWszystkieDane& data, zk::xml::TqxXML& doc, const QByteArray& bytes,
+                                   QVector<TDataFileIssue>* issues = nullptr) {
+    CommandStream stream(doc);
+    const bool ok = ParseInto(stream, doc, bytes, issues);
+    stream.Take(data);
+    return DamageOf(stream, doc, ok);
+}
+
+// Hands each command to a function and keeps the configuration in data.
+class EachCommand : public TDataFileConsumer {
+public:
+    EachCommand(TWszystkieDane& data, const std::function<void(const TPolecenie&)>& each)
+        : FData(data), FEach(each) {}
+    void Configuration(const TKonfiguracja& konf) override { FData.konf = konf; }
+    void Command(TPolecenie&& pol) override { FEach(pol); }
+
+private:
+    TWszystkieDane& FData;
+    const std::function<void(const TPolecenie&)>& FEach;
+};
+
+// Reads the bytes (at least 2) handing each command to `each`, with `issues` checking them too;
+// true for a whole file.
+bool ReadEach(TWszystkieDane& data, const QByteArray& bytes, const std::function<void(const TPolecenie&)>& each,
+              QVector<TDataFileIssue>* issues) {
+    data = TWszystkieDane{};
+    EachCommand to(data, each);
+    zk::xml::TqxXML doc(false);
+    CommandStream stream(doc, &to);
+    const bool ok = ParseInto(stream, doc, bytes, issues);
+    stream.GiveRest();
+    return !DamageOf(stream, doc, ok);
 }
 
 // Reads the file's bytes into data (letting them go after the parse unless `keep`); with `issues`
@@ -377,8 +458,10 @@ bool ReadAndCheckDataBytes(TWszystkieDane& data, const QByteArray& bytes, QVecto
         issues = CheckDataBytes(bytes);
         return false;
     }
+    if (each)
+        return ReadEach(data, bytes, each, &issues);
     zk::xml::TqxXML doc(false);
-    return !ReadStreamed(data, doc, bytes, &issues, each);
+    return !ReadStreamed(data, doc, bytes, &issues);
 }
 
 bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes,
@@ -387,13 +470,25 @@ bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes,
         data = TWszystkieDane{};
         return false;
     }
-    zk::xml::TqxXML doc(false);
-    return !ReadStreamed(data, doc, bytes, nullptr, each);
+    return ReadEach(data, bytes, each, nullptr);
 }
 
 void ReadDataFileBytes(TWszystkieDane& data, const QByteArray& bytes, const QString& filePath) {
     std::optional<QByteArray> held = bytes;
     ReadParsed(data, filePath, held, false);
+}
+
+void ReadDataFileBytes(TDataFileConsumer& to, const QByteArray& bytes, const QString& filePath) {
+    if (bytes.size() < 2) { // empty data, as from ReadDataFileBytes
+        to.Configuration(TKonfiguracja{});
+        return;
+    }
+    zk::xml::TqxXML doc(false);
+    CommandStream stream(doc, &to);
+    const bool ok = ParseInto(stream, doc, bytes, nullptr);
+    const int commands = stream.GiveRest();
+    if (const std::optional<Damage> damage = DamageOf(stream, doc, ok))
+        throw EDataFileDamaged(QDir::toNativeSeparators(filePath), damage->line, commands, damage->tooDeep);
 }
 
 std::optional<QByteArray> ReadDataFile(TWszystkieDane& data, const QString& filePath) {

@@ -11,8 +11,10 @@
 #include "platform/codepage.h"
 
 #include <QDir>
+#include <QIODevice>
 
 #include <optional>
+#include <unordered_map>
 
 namespace zk::datafile {
 
@@ -45,11 +47,20 @@ void TypeComment(TqxXMLNode* item, const QString& typeName) {
     comment->SetValue(typeName);
 }
 
+// The element name of a field, made once per thread: every record shares its text.
+const QString& FieldName(const char* name) {
+    thread_local std::unordered_map<const char*, QString> names;
+    auto [at, added] = names.try_emplace(name);
+    if (added)
+        at->second = QString::fromLatin1(name);
+    return at->second;
+}
+
 template <typename R> void WriteFields(TqxXMLNode* node, std::span<const TField<R>> fields, const R& r) {
     for (const TField<R>& f : fields) {
         if (f.IsAlternative()) // an older form the reader accepts; never written
             continue;
-        const QString name = QString::fromLatin1(f.name);
+        const QString& name = FieldName(f.name);
         switch (f.kind) {
         case TFieldKind::String:
             node->Append(name, f.getText(r));
@@ -151,12 +162,12 @@ template <typename R, typename Fields> bool StoreFields(R& record, const Fields&
 }
 } // namespace
 
-void FieldsOutsideCodePage(const TKonfiguracja& konf, QList<UnstorableField>& out) {
+void FieldsOutsideCodePage(QList<UnstorableField>& out, const TKonfiguracja& konf) {
     CollectUnstorable(out, {}, konf, OkienkoFields());
     CollectUnstorable(out, {}, konf, PwdFields());
 }
 
-void FieldsOutsideCodePage(const TPolecenie& pol, int i, QList<UnstorableField>& out) {
+void FieldsOutsideCodePage(QList<UnstorableField>& out, const TPolecenie& pol, int i) {
     const UnstorableField trigger{i, UnstorableField::Trigger, 0, pol.kl.typ};
     CollectUnstorable(out, trigger, pol.kl, TriggerCommonFields());
     CollectUnstorable(out, trigger, pol.kl, TriggerFields(pol.kl.typ));
@@ -170,9 +181,9 @@ void FieldsOutsideCodePage(const TPolecenie& pol, int i, QList<UnstorableField>&
 
 QList<UnstorableField> FieldsOutsideCodePage(const TWszystkieDane& data) {
     QList<UnstorableField> out;
-    FieldsOutsideCodePage(data.konf, out);
+    FieldsOutsideCodePage(out, data.konf);
     for (int i = 0; i < data.Pol.size(); ++i)
-        FieldsOutsideCodePage(data.Pol[i], i, out);
+        FieldsOutsideCodePage(out, data.Pol[i], i);
     return out;
 }
 
@@ -191,11 +202,15 @@ QString UnstorableField::Item() const {
     return QStringLiteral("Konfiguracja");
 }
 
-QStringList TextsOutsideCodePage(const TWszystkieDane& data) {
+QStringList TextsOutsideCodePage(const QList<UnstorableField>& fields) {
     QStringList out;
-    for (const UnstorableField& f : FieldsOutsideCodePage(data))
+    for (const UnstorableField& f : fields)
         out << f.Item() + QStringLiteral(": ") + QLatin1String(f.field);
     return out;
+}
+
+QStringList TextsOutsideCodePage(const TWszystkieDane& data) {
+    return TextsOutsideCodePage(FieldsOutsideCodePage(data));
 }
 
 bool ToStoredForm(TPolecenie& pol) {
@@ -218,27 +233,93 @@ QString DataFileComment() {
         "Zmian należy dokonywać tylko poprzez program ZorvKonf. W innym wypadku coś może nie działać.");
 }
 
-std::unique_ptr<TqxXML> BuildDataDocument(const TWszystkieDane& data) {
-    auto doc = std::make_unique<TqxXML>(false);
-    TqxXMLNode* root = doc->MainNode();
+namespace {
+
+// The nodes before the command list: the comment, the version and the configuration.
+void BuildHead(TqxXML& doc, const TKonfiguracja& konf) {
+    TqxXMLNode* root = doc.MainNode();
     TqxXMLNode* comment = root->Append(QString(), zk::xml::nComment);
     comment->SetValue(DataFileComment());
     root->Append(QStringLiteral("ver"), qint64(0));
 
-    TqxXMLNode* konf = root->Append(QStringLiteral("Konfiguracja"));
-    WriteFields(konf->Append(QStringLiteral("Okienko")), OkienkoFields(), data.konf);
-    WriteFields(konf->Append(QStringLiteral("Pwd")), PwdFields(), data.konf);
+    TqxXMLNode* node = root->Append(QStringLiteral("Konfiguracja"));
+    WriteFields(node->Append(QStringLiteral("Okienko")), OkienkoFields(), konf);
+    WriteFields(node->Append(QStringLiteral("Pwd")), PwdFields(), konf);
+    doc.SetUnicode(false);
+}
 
-    TqxXMLNode* polecenia = root->Append(QStringLiteral("Polecenia"));
+const QString kCommandList = QStringLiteral("Polecenia");
+
+} // namespace
+
+std::unique_ptr<TqxXML> BuildDataDocument(const TWszystkieDane& data) {
+    auto doc = std::make_unique<TqxXML>(false);
+    BuildHead(*doc, data.konf);
+    TqxXMLNode* polecenia = doc->MainNode()->Append(kCommandList);
     for (int i = 0; i < data.Pol.size(); ++i)
         WriteCommand(polecenia->Append(QString::number(i)), data.Pol[i]);
-    doc->SetUnicode(false);
     return doc;
 }
 
-QByteArray DataFileBytes(const TWszystkieDane& data) {
-    return BuildDataDocument(data)->SaveToBytes();
+TDataFileWriter::TDataFileWriter(QIODevice* dev, const TKonfiguracja& konf) {
+    TqxXML head(false);
+    BuildHead(head, konf);
+    FOut = std::make_unique<zk::xml::TqxXMLStreamWriter>(dev, head.BuildConfig());
+    head.WriteTo(*FOut);
 }
+
+TDataFileWriter::~TDataFileWriter() = default;
+
+void TDataFileWriter::Add(const TPolecenie& pol) {
+    // The list is opened by its first command: without any, a save leaves it out.
+    if (FCount == 0)
+        FOut->Open(TqxXMLNode(kCommandList));
+    TqxXMLNode item(QString::number(FCount));
+    WriteCommand(&item, pol);
+    FOut->Write(item);
+    ++FCount;
+}
+
+void TDataFileWriter::Finish() {
+    FOut->Finish();
+}
+
+QByteArray TDataFileWriter::TakeBytes() {
+    return FOut->TakeBytes();
+}
+
+QByteArray DataFileBytes(const TWszystkieDane& data) {
+    TDataFileWriter out(nullptr, data.konf);
+    for (const TPolecenie& pol : data.Pol)
+        out.Add(pol);
+    out.Finish();
+    return out.TakeBytes();
+}
+
+namespace {
+
+std::string BuildErrorText(const QString& filePath) {
+    return SaveErrorText(QDir::toNativeSeparators(filePath),
+                         QStringLiteral("nie udało się zbudować dokumentu XML z danych"));
+}
+
+std::string TooLargeText(const QString& filePath, qint64 size, qint64 maxBytes) {
+    // The indentation and line ends make the file larger than the data it was read from: what no
+    // later read would accept is not written at all.
+    return SaveErrorText(
+        QDir::toNativeSeparators(filePath),
+        QStringLiteral("zapisany plik miałby %1 bajtów, a program odczytuje pliki danych tylko do %2 bajtów "
+                       "(%3 MB); nic nie zostało zapisane, usuń część poleceń albo skróć teksty")
+            .arg(size)
+            .arg(maxBytes)
+            .arg(maxBytes / (1024 * 1024)));
+}
+
+std::string FileErrorText(const zk::platform::EFileError& e) {
+    return SaveErrorText(QDir::toNativeSeparators(e.Path()), e.Reason());
+}
+
+} // namespace
 
 QByteArray WriteDataFile(const TWszystkieDane& data, const QString& filePath, qint64 maxBytes) {
     QByteArray bytes;
@@ -246,27 +327,95 @@ QByteArray WriteDataFile(const TWszystkieDane& data, const QString& filePath, qi
         bytes = DataFileBytes(data);
     } catch (const zk::xml::EqxXMLError&) {
         // The library's own words are for developers; the user reads why in Polish.
-        throw EDataFileError(SaveErrorText(QDir::toNativeSeparators(filePath),
-                                           QStringLiteral("nie udało się zbudować dokumentu XML z danych")),
-                             std::current_exception());
+        throw EDataFileError(BuildErrorText(filePath), std::current_exception());
     }
-    // The indentation and line ends make the file larger than the data it was read from: what no
-    // later read would accept is not written at all.
     if (bytes.size() > maxBytes)
-        throw EDataFileError(SaveErrorText(
-            QDir::toNativeSeparators(filePath),
-            QStringLiteral(
-                "zapisany plik miałby %1 bajtów, a program odczytuje pliki danych tylko do %2 bajtów "
-                "(%3 MB); nic nie zostało zapisane, usuń część poleceń albo skróć teksty")
-                .arg(bytes.size())
-                .arg(maxBytes)
-                .arg(maxBytes / (1024 * 1024))));
+        throw EDataFileError(TooLargeText(filePath, bytes.size(), maxBytes));
     try {
         zk::platform::WriteFileAtomically(filePath, bytes);
     } catch (const zk::platform::EFileError& e) {
-        throw EDataFileError(SaveErrorText(QDir::toNativeSeparators(e.Path()), e.Reason()));
+        throw EDataFileError(FileErrorText(e));
     }
     return bytes;
+}
+
+// The device the streamed file is written through: it counts every byte, and passes them to the
+// temporary file while they stay within the limit. The temporary file is made by the first bytes
+// (the writer's first block, or its end), so a read refused early touches nothing. A failure of
+// the file is kept for Commit, so the output is still counted to its end and the reasons come in
+// the order of WriteDataFile's.
+class TDataFileOutput::Sink : public QIODevice {
+public:
+    Sink(const QString& path, qint64 maxBytes) : FPath(path), FMaxBytes(maxBytes) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    qint64 Size() const { return FSize; }
+    void Commit(const QString& path) {
+        if (FSize > FMaxBytes)
+            throw EDataFileError(TooLargeText(path, FSize, FMaxBytes));
+        if (FError)
+            throw EDataFileError(FileErrorText(*FError));
+        try {
+            if (!FFile)
+                FFile.emplace(FPath);
+            FFile->Commit();
+        } catch (const zk::platform::EFileError& e) {
+            throw EDataFileError(FileErrorText(e));
+        }
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override {
+        FSize += len;
+        if (!FError && FSize <= FMaxBytes) {
+            try {
+                if (!FFile)
+                    FFile.emplace(FPath);
+                FFile->Write(data, len);
+            } catch (const zk::platform::EFileError& e) {
+                FError.emplace(e);
+            }
+        }
+        return len;
+    }
+
+private:
+    QString FPath;
+    qint64 FMaxBytes;
+    qint64 FSize = 0;
+    std::optional<zk::platform::TAtomicFileWriter> FFile;
+    std::optional<zk::platform::EFileError> FError;
+};
+
+TDataFileOutput::TDataFileOutput(const QString& filePath, qint64 maxBytes)
+    : FPath(filePath), FSink(std::make_unique<Sink>(filePath, maxBytes)) {}
+
+TDataFileOutput::~TDataFileOutput() = default;
+
+void TDataFileOutput::Begin(const TKonfiguracja& konf) {
+    try {
+        FWriter = std::make_unique<TDataFileWriter>(FSink.get(), konf);
+    } catch (const zk::xml::EqxXMLError&) {
+        throw EDataFileError(BuildErrorText(FPath), std::current_exception());
+    }
+}
+
+void TDataFileOutput::Add(const TPolecenie& pol) {
+    try {
+        FWriter->Add(pol);
+    } catch (const zk::xml::EqxXMLError&) {
+        throw EDataFileError(BuildErrorText(FPath), std::current_exception());
+    }
+}
+
+void TDataFileOutput::Commit() {
+    try {
+        FWriter->Finish();
+    } catch (const zk::xml::EqxXMLError&) {
+        throw EDataFileError(BuildErrorText(FPath), std::current_exception());
+    }
+    FSink->Commit(FPath);
 }
 
 qsizetype Fragment::Count() const {

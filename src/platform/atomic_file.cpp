@@ -30,6 +30,27 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes, const TWr
     WriteInPlace(place, path, bytes, options.newFileMode);
 }
 
+struct TAtomicFileWriter::Impl {
+    Impl(const QString& path, const TWriteOptions& options)
+        : place(WalkPath(path, true, FinalLink::Follow, options.folderMode)),
+          writer(place, path, options.newFileMode) {}
+    TPlace place;
+    TPlaceWriter writer;
+};
+
+TAtomicFileWriter::TAtomicFileWriter(const QString& path, const TWriteOptions& options)
+    : FImpl(std::make_unique<Impl>(path, options)) {}
+
+TAtomicFileWriter::~TAtomicFileWriter() = default;
+
+void TAtomicFileWriter::Write(const char* data, qint64 size) {
+    FImpl->writer.Write(data, size);
+}
+
+void TAtomicFileWriter::Commit() {
+    FImpl->writer.Commit();
+}
+
 EFileError::EFileError(const QString& path, int errorCode)
     : EZorvKonfError(QStringLiteral("%1: %2").arg(path, SystemErrorText(errorCode))),
       FPath(path), FReason(SystemErrorText(errorCode)), FErrorCode(errorCode) {}

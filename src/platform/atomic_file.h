@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 #include <sys/types.h>
@@ -48,6 +49,24 @@ struct TWriteOptions {
 // On any failure the old file is untouched, the temporary file is removed and EFileError is
 // thrown with the path as given and the reason (naming the part refused).
 void WriteFileAtomically(const QString& path, const QByteArray& bytes, const TWriteOptions& options = {});
+
+// WriteFileAtomically with the bytes handed over in pieces, for output too large to hold at once.
+// Constructing it walks the path and makes the temporary file; Write appends to it; Commit
+// replaces the target. Destroyed without a Commit that went through, it removes the temporary
+// file and leaves the target as it was. Every step throws EFileError as WriteFileAtomically does.
+class TAtomicFileWriter {
+public:
+    explicit TAtomicFileWriter(const QString& path, const TWriteOptions& options = {});
+    ~TAtomicFileWriter();
+    TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+    TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+    void Write(const char* data, qint64 size);
+    void Commit();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> FImpl;
+};
 
 // The absolute path of the file a path finally names, following symbolic links the way the kernel
 // does (also to a target that does not exist yet), under the same rules. Throws EFileError for a

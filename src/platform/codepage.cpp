@@ -66,15 +66,12 @@ const char16_t* SingleByteTable(CodePage cp) {
     return table.exact ? table.chars.data() : nullptr;
 }
 
-QByteArray FromUnicode(const QString& text, CodePage cp) {
-    if (cp == CodePage::Utf8)
-        return text.toUtf8();
+qsizetype FromUnicode(QStringView text, char* d, CodePage cp) {
+    Q_ASSERT(cp != CodePage::Utf8);
     // Every character the page lacks becomes one '?': a surrogate pair is one character, a lone
     // surrogate one more. No character is dropped, so a text of such characters is not written empty.
     const ByteTable& table = TableOf(cp);
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char* d = out.data();
-    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* s = text.utf16();
     const qsizetype n = text.size();
     qsizetype len = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -87,7 +84,14 @@ QByteArray FromUnicode(const QString& text, CodePage cp) {
             ++i;
         d[len++] = '?';
     }
-    out.truncate(len);
+    return len;
+}
+
+QByteArray FromUnicode(const QString& text, CodePage cp) {
+    if (cp == CodePage::Utf8)
+        return text.toUtf8();
+    QByteArray out(text.size(), Qt::Uninitialized);
+    out.truncate(FromUnicode(QStringView(text), out.data(), cp));
     return out;
 }
 

@@ -12,6 +12,9 @@ enum class CodePage { Ansi, Utf8, Windows1251 };
 
 // A single-byte page writes each character as the byte its table decodes to it, '?' for any other.
 QByteArray FromUnicode(const QString& text, CodePage cp = CodePage::Ansi);
+// The same for a single-byte page (not UTF-8) into `out`, which has room for text.size() bytes;
+// returns the number of bytes written.
+qsizetype FromUnicode(QStringView text, char* out, CodePage cp = CodePage::Ansi);
 // The single-byte code pages decode through a table of their 256 characters, taken once from the
 // system's decoder (DecodeWithSystem), which gives the same text.
 QString ToUnicode(QByteArrayView bytes, CodePage cp = CodePage::Ansi);

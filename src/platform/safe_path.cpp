@@ -257,77 +257,88 @@ TPlace WalkPath(const QString& path, bool createFolders, FinalLink finalLink, mo
     throw EFileError(path, EISDIR);
 }
 
-void WriteInPlace(const TPlace& place, const QString& shownPath, const QByteArray& bytes,
-                  std::optional<mode_t> newMode) {
-    const int dirFd = place.folder.Get();
+TPlaceWriter::TPlaceWriter(const TPlace& place, const QString& shownPath, std::optional<mode_t> newMode)
+    : FDirFd(place.folder.Get()), FName(place.name), FShownPath(shownPath), FExists(place.exists),
+      FSt(place.st), FNewMode(newMode) {
     if (place.exists && S_ISDIR(place.st.st_mode))
         throw EFileError(shownPath, EISDIR);
     if (place.exists && !S_ISREG(place.st.st_mode)) // a device, FIFO or link is never replaced by a file
         throw EFileError(shownPath, 0, NotARegularFileText());
 
-    RemoveStaleTemporaries(dirFd, place.name);
+    RemoveStaleTemporaries(FDirFd, place.name);
 
-    // Closes and removes the temporary file unless it was renamed into place.
-    struct TempFile {
-        int dirFd;
-        QByteArray name;
-        int fd = -1;
-        bool keep = false;
-        ~TempFile() {
-            if (fd >= 0)
-                ::close(fd);
-            if (!keep && !name.isEmpty())
-                ::unlinkat(dirFd, name.constData(), 0);
-        }
-    } tmp{dirFd, {}};
     // A fresh name beside the target; O_EXCL never reuses a file someone else left there. Private
     // until complete: the final mode is set once the bytes are in.
     static std::atomic<unsigned> counter{0};
     const mode_t createMode = place.exists ? 0600 : newMode.value_or(0666);
-    for (int attempt = 0; attempt < 100 && tmp.fd < 0; ++attempt) {
+    for (int attempt = 0; attempt < 100 && FFd < 0; ++attempt) {
         const QByteArray name = QFile::encodeName(
             QStringLiteral(".%1.tmp-%2-%3").arg(place.name).arg(::getpid()).arg(counter.fetch_add(1)));
         const int fd =
-            ::openat(dirFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+            ::openat(FDirFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
         if (fd >= 0) {
-            tmp.fd = fd;
-            tmp.name = name;
+            FFd = fd;
+            FTempName = name;
         } else if (errno != EEXIST) {
             throw EFileError(shownPath, errno);
         }
     }
-    if (tmp.fd < 0)
+    if (FFd < 0)
         throw EFileError(shownPath, EEXIST);
+}
 
-    if (!WriteAll(tmp.fd, bytes.constData(), bytes.size()))
-        throw EFileError(shownPath, errno);
-    if (::fsync(tmp.fd) != 0)
-        throw EFileError(shownPath, errno);
-    if (place.exists) {
+TPlaceWriter::~TPlaceWriter() {
+    // Closes and removes the temporary file unless it was renamed into place.
+    if (FFd >= 0)
+        ::close(FFd);
+    if (!FCommitted && !FTempName.isEmpty())
+        ::unlinkat(FDirFd, FTempName.constData(), 0);
+}
+
+void TPlaceWriter::Write(const char* data, qint64 size) {
+    if (FFd < 0)
+        throw EFileError(FShownPath, EBADF);
+    if (!WriteAll(FFd, data, size))
+        throw EFileError(FShownPath, errno);
+}
+
+void TPlaceWriter::Commit() {
+    if (FFd < 0)
+        throw EFileError(FShownPath, EBADF);
+    if (::fsync(FFd) != 0)
+        throw EFileError(FShownPath, errno);
+    if (FExists) {
         // Keep the old file's permissions and, where allowed, its owner.
-        if (::fchown(tmp.fd, place.st.st_uid, place.st.st_gid) != 0) {
+        if (::fchown(FFd, FSt.st_uid, FSt.st_gid) != 0) {
             // Only root may give a file away; a plain user keeps ownership, as with any new file.
         }
-        if (::fchmod(tmp.fd, place.st.st_mode & 07777) != 0)
-            throw EFileError(shownPath, errno);
-    } else if (newMode && ::fchmod(tmp.fd, *newMode) != 0) {
-        throw EFileError(shownPath, errno);
+        if (::fchmod(FFd, FSt.st_mode & 07777) != 0)
+            throw EFileError(FShownPath, errno);
+    } else if (FNewMode && ::fchmod(FFd, *FNewMode) != 0) {
+        throw EFileError(FShownPath, errno);
     }
-    const int fd = tmp.fd;
-    tmp.fd = -1;
+    const int fd = FFd;
+    FFd = -1;
     if (::close(fd) != 0)
-        throw EFileError(shownPath, errno);
-    const QByteArray target = QFile::encodeName(place.name);
-    if (::renameat(dirFd, tmp.name.constData(), dirFd, target.constData()) != 0)
-        throw EFileError(shownPath, errno);
-    tmp.keep = true;
+        throw EFileError(FShownPath, errno);
+    const QByteArray target = QFile::encodeName(FName);
+    if (::renameat(FDirFd, FTempName.constData(), FDirFd, target.constData()) != 0)
+        throw EFileError(FShownPath, errno);
+    FCommitted = true;
 
     // Make the rename itself durable; a failure here no longer endangers any data.
-    const int syncFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int syncFd = ::openat(FDirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (syncFd >= 0) {
         ::fsync(syncFd);
         ::close(syncFd);
     }
+}
+
+void WriteInPlace(const TPlace& place, const QString& shownPath, const QByteArray& bytes,
+                  std::optional<mode_t> newMode) {
+    TPlaceWriter w(place, shownPath, newMode);
+    w.Write(bytes.constData(), bytes.size());
+    w.Commit();
 }
 
 std::optional<OwnFolder> OwnFolder::Open(const QString& path, bool create, QString* whyNot) {

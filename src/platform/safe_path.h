@@ -109,4 +109,29 @@ private:
 void WriteInPlace(const TPlace& place, const QString& shownPath, const QByteArray& bytes,
                   std::optional<mode_t> newMode);
 
+// The same replacement with the bytes coming in pieces: constructing it checks the target and
+// makes the temporary file, Write appends, Commit flushes, sets the mode and renames. Destroyed
+// without a Commit that went through, it removes the temporary file and the old file stays as it
+// was. `place` must outlive it. Every failure throws EFileError naming `shownPath`.
+class TPlaceWriter {
+public:
+    TPlaceWriter(const TPlace& place, const QString& shownPath, std::optional<mode_t> newMode);
+    ~TPlaceWriter();
+    TPlaceWriter(const TPlaceWriter&) = delete;
+    TPlaceWriter& operator=(const TPlaceWriter&) = delete;
+    void Write(const char* data, qint64 size);
+    void Commit();
+
+private:
+    int FDirFd;
+    QString FName;
+    QString FShownPath;
+    bool FExists;
+    struct stat FSt;
+    std::optional<mode_t> FNewMode;
+    int FFd = -1;
+    QByteArray FTempName;
+    bool FCommitted = false;
+};
+
 } // namespace zk::platform

@@ -73,11 +73,28 @@ std::optional<QByteArray> ReadFileIfExists(const QString& path, qint64 maxBytes)
         throw EFileError(path, EAGAIN, QStringLiteral("plik został w tej chwili podmieniony"));
     if (st.st_size > maxBytes)
         throw EFileError(path, EFBIG, TooLargeText(maxBytes));
-    QByteArray bytes;
-    bytes.reserve(qsizetype(st.st_size));
-    char chunk[65536];
+    // Read straight into the buffer, which grows only when the file grew since the fstat.
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype got = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (got == bytes.size()) {
+            // Full: the end of the file, or a file that grew since the fstat.
+            char more = 0;
+            ssize_t n;
+            do
+                n = ::read(fd, &more, 1);
+            while (n < 0 && errno == EINTR);
+            if (n < 0)
+                throw EFileError(path, errno);
+            if (n == 0)
+                break;
+            if (got + 1 > maxBytes)
+                throw EFileError(path, EFBIG, TooLargeText(maxBytes));
+            bytes.resize(qsizetype(qMin<qint64>(maxBytes, qMax<qint64>(got * 2, got + 65536))));
+            bytes[got++] = more;
+            continue;
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -85,10 +102,9 @@ std::optional<QByteArray> ReadFileIfExists(const QString& path, qint64 maxBytes)
         }
         if (n == 0)
             break;
-        if (bytes.size() + n > maxBytes) // grew while being read
-            throw EFileError(path, EFBIG, TooLargeText(maxBytes));
-        bytes.append(chunk, qsizetype(n));
+        got += n;
     }
+    bytes.truncate(got);
     return bytes;
 }
 

@@ -21,8 +21,12 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace zk::xml {
+
+class TqxXMLStreamWriter;
+class TqxXMLWriter;
 
 // Raised when a file or stream cannot be created, opened, read or written.
 // How deep nodes may nest, the top level being depth 1: a document with a node deeper fails to
@@ -134,6 +138,10 @@ public:
     // The whole output as bytes (what SaveToStream writes).
     QByteArray SaveToBytes(bool BuildWithoutUnicodeID = false,
                            const TqxXMLOnSaveNodeData& AOnSaveNodeData = {});
+    // Writes what the saves write (the byte-order mark, the info node, every top-level node) to a
+    // stream writer made with this document's BuildConfig() and with no element open; it stays
+    // at the top level for the nodes written after them.
+    void WriteTo(TqxXMLStreamWriter& w, bool BuildWithoutUnicodeID = false);
 
     // Parser. False on a missing file / empty stream (document unchanged) or malformed input (what
     // was read stays). Read errors of an existing file throw EqxXMLError.
@@ -185,6 +193,51 @@ private:
     bool FLastErrorTooDeep = false;
     int FLastOpenAtEndLine = 0;
     std::function<int()> FLineNow; // set while a parse runs
+};
+
+// Writes one document in pieces, so that it never has to be held whole: typically a TqxXML's
+// head (TqxXML::WriteTo), then one subtree at a time inside elements opened before them and closed
+// after them. The bytes are exactly those of saving the one tree in which every piece stands in
+// place, as long as an element opened gets at least one child node (an element without children
+// would be left out of a save, or written short). Every node is checked against kMaxXMLDepth
+// before any of it is written.
+//
+//   TqxXMLStreamWriter w(&file, doc.BuildConfig());
+//   doc.WriteTo(w);                           // "<?xml ...?>", the document's own nodes
+//   w.Open(TqxXMLNode("Polecenia"));          // "<Polecenia>"
+//   for (...) { TqxXMLNode item("0"); ...; w.Write(item); }   // "\t<0>...</0>"
+//   w.Finish();                               // "</Polecenia>", and the rest goes out
+class TqxXMLStreamWriter {
+public:
+    // Writes to AStream (nullptr: keeps the whole output for TakeBytes) with cfg's layout and
+    // encoding. Writing throws EqxXMLError when the stream takes no more.
+    TqxXMLStreamWriter(QIODevice* AStream, const TqxXMLBuildConfig& cfg,
+                       const TqxXMLOnSaveNodeData& AOnSaveNodeData = {});
+    ~TqxXMLStreamWriter();
+    TqxXMLStreamWriter(const TqxXMLStreamWriter&) = delete;
+    TqxXMLStreamWriter& operator=(const TqxXMLStreamWriter&) = delete;
+
+    // The node and everything below it, one level below the element opened last.
+    void Write(const TqxXMLNode& node);
+    // The opening line of an element (nNormal) whose children are written next; the node's own
+    // children are not written.
+    void Open(const TqxXMLNode& node);
+    // The closing line of the element opened last.
+    void Close();
+    // The number of elements open.
+    int Depth() const { return int(FOpen.size()); }
+    // Closes what is open and hands everything written to the stream.
+    void Finish();
+    // Without a stream: the output after Finish.
+    QByteArray TakeBytes();
+
+private:
+    friend class TqxXML;
+    TqxXMLBuildConfig FCfg;
+    std::unique_ptr<TqxXMLWriter> FWriter;
+    TqxXMLOnSaveNodeData FOnSaveNodeData;
+    std::vector<QString> FOpen; // names of the open elements, outermost first
+    QString FPrefix;            // the line start one level below the open elements
 };
 
 } // namespace zk::xml

@@ -78,7 +78,9 @@ private:
                     qToLittleEndian<quint16>(quint16(in[i]), out + 2 * i);
             }
         } else {
-            FBytes += zk::platform::FromUnicode(text.toString(), zk::platform::CodePage::Ansi);
+            const qsizetype at = FBytes.size();
+            FBytes.resize(at + text.size());
+            FBytes.truncate(at + zk::platform::FromUnicode(text, FBytes.data() + at, zk::platform::CodePage::Ansi));
         }
         if (FBytes.size() >= kByteBlock)
             FlushBytes();
@@ -95,12 +97,16 @@ private:
             p += w;
             left -= w;
         }
-        FBytes.clear();
+        FBytes.resize(0); // the block's memory serves the next one
     }
 
+    // `childrenFollow`: the node's children are written after it by the caller, not from the node.
     bool OpenNode(const TqxXMLNode* n, const QString& lineBegin, const TqxXMLOnSaveNodeData& cb,
-                  bool& isShort);
-    void CloseNode(const TqxXMLNode* n, const QString& lineBegin, bool isShort);
+                  bool& isShort, bool childrenFollow = false);
+    void CloseNode(const QString& name, TqxXMLNodeType type, bool hasInner, const QString& lineBegin,
+                   bool isShort);
+
+    friend class TqxXMLStreamWriter;
 
     QIODevice* FDev;
     const TqxXMLBuildConfig& FCfg;
@@ -121,10 +127,10 @@ QString ReplaceNoCase(QString s, const QString& what, const QString& with) {
 // Writes the opening line of a node (steps up to its CDATA section). Returns false when the node
 // is left out or is complete (a comment).
 bool TqxXMLWriter::OpenNode(const TqxXMLNode* n, const QString& lineBegin, const TqxXMLOnSaveNodeData& cb,
-                            bool& isShort) {
+                            bool& isShort, bool childrenFollow) {
     const TqxXMLNodeType type = n->NodeType();
     const bool binary = type == nByteData || type == nOutputXMLRawData;
-    const bool hasInner = !n->CData().isEmpty() || n->Count() > 0;
+    const bool hasInner = !n->CData().isEmpty() || n->Count() > 0 || childrenFollow;
     // A stored value decodes to an empty text only when it is empty itself.
     const bool valueEmpty = n->ValueRAW().isEmpty();
     isShort = valueEmpty && !hasInner && FCfg.FUseShortNode && !binary;
@@ -206,12 +212,13 @@ bool TqxXMLWriter::OpenNode(const TqxXMLNode* n, const QString& lineBegin, const
     return true;
 }
 
-void TqxXMLWriter::CloseNode(const TqxXMLNode* n, const QString& lineBegin, bool isShort) {
-    if (n->Count() > 0 || !n->CData().isEmpty())
+void TqxXMLWriter::CloseNode(const QString& name, TqxXMLNodeType type, bool hasInner, const QString& lineBegin,
+                             bool isShort) {
+    if (hasInner)
         Put(lineBegin);
-    if (!isShort && n->NodeType() != nSpec) {
+    if (!isShort && type != nSpec) {
         Put(QStringLiteral("</"));
-        Put(n->Name());
+        Put(name);
         Put(QStringLiteral(">"));
     }
     Put(FCfg.FNewLineStr);
@@ -220,9 +227,10 @@ void TqxXMLWriter::CloseNode(const TqxXMLNode* n, const QString& lineBegin, bool
 namespace {
 
 // A tree deeper than any document the parser accepts is refused before anything is written: its
-// indentation alone would grow with the square of the depth. `root` stands at depth 1.
-void RequireWritableDepth(const TqxXMLNode* root) {
-    std::vector<std::pair<const TqxXMLNode*, int>> walk{{root, 1}};
+// indentation alone would grow with the square of the depth. `root` stands at `rootDepth`, the top
+// level being 1.
+void RequireWritableDepth(const TqxXMLNode* root, int rootDepth = 1) {
+    std::vector<std::pair<const TqxXMLNode*, int>> walk{{root, rootDepth}};
     while (!walk.empty()) {
         const auto [n, depth] = walk.back();
         walk.pop_back();
@@ -268,7 +276,8 @@ void TqxXMLWriter::WriteNode(const TqxXMLNode* root, const QString& LineBegin,
         }
         const Frame done = f;
         stack.pop_back();
-        CloseNode(done.node, prefix, done.isShort);
+        CloseNode(done.node->Name(), done.node->NodeType(),
+                  done.node->Count() > 0 || !done.node->CData().isEmpty(), prefix, done.isShort);
         if (!stack.empty())
             prefix.chop(indent);
     }
@@ -317,17 +326,17 @@ TqxXMLNode* TqxXML::FirstInfoNode() const {
     return n && n->NodeType() == nSpec ? n : nullptr;
 }
 
-QByteArray TqxXML::BuildToStream(QIODevice* AStream, bool BuildWithoutUnicodeID,
-                                 const TqxXMLOnSaveNodeData& AOnSaveNodeData) {
+void TqxXML::WriteTo(TqxXMLStreamWriter& w, bool BuildWithoutUnicodeID) {
+    if (w.Depth() != 0)
+        throw EqxXMLError("XML: a document's nodes are written at the top level, not inside an element");
     for (const auto& c : FXML->Children())
         RequireWritableDepth(c.get());
-    TqxXMLWriter w(AStream, FBuildConfig);
     bool mark = false;
-    if (FBuildConfig.FUnicode && !BuildWithoutUnicodeID) {
-        w.PutRaw(QByteArrayView("\xFF\xFE", 2));
+    if (w.FCfg.FUnicode && !BuildWithoutUnicodeID) {
+        w.FWriter->PutRaw(QByteArrayView("\xFF\xFE", 2));
         mark = true;
     }
-    if (FBuildConfig.FAddInfoNode) {
+    if (w.FCfg.FAddInfoNode) {
         TqxXMLNode* info = AddInfoNode();
         FXML->MoveToIndex(info, 0);
         info->Attr()
@@ -338,9 +347,59 @@ QByteArray TqxXML::BuildToStream(QIODevice* AStream, bool BuildWithoutUnicodeID,
             ->SetValue(QStringLiteral("duROZ@") + QLatin1String(kParserMakerAddress));
     }
     for (const auto& c : FXML->Children())
-        w.WriteNode(c.get(), QString(), AOnSaveNodeData);
+        w.FWriter->WriteNode(c.get(), w.FPrefix, w.FOnSaveNodeData);
+}
+
+QByteArray TqxXML::BuildToStream(QIODevice* AStream, bool BuildWithoutUnicodeID,
+                                 const TqxXMLOnSaveNodeData& AOnSaveNodeData) {
+    TqxXMLStreamWriter w(AStream, FBuildConfig, AOnSaveNodeData);
+    WriteTo(w, BuildWithoutUnicodeID);
     w.Finish();
     return w.TakeBytes();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TqxXMLStreamWriter
+
+TqxXMLStreamWriter::TqxXMLStreamWriter(QIODevice* AStream, const TqxXMLBuildConfig& cfg,
+                                       const TqxXMLOnSaveNodeData& AOnSaveNodeData)
+    : FCfg(cfg), FWriter(std::make_unique<TqxXMLWriter>(AStream, FCfg)), FOnSaveNodeData(AOnSaveNodeData) {}
+
+TqxXMLStreamWriter::~TqxXMLStreamWriter() = default;
+
+void TqxXMLStreamWriter::Write(const TqxXMLNode& node) {
+    RequireWritableDepth(&node, Depth() + 1);
+    FWriter->WriteNode(&node, FPrefix, FOnSaveNodeData);
+}
+
+void TqxXMLStreamWriter::Open(const TqxXMLNode& node) {
+    if (node.NodeType() != nNormal)
+        throw EqxXMLError("XML: only an element can be written around children that follow it");
+    if (Depth() + 1 > kMaxXMLDepth)
+        throw EqxXMLError("XML: the tree is nested deeper than " + std::to_string(kMaxXMLDepth) +
+                          " levels and is not written");
+    bool isShort = false;
+    FWriter->OpenNode(&node, FPrefix, FOnSaveNodeData, isShort, true);
+    FOpen.push_back(node.Name());
+    FPrefix += FCfg.FIndentStr;
+}
+
+void TqxXMLStreamWriter::Close() {
+    if (FOpen.empty())
+        throw EqxXMLError("XML: no element is open to be closed");
+    FPrefix.chop(FCfg.FIndentStr.size());
+    FWriter->CloseNode(FOpen.back(), nNormal, true, FPrefix, false);
+    FOpen.pop_back();
+}
+
+void TqxXMLStreamWriter::Finish() {
+    while (!FOpen.empty())
+        Close();
+    FWriter->Finish();
+}
+
+QByteArray TqxXMLStreamWriter::TakeBytes() {
+    return FWriter->TakeBytes();
 }
 
 void TqxXML::SaveToStream(QIODevice* AStream, bool BuildWithoutUnicodeID,

@@ -5,6 +5,7 @@
 #include "platform/system_error.h"
 #include "model/catalogs.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 using namespace zk::datafile;
 
@@ -1007,4 +1010,210 @@ TEST(DataFile, EveryTextAndCharacterOutsideTheCodePageIsListed) {
     };
     EXPECT_EQ(TextsOutsideCodePage(d), expected);
     EXPECT_TRUE(DataFileBytes(d).contains("<cd_Dysk>?</cd_Dysk>"));
+}
+
+namespace {
+
+// Data the writer treats in different ways: no commands at all, empty lists, texts to escape,
+// characters the code page lacks, a character never set, a text longer than the writer's blocks,
+// and enough commands to fill many of its blocks.
+std::vector<std::pair<const char*, TWszystkieDane>> WriterCases() {
+    std::vector<std::pair<const char*, TWszystkieDane>> cases;
+    cases.emplace_back("nothing", TWszystkieDane{});
+    TWszystkieDane konfOnly;
+    konfOnly.konf = FullData(false).konf;
+    cases.emplace_back("configuration only", konfOnly);
+    cases.emplace_back("example", ExampleData());
+    cases.emplace_back("every type", FullData(false));
+    cases.emplace_back("every field of every type", FullData(true));
+    TWszystkieDane edges = ExampleData();
+    edges.Pol[0].rozk.clear(); // empty lists
+    TPolecenie texts;
+    texts.kl.typ = tkKoment;
+    texts.kl.kom_Tekst = U("<a> & \"b\" 'c' ż ключ \U0001F600 ") + QString(QChar(0xFEFF));
+    TRozkaz cd;
+    cd.typ = trCD;
+    cd.cd_Dysk = QChar(0); // never set: written as its fallback
+    TRozkaz run;
+    run.typ = trRun;
+    run.r_Path = QString(70000, QChar(u'x')) + U("ł");
+    texts.rozk = {cd, run};
+    texts.war.append(TWarunek{});
+    edges.Pol.append(texts);
+    edges.konf.pwd_Pwd = U("ключ & <x>");
+    cases.emplace_back("edges", edges);
+    TWszystkieDane many = FullData(false);
+    while (many.Pol.size() < 3000)
+        many.Pol.append(many.Pol[many.Pol.size() % TTypKlawiszaCount]);
+    cases.emplace_back("many", many);
+    return cases;
+}
+
+QStringList FolderEntries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// Written command by command, to bytes, to a device or to a file, the data gives the bytes of the
+// whole document saved at once.
+TEST(DataFile, WritingCommandByCommandGivesTheBytesOfTheWholeTree) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& [name, data] : WriterCases()) {
+        SCOPED_TRACE(name);
+        const QByteArray whole = BuildDataDocument(data)->SaveToBytes();
+        EXPECT_EQ(DataFileBytes(data), whole);
+
+        QByteArray onDevice;
+        QBuffer buffer(&onDevice);
+        buffer.open(QIODevice::WriteOnly);
+        TDataFileWriter writer(&buffer, data.konf);
+        for (const TPolecenie& pol : data.Pol)
+            writer.Add(pol);
+        writer.Finish();
+        EXPECT_EQ(onDevice, whole);
+
+        const QString path = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".dat"));
+        TDataFileOutput out(path);
+        out.Begin(data.konf);
+        for (const TPolecenie& pol : data.Pol)
+            out.Add(pol);
+        out.Commit();
+        EXPECT_EQ(zk::platform::ReadFileIfExists(path), std::optional(whole));
+        EXPECT_EQ(WriteDataFile(data, path), whole);
+    }
+}
+
+// A file written as it comes fails as a whole save does, in the same words, and leaves the old file
+// and no temporary one; so does one given up before Commit.
+TEST(DataFile, WritingCommandByCommandFailsAsTheWholeSave) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zorv.dat"));
+    WriteDataFile(ExampleData(), path);
+    const QByteArray old = zk::platform::ReadFileIfExists(path).value();
+    const TWszystkieDane big = FullData(true);
+    const qint64 size = DataFileBytes(big).size();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.dat")));
+    const QString folder = dir.filePath(QStringLiteral("folder.dat"));
+    struct Case {
+        const char* name;
+        QString path;
+        qint64 limit;
+    };
+    const Case cases[] = {
+        {"one byte too many", path, size - 1},
+        {"far too many", path, 100},
+        {"a folder in the way", folder, size},
+        {"a file in the way of the folder", path + QStringLiteral("/x.dat"), size},
+        {"too large and nowhere to go", folder, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString wholeError, streamedError;
+        try {
+            WriteDataFile(big, c.path, c.limit);
+        } catch (const EDataFileError& e) {
+            wholeError = e.Message();
+        }
+        try {
+            TDataFileOutput out(c.path, c.limit);
+            out.Begin(big.konf);
+            for (const TPolecenie& pol : big.Pol)
+                out.Add(pol);
+            out.Commit();
+        } catch (const EDataFileError& e) {
+            streamedError = e.Message();
+        }
+        EXPECT_FALSE(wholeError.isEmpty());
+        EXPECT_EQ(streamedError, wholeError);
+        EXPECT_EQ(zk::platform::ReadFileIfExists(path), std::optional(old));
+        EXPECT_EQ(FolderEntries(dir.path()), QStringList({QStringLiteral("folder.dat"), QStringLiteral("zorv.dat")}));
+        EXPECT_EQ(FolderEntries(folder), QStringList());
+    }
+    {
+        // Given up after the first blocks went to the temporary file.
+        TDataFileOutput unfinished(path);
+        unfinished.Begin(big.konf);
+        for (int i = 0; i < 300; ++i)
+            for (const TPolecenie& pol : big.Pol)
+                unfinished.Add(pol);
+        ASSERT_GT(300 * size, 1 << 20);
+        EXPECT_EQ(FolderEntries(dir.path()).size(), 3); // the temporary file beside the two
+    }
+    EXPECT_EQ(zk::platform::ReadFileIfExists(path), std::optional(old));
+    EXPECT_EQ(FolderEntries(dir.path()), QStringList({QStringLiteral("folder.dat"), QStringLiteral("zorv.dat")}));
+}
+
+namespace {
+
+// Keeps what a read hands over, and the order it came in.
+class Taken : public TDataFileConsumer {
+public:
+    void Configuration(const TKonfiguracja& konf) override {
+        ++configurations;
+        if (!data.Pol.isEmpty())
+            configurationAfterCommands = true;
+        data.konf = konf;
+    }
+    void Command(TPolecenie&& pol) override {
+        if (configurations == 0)
+            configurationAfterCommands = true;
+        data.Pol.append(std::move(pol));
+    }
+    TWszystkieDane data;
+    int configurations = 0;
+    bool configurationAfterCommands = false;
+};
+
+} // namespace
+
+// A read that hands the data over as it goes hands over exactly what the read that keeps it keeps,
+// the configuration first and once, whatever the shape of the file, damage included.
+TEST(DataFile, ReadingIntoAConsumerHandsOverWhatTheReadKeeps) {
+    const QByteArray whole = DataFileBytes(FullData(false));
+    QByteArray damaged = whole;
+    damaged.insert(damaged.indexOf("\t<2>"), "</zly>\r\n");
+    QByteArray badTyp = whole;
+    badTyp.replace(badTyp.indexOf("typ=\"", badTyp.indexOf("\t<1>")), 6, "typ=\"x");
+    const QByteArray decl = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n";
+    const QByteArray cmd = "<0><Klawisz typ=\"1\"><vkCode>65</vkCode></Klawisz><Rozkazy><0 typ=\"2\">"
+                           "<d_CzasMS>5</d_CzasMS></0></Rozkazy></0>";
+    const QByteArray konf = "<konfiguracja><Pwd><Pwd>abc</Pwd></Pwd></konfiguracja>";
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"whole", whole},
+        {"empty", ""},
+        {"one byte", "<"},
+        {"damaged", damaged},
+        {"damaged typ", badTyp},
+        {"bare", "<Polecenia>" + cmd + "<!-- x -->" + cmd + "</Polecenia>"},
+        {"configuration first", decl + konf + "<Polecenia>" + cmd + cmd + "</Polecenia>"},
+        {"configuration after", decl + "<Polecenia>" + cmd + cmd + "</Polecenia>" + konf},
+        {"configuration twice", decl + konf + "<Polecenia>" + cmd + "</Polecenia><Konfiguracja/>"},
+        {"list twice", decl + "<polecenia>" + cmd + "</polecenia>" + konf + "<Polecenia>" + cmd + cmd +
+                           "</Polecenia>"},
+        {"cut", decl + konf + "<Polecenia>" + cmd + cmd.left(cmd.size() - 20)},
+        {"not xml", decl + konf + "<Polecenia>" + cmd + "<1 <2>"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        TWszystkieDane kept = FullData(true);
+        QString keptError, takenError;
+        try {
+            ReadDataFileBytes(kept, bytes, QStringLiteral("in.dat"));
+        } catch (const EDataFileError& e) {
+            keptError = e.Message();
+        }
+        Taken taken;
+        try {
+            ReadDataFileBytes(taken, bytes, QStringLiteral("in.dat"));
+        } catch (const EDataFileError& e) {
+            takenError = e.Message();
+        }
+        EXPECT_EQ(taken.data, kept);
+        EXPECT_EQ(taken.configurations, 1);
+        EXPECT_FALSE(taken.configurationAfterCommands);
+        EXPECT_EQ(takenError, keptError);
+    }
 }

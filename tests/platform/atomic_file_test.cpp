@@ -372,3 +372,72 @@ TEST(AtomicFile, LinksAndFoldersOfOtherUsersAreRefused) {
     ASSERT_EQ(::chown(folder.constData(), other, other), 0); // another user's folder
     EXPECT_EQ(refusal(shared + QStringLiteral("/nowy.dat")), sharedRefused);
 }
+
+// Written in pieces, a file is replaced as by one write, keeping its permissions; given up before
+// Commit, or failing, it leaves the old file and no temporary one.
+TEST(AtomicFile, PiecesReplaceTheFileOnlyOnCommit) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zorv.dat"));
+    WriteRaw(path, kOld);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    const QByteArray content = Content(300);
+    {
+        zk::platform::TAtomicFileWriter w(path);
+        w.Write(content.constData(), 1000);
+        EXPECT_EQ(ReadAll(path), kOld);
+    }
+    EXPECT_EQ(ReadAll(path), kOld);
+    EXPECT_EQ(Leftovers(dir.path(), {QStringLiteral("zorv.dat")}), QStringList());
+
+    zk::platform::TAtomicFileWriter w(path);
+    for (qsizetype at = 0; at < content.size(); at += 70001)
+        w.Write(content.constData() + at, qMin<qsizetype>(70001, content.size() - at));
+    EXPECT_EQ(ReadAll(path), kOld);
+    w.Commit();
+    EXPECT_EQ(ReadAll(path), content);
+    EXPECT_EQ(Mode(path), 0640u);
+    EXPECT_EQ(Leftovers(dir.path(), {QStringLiteral("zorv.dat")}), QStringList());
+
+    // A target that cannot be replaced is refused when the writer is made, as by one write.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    std::optional<EFileError> piecesError;
+    try {
+        zk::platform::TAtomicFileWriter refused(folder);
+    } catch (const EFileError& e) {
+        piecesError = e;
+    }
+    ASSERT_TRUE(piecesError.has_value());
+    EXPECT_EQ(piecesError->Message(), ErrorOf(folder, content).value().Message());
+}
+
+// A file whose size says less than it holds (as the kernel's own files do) is read whole, up to
+// the limit: a byte past it is refused however the size looked at first; a file exactly at the
+// limit is read.
+TEST(ReadFile, MoreThanTheSizeSaidIsReadUpToTheLimit) {
+    const QString status = QStringLiteral("/proc/self/status");
+    QFile f(status);
+    if (!f.open(QIODevice::ReadOnly) || QFileInfo(status).size() != 0)
+        GTEST_SKIP() << "no file whose size says 0 here";
+    const QByteArray kernelSays = f.readAll();
+    ASSERT_GT(kernelSays.size(), 100);
+    const std::optional<QByteArray> read = ReadFileIfExists(status);
+    ASSERT_TRUE(read.has_value());
+    // The process's own figures change between two reads; its first lines do not.
+    EXPECT_EQ(read->left(read->indexOf("\nVm")), kernelSays.left(kernelSays.indexOf("\nVm")));
+    EXPECT_GT(read->size(), 100);
+    try {
+        ReadFileIfExists(status, 50);
+        ADD_FAILURE() << "no error past the limit";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.ErrorCode(), EFBIG);
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("plik"));
+    WriteRaw(file, Content(3));
+    EXPECT_EQ(ReadFileIfExists(file, Content(3).size()), Content(3));
+    EXPECT_THROW(ReadFileIfExists(file, Content(3).size() - 1), EFileError);
+}

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "test_util.h"
 
 using namespace zk::xml;
@@ -251,4 +255,160 @@ TEST(XmlWriter, TreesDeeperThanTheLimitAreNotWritten) {
             EXPECT_EQ(copy.Count(), 1);
         }
     }
+}
+
+namespace {
+
+// The pieces of the piecewise examples: the head's own nodes, and the children written one by one
+// into `list` (each a subtree: text, attributes, a nested level, an empty one left out, a comment,
+// CDATA, and in the middle a long text that fills the writer's blocks).
+void BuildPieceHead(TqxXML& doc) {
+    doc.Append("about", nComment)->SetValue("pieces");
+    doc.Append("ver", qint64(3));
+}
+
+std::vector<std::unique_ptr<TqxXMLNode>> BuildPieceItems(int count) {
+    std::vector<std::unique_ptr<TqxXMLNode>> items;
+    for (int i = 0; i < count; ++i) {
+        auto item = std::make_unique<TqxXMLNode>(QString::number(i));
+        switch (i % 5) {
+        case 0:
+            item->Attr().Append("typ", qint64(i));
+            item->Append("t", QStringLiteral("a < b & \"c\" \u017C\u00F3\u0142w"));
+            break;
+        case 1:
+            item->Append("empty"); // left out; the item around it stays
+            break;
+        case 2:
+            item->Append("", nComment)->SetValue("note");
+            item->Append("inner")->Append("deeper", qint64(-i));
+            break;
+        case 3:
+            item->SetCData("raw ]]> text");
+            item->SetValue("v");
+            break;
+        default:
+            item->Append("long", QString(i == 4 ? 40000 : 3, QChar(u'x')));
+            break;
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+} // namespace
+
+// A document written in pieces (the head, then an opened element around children written one at a
+// time, one of them inside a nested open element) gives the bytes of the one tree holding every
+// piece in place, in every output setting, to a device or kept.
+TEST(XmlWriter, PiecesGiveTheBytesOfTheWholeTree) {
+    struct Case {
+        const char* name;
+        std::function<void(TqxXML&)> set;
+        bool withoutMark;
+    };
+    const Case cases[] = {
+        {"utf-16", [](TqxXML&) {}, false},
+        {"utf-16 without mark", [](TqxXML&) {}, true},
+        {"single-byte", [](TqxXML& d) { d.SetUnicode(false); }, false},
+        {"small output", [](TqxXML& d) {
+             TqxXMLBuildConfig c = d.BuildConfig();
+             c.FIndentStr.clear();
+             c.FNewLineStr.clear();
+             d.SetBuildConfig(c);
+             d.SetUnicode(false);
+         }, false},
+        {"empty nodes kept, no info, own layout", [](TqxXML& d) {
+             TqxXMLBuildConfig c = d.BuildConfig();
+             c.FSaveEmptyNode = true;
+             c.FSaveEmptyAttr = true;
+             c.FAddInfoNode = false;
+             c.FIndentStr = QStringLiteral("  ");
+             c.FNewLineStr = QStringLiteral("\n");
+             d.SetBuildConfig(c);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int count = 2000;
+        TqxXML whole;
+        c.set(whole);
+        BuildPieceHead(whole);
+        TqxXMLNode* list = whole.Append("list");
+        list->Attr().Append("n", qint64(count));
+        list->SetValue("list text");
+        TqxXMLNode* nested = nullptr;
+        for (auto& item : BuildPieceItems(count)) {
+            if (item->Name() == QStringLiteral("7"))
+                nested = list->Append("nested");
+            (nested ? nested : list)->Add(item.release());
+            if (nested && nested->Count() == 2)
+                nested = nullptr;
+        }
+        const QByteArray expected = whole.SaveToBytes(c.withoutMark);
+
+        for (const bool toDevice : {false, true}) {
+            SCOPED_TRACE(toDevice ? "device" : "kept");
+            QByteArray onDevice;
+            QBuffer buffer(&onDevice);
+            buffer.open(QIODevice::WriteOnly);
+            TqxXML head;
+            c.set(head);
+            BuildPieceHead(head);
+            TqxXMLStreamWriter w(toDevice ? &buffer : nullptr, head.BuildConfig());
+            head.WriteTo(w, c.withoutMark);
+            TqxXMLNode open(QStringLiteral("list"));
+            open.Attr().Append("n", qint64(count));
+            open.SetValue("list text");
+            w.Open(open);
+            EXPECT_EQ(w.Depth(), 1);
+            int inNested = 0;
+            for (const auto& item : BuildPieceItems(count)) {
+                if (item->Name() == QStringLiteral("7")) {
+                    w.Open(TqxXMLNode(QStringLiteral("nested")));
+                    inNested = 2;
+                }
+                w.Write(*item);
+                if (inNested > 0 && --inNested == 0)
+                    w.Close();
+            }
+            w.Finish(); // closes the list
+            EXPECT_EQ(w.Depth(), 0);
+            EXPECT_EQ(toDevice ? onDevice : w.TakeBytes(), expected);
+        }
+    }
+}
+
+// The depth limit holds for pieces as for a whole tree: a node that would lie deeper than
+// kMaxXMLDepth is refused before any of it is written, and what was written before stays whole.
+TEST(XmlWriter, PiecesDeeperThanTheLimitAreNotWritten) {
+    TqxXML head(true);
+    head.SetUnicode(false);
+    TqxXMLStreamWriter w(nullptr, head.BuildConfig());
+    head.WriteTo(w);
+    for (int i = 1; i < kMaxXMLDepth; ++i)
+        w.Open(TqxXMLNode(QStringLiteral("a")));
+    TqxXMLNode leaf(QStringLiteral("b"));
+    leaf.SetValue("x");
+    w.Write(leaf); // at the limit itself
+    TqxXMLNode parent(QStringLiteral("c"));
+    parent.Append("d", QStringLiteral("y"));
+    EXPECT_THROW(w.Write(parent), EqxXMLError);
+    w.Open(TqxXMLNode(QStringLiteral("e")));
+    EXPECT_THROW(w.Open(TqxXMLNode(QStringLiteral("f"))), EqxXMLError);
+    EXPECT_THROW(w.Write(leaf), EqxXMLError);
+    w.Close();
+    EXPECT_THROW(w.Open(TqxXMLNode(QStringLiteral("g"), nComment)), EqxXMLError);
+    w.Finish();
+    EXPECT_THROW(w.Close(), EqxXMLError);
+
+    // The same as the tree that holds what was accepted.
+    TqxXML tree(true);
+    tree.SetUnicode(false);
+    TqxXMLNode* n = tree.MainNode();
+    for (int i = 1; i < kMaxXMLDepth; ++i)
+        n = n->Append("a");
+    n->Append("b", QStringLiteral("x"));
+    // An element opened is written whole even when no child came (a tree would leave it out).
+    EXPECT_EQ(w.TakeBytes(), tree.SaveToBytes().replace("<b>x</b>", "<b>x</b><e></e>"));
 }

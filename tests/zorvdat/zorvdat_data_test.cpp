@@ -639,3 +639,55 @@ TEST(ZorvdatData, ImportAndExportRefuseWhatTheyCannotUseAndChangeNothing) {
     EXPECT_FALSE(QFileInfo::exists(out));
     EXPECT_EQ(Zorvdat({QStringLiteral("backups"), dest}).out, QString());
 }
+
+// normalize writes what the editor would save of what it reads, wherever the file holds its
+// configuration, damaged or not (with --force); what it refuses leaves OUT and its folder as they
+// were.
+TEST(ZorvdatData, NormalizeWritesWhatTheEditorWouldSaveOfAnyShape) {
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.dat"));
+    const QString outDir = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out")));
+    const QString out = outDir + QStringLiteral("/zorv.dat");
+    const QByteArray whole = zk::datafile::DataFileBytes(Sample());
+    const qsizetype list = whole.indexOf("<Polecenia>");
+    const qsizetype konfAt = whole.indexOf("<Konfiguracja>");
+    const QByteArray konf = whole.mid(konfAt, list - konfAt);
+    QByteArray konfAfter = whole;
+    konfAfter.remove(konfAt, konf.size()).append(konf);
+    QByteArray damaged = whole;
+    damaged.insert(damaged.lastIndexOf("\t<1>"), "</zly>\r\n");
+    struct Case {
+        const char* name;
+        QByteArray in;
+        bool force;
+    };
+    const Case cases[] = {
+        {"as saved", whole, false},
+        {"configuration after the list", konfAfter, false},
+        {"no configuration", whole.left(konfAt) + whole.mid(list), false},
+        {"no commands", whole.left(list), false},
+        {"damaged, forced", damaged, true},
+        {"damaged", damaged, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(in, c.in);
+        Write(out, "stary");
+        QStringList args{QStringLiteral("normalize"), in, out, QStringLiteral("--no-backup")};
+        if (c.force)
+            args << QStringLiteral("--force");
+        const Result r = Zorvdat(args);
+        TWszystkieDane read;
+        bool readWhole = true;
+        try {
+            zk::datafile::ReadDataFileBytes(read, c.in, in);
+        } catch (const zk::datafile::EDataFileDamaged&) {
+            readWhole = false;
+        }
+        EXPECT_EQ(r.code, readWhole || c.force ? 0 : 1) << r.err.toStdString();
+        EXPECT_EQ(ReadAll(out), readWhole || c.force ? zk::datafile::DataFileBytes(read) : QByteArray("stary"));
+        EXPECT_EQ(QDir(outDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("zorv.dat")});
+    }
+}

@@ -10,10 +10,31 @@ namespace zorvdat {
 
 namespace {
 
+// The file read goes straight to the output, a command at a time; the fields the output cannot hold
+// are noted on the way.
+class Copy : public zk::datafile::TDataFileConsumer {
+public:
+    explicit Copy(zk::datafile::TDataFileOutput& out) : FOut(out) {}
+    void Configuration(const TKonfiguracja& konf) override {
+        zk::datafile::FieldsOutsideCodePage(FUnstorable, konf);
+        FOut.Begin(konf);
+    }
+    void Command(TPolecenie&& pol) override {
+        zk::datafile::FieldsOutsideCodePage(FUnstorable, pol, FCount++);
+        FOut.Add(pol);
+    }
+    const QList<zk::datafile::UnstorableField>& Unstorable() const { return FUnstorable; }
+
+private:
+    zk::datafile::TDataFileOutput& FOut;
+    QList<zk::datafile::UnstorableField> FUnstorable;
+    int FCount = 0;
+};
+
 // Characters the code page lacks are written as "?": the texts that hold them, as the editor's
 // save question lists them, at most kShown of them.
-void WarnOutsideCodePage(const TWszystkieDane& data, const QString& out) {
-    const QStringList texts = zk::datafile::TextsOutsideCodePage(data);
+void WarnOutsideCodePage(const QList<zk::datafile::UnstorableField>& fields, const QString& out) {
+    const QStringList texts = zk::datafile::TextsOutsideCodePage(fields);
     if (texts.isEmpty())
         return;
     constexpr int kShown = 15;
@@ -33,10 +54,13 @@ int run(const QStringList& args) {
     QByteArray bytes;
     if (!ReadInput(files[0], bytes))
         return ExitUsage;
-    TWszystkieDane data;
+    // Each command is written as soon as it is read; OUT is replaced only once the whole input was
+    // read and the backup kept.
+    zk::datafile::TDataFileOutput out(files[1]);
+    Copy copy(out);
     // A damaged file is read only up to the damage: writing that would drop the rest.
     try {
-        zk::datafile::ReadDataFileBytes(data, bytes, files[0]);
+        zk::datafile::ReadDataFileBytes(copy, bytes, files[0]);
     } catch (const zk::datafile::EDataFileDamaged& e) {
         if (!force)
             return Fail(QStringLiteral("%1: damaged at line %2, %3 commands read before it; nothing written "
@@ -44,11 +68,14 @@ int run(const QStringList& args) {
                             .arg(files[0])
                             .arg(e.Line())
                             .arg(e.Commands()));
+    } catch (const zk::platform::EZorvKonfError& e) {
+        return Fail(e.Message());
     }
+    bytes.clear();
     try {
         KeepBackupUnless(noBackup, files[1]);
-        zk::datafile::WriteDataFile(data, files[1]);
-        WarnOutsideCodePage(data, files[1]);
+        out.Commit();
+        WarnOutsideCodePage(copy.Unstorable(), files[1]);
     } catch (const zk::datafile::EBackupFolderRefused& e) {
         return Fail(BackupRefusedText(e));
     } catch (const zk::platform::EZorvKonfError& e) {
