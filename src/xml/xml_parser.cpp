@@ -134,46 +134,105 @@ private:
     size_t FChars = 0;
 };
 
+inline quint64 Load64(const uchar* p) {
+    quint64 w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+inline quint32 Load32(const uchar* p) {
+    quint32 w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// A hash of a few bytes. Reads only [p, p + n), with overlapping loads at the end rather than a
+// partial copy (which would stall on the store).
+inline quint32 HashBytes(const uchar* p, std::size_t n) {
+    constexpr quint64 kMul = 0xFF51AFD7ED558CCDull;
+    quint64 h = 0x9E3779B97F4A7C15ull ^ n;
+    if (n >= 8) {
+        const uchar* last = p + n - 8;
+        for (; p < last; p += 8)
+            h = (h ^ Load64(p)) * kMul;
+        h = (h ^ Load64(last)) * kMul;
+    } else if (n >= 4) {
+        h = (h ^ (quint64(Load32(p)) << 32 | Load32(p + n - 4))) * kMul;
+    } else if (n > 0) {
+        h = (h ^ (quint64(p[0]) << 16 | quint64(p[n / 2]) << 8 | p[n - 1])) * kMul;
+    }
+    h ^= h >> 29;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 32;
+    return quint32(h);
+}
+
+// Are the n bytes at a and b equal? (For a few bytes: no call.)
+inline bool SameBytes(const uchar* a, const uchar* b, std::size_t n) {
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (Load64(a + i) != Load64(b + i))
+                return false;
+        return Load64(a + n - 8) == Load64(b + n - 8);
+    }
+    if (n >= 4)
+        return Load32(a) == Load32(b) && Load32(a + n - 4) == Load32(b + n - 4);
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// FNV-1a over characters: the key of the process-wide pool.
+inline quint32 HashChars(const char16_t* s, qsizetype len) {
+    quint32 h = 2166136261u;
+    for (qsizetype i = 0; i < len; ++i)
+        h = (h ^ s[i]) * 16777619u;
+    return h;
+}
+
 // Shares the short tokens of one parse (names, small values): equal texts get one QString, so the
-// many repeated names and values of a document cost no allocation each. Open addressing over a
-// power-of-two table that grows up to a fixed size; once full, new texts are simply not shared.
+// many repeated names and values of a document cost no allocation each. Tokens are looked up by
+// their bytes in the input (one parse reads one encoding, so equal bytes are equal text): a hit
+// converts nothing. Open addressing over a power-of-two table that grows up to a fixed size; once
+// full, new texts are simply not shared.
 class TokenTable {
 public:
-    static constexpr qsizetype kMaxLen = 32;
+    static constexpr qsizetype kMaxLen = 32; // characters
 
-    QString Get(const char16_t* s, qsizetype len, quint32 hash) {
+    // The text of the `bytes` input bytes at `raw`; `decode` writes their characters to a buffer
+    // of kMaxLen and returns how many it wrote. `raw` must stay valid for the table's life.
+    template <class Decode> QString Get(const uchar* raw, quint32 bytes, Decode decode) {
         if (FSlots.empty())
             FSlots.resize(256);
+        const quint32 hash = HashBytes(raw, bytes);
         size_t mask = FSlots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = FSlots[i];
-            if (slot.text.isNull()) {
-                QString t = TokenPool::Instance().Intern(s, len, hash);
+            if (!slot.raw) {
+                char16_t buf[kMaxLen];
+                const qsizetype len = decode(buf);
+                QString t = TokenPool::Instance().Intern(buf, len, HashChars(buf, len));
                 if (t.isNull())
-                    t = QString(reinterpret_cast<const QChar*>(s), len);
+                    t = QString(reinterpret_cast<const QChar*>(buf), len);
                 if (FUsed >= kMaxEntries)
                     return t;
+                slot.raw = raw;
+                slot.bytes = bytes;
                 slot.hash = hash;
                 slot.text = t;
                 if (++FUsed * 2 > FSlots.size())
                     Grow();
                 return t;
             }
-            if (slot.hash == hash && slot.text.size() == len && Same(slot.text.constData(), s, len))
+            if (slot.hash == hash && slot.bytes == bytes && SameBytes(slot.raw, raw, bytes))
                 return slot.text;
         }
     }
 
 private:
-    // Short texts: a plain loop beats a call to memcmp.
-    static bool Same(const QChar* a, const char16_t* b, qsizetype len) {
-        for (qsizetype i = 0; i < len; ++i)
-            if (a[i].unicode() != b[i])
-                return false;
-        return true;
-    }
-
     struct Slot {
+        const uchar* raw = nullptr;
+        quint32 bytes = 0;
         quint32 hash = 0;
         QString text;
     };
@@ -186,13 +245,12 @@ private:
         old.swap(FSlots);
         const size_t mask = FSlots.size() - 1;
         for (Slot& o : old) {
-            if (o.text.isNull())
+            if (!o.raw)
                 continue;
             size_t i = o.hash & mask;
-            while (!FSlots[i].text.isNull())
+            while (FSlots[i].raw)
                 i = (i + 1) & mask;
-            FSlots[i].hash = o.hash;
-            FSlots[i].text = std::move(o.text);
+            FSlots[i] = std::move(o);
         }
     }
 
@@ -296,13 +354,11 @@ private:
         if (len <= 0)
             return QString();
         if (len <= TokenTable::kMaxLen) {
-            char16_t buf[TokenTable::kMaxLen];
-            quint32 h = 2166136261u;
-            for (qsizetype i = 0; i < len; ++i) {
-                buf[i] = At(from + i * FWidth);
-                h = (h ^ buf[i]) * 16777619u;
-            }
-            return FTokens.Get(buf, len, h);
+            return FTokens.Get(FData + from, quint32(len * W), [&](char16_t* buf) {
+                for (qsizetype i = 0; i < len; ++i)
+                    buf[i] = At(from + i * FWidth);
+                return len;
+            });
         }
         QString s(len, Qt::Uninitialized);
         char16_t* out = reinterpret_cast<char16_t*>(s.data());
@@ -345,8 +401,9 @@ private:
                 return false;
         return true;
     }
-    // Text up to seq ("]]>" or "-->"); empty, with the input used up, when seq never comes.
-    QString ReadUpToSeq(const char* seq) {
+    // Text up to seq ("]]>" or "-->"); empty, with the input used up, when seq never comes. With
+    // `trim`, without the characters up to U+0020 at both ends.
+    QString ReadUpToSeq(const char* seq, bool trim = false) {
         const qsizetype m = qsizetype(std::strlen(seq));
         const qsizetype start = FPos;
         const char16_t first = char16_t(seq[0]);
@@ -357,7 +414,14 @@ private:
             for (qsizetype k = 1; k < m && hit; ++k)
                 hit = At(p + k * FWidth) == char16_t(seq[k]);
             if (hit) {
-                QString s = Text(start, (p - start) / FWidth);
+                qsizetype b = start, e = p;
+                if (trim) {
+                    while (b < e && At(b) <= 0x20)
+                        b += FWidth;
+                    while (e > b && At(e - FWidth) <= 0x20)
+                        e -= FWidth;
+                }
+                QString s = Text(b, (e - b) / FWidth);
                 FPos = p + m * FWidth;
                 FLastOk = true;
                 return s;
@@ -447,7 +511,7 @@ template <int W> bool TqxXMLParser<W>::ParseTag(TqxXMLNode* node, TqxXMLNode* pa
         }
         if (ReadIf("--", false, tooShort)) {
             node->FNodeType = nComment;
-            node->FValueRAW = TrimLow(ReadUpToSeq("-->"));
+            node->FValueRAW = ReadUpToSeq("-->", true);
             closed = true;
             return true;
         }
@@ -714,7 +778,7 @@ void FixNoEndTag(TqxXMLNode* root) {
     while (!work.empty()) {
         TqxXMLNode* n = work.back();
         work.pop_back();
-        auto& kids = const_cast<std::vector<TqxXMLNodePtr>&>(n->Children());
+        auto& kids = const_cast<TqxXMLNodeList&>(n->Children());
         bool any = false;
         for (const auto& k : kids)
             if (!k->HasEndTag() && k->Count() > 0) {
@@ -722,13 +786,13 @@ void FixNoEndTag(TqxXMLNode* root) {
                 break;
             }
         if (any) {
-            std::vector<TqxXMLNodePtr> out;
+            TqxXMLNodeList out(kids.get_allocator());
             out.reserve(kids.size());
             for (auto& k : kids) {
                 TqxXMLNode* kp = k.get();
                 out.push_back(std::move(k));
                 if (!kp->HasEndTag() && kp->Count() > 0) {
-                    auto& moved = const_cast<std::vector<TqxXMLNodePtr>&>(kp->Children());
+                    auto& moved = const_cast<TqxXMLNodeList&>(kp->Children());
                     for (auto& m : moved)
                         out.push_back(std::move(m));
                     moved.clear();
