@@ -9,12 +9,14 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace zk::xml {
 
@@ -305,13 +307,22 @@ private:
         else
             return char16_t(FData[p] | (FData[p + 1] << 8));
     }
+    // The character at p where only its being a given ASCII character (or a control character or
+    // space) matters: for a single byte the byte itself, as the code pages keep ASCII as it is and
+    // map no other byte to it.
+    char16_t Code(qsizetype p) const {
+        if constexpr (W == 1)
+            return FData[p];
+        else
+            return At(p);
+    }
     bool ReadChar(char16_t& c) {
         if (FEnd - FPos < FWidth) {
             FEndFlag = true;
             FLastOk = false;
             return false;
         }
-        c = At(FPos);
+        c = Code(FPos);
         FPos += FWidth;
         FLastOk = true;
         return true;
@@ -329,7 +340,7 @@ private:
     }
     void SkipWhite() {
         qsizetype p = FPos;
-        while (FEnd - p >= FWidth && IsWhite(At(p)))
+        while (FEnd - p >= FWidth && IsWhite(Code(p)))
             p += FWidth;
         FPos = p;
         FLastOk = false;
@@ -384,9 +395,9 @@ private:
             FEndFlag = true;
         qsizetype b = start, e = start + (p - start) / FWidth * FWidth;
         if (trim) {
-            while (b < e && At(b) <= 0x20)
+            while (b < e && Code(b) <= 0x20)
                 b += FWidth;
-            while (e > b && At(e - FWidth) <= 0x20)
+            while (e > b && Code(e - FWidth) <= 0x20)
                 e -= FWidth;
         }
         return Text(b, (e - b) / FWidth);
@@ -408,17 +419,17 @@ private:
         const qsizetype start = FPos;
         const char16_t first = char16_t(seq[0]);
         for (qsizetype p = FPos; FEnd - p >= m * FWidth; p += FWidth) {
-            if (At(p) != first)
+            if (Code(p) != first)
                 continue;
             bool hit = true;
             for (qsizetype k = 1; k < m && hit; ++k)
-                hit = At(p + k * FWidth) == char16_t(seq[k]);
+                hit = Code(p + k * FWidth) == char16_t(seq[k]);
             if (hit) {
                 qsizetype b = start, e = p;
                 if (trim) {
-                    while (b < e && At(b) <= 0x20)
+                    while (b < e && Code(b) <= 0x20)
                         b += FWidth;
-                    while (e > b && At(e - FWidth) <= 0x20)
+                    while (e > b && Code(e - FWidth) <= 0x20)
                         e -= FWidth;
                 }
                 QString s = Text(b, (e - b) / FWidth);
@@ -446,7 +457,7 @@ private:
             return false;
         }
         for (qsizetype k = 0; k < n; ++k) {
-            const char16_t c = At(FPos + k * FWidth);
+            const char16_t c = Code(FPos + k * FWidth);
             const char16_t t = char16_t(text[k]);
             if (c != t && !(noCase && AsciiUpper(c) == AsciiUpper(t)))
                 return false;
@@ -462,9 +473,14 @@ private:
     }
     // Adds the LFs from FLineFrom up to p (a text position) to FLine.
     void CountLinesUpTo(qsizetype p) {
-        for (qsizetype q = FLineFrom; p - q >= FWidth; q += FWidth)
-            if (At(q) == '\n')
-                ++FLine;
+        if constexpr (W == 1) {
+            if (p > FLineFrom)
+                FLine += int(std::count(FData + FLineFrom, FData + p, uchar('\n')));
+        } else {
+            for (qsizetype q = FLineFrom; p - q >= FWidth; q += FWidth)
+                if (Code(q) == '\n')
+                    ++FLine;
+        }
         if (p > FLineFrom)
             FLineFrom = p;
     }
@@ -585,15 +601,16 @@ template <int W> bool TqxXMLParser<W>::ParseTag(TqxXMLNode* node, TqxXMLNode* pa
                 }
             } else {
                 PushBack();
-                if (name.size() >= 2 && IsQuote(name.front().unicode()) && IsQuote(name.back().unicode())) {
+                // Read through a const string: a shared token must not be detached (copied).
+                const QString& n = name;
+                if (n.size() >= 2 && IsQuote(n.front().unicode()) && IsQuote(n.back().unicode())) {
                     value = name.mid(1, name.size() - 2);
                     name.clear();
                 }
             }
             TqxXMLAttr* a = FArena.NewAttr();
-            a->SetName(name.isEmpty() || (name.front().unicode() > 0x20 && name.back().unicode() > 0x20)
-                           ? name
-                           : TrimLow(name));
+            const QString& n = name;
+            a->SetName(n.isEmpty() || (n.front().unicode() > 0x20 && n.back().unicode() > 0x20) ? n : TrimLow(n));
             a->SetValueRAW(value);
             FArena.GiveBranch(node);
             node->FBranch->Attrs.Add(a);
