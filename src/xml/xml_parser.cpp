@@ -201,34 +201,39 @@ class TokenTable {
 public:
     static constexpr qsizetype kMaxLen = 32; // characters
 
-    // The text of the `bytes` input bytes at `raw`; `decode` writes their characters to a buffer
-    // of kMaxLen and returns how many it wrote. `raw` must stay valid for the table's life.
-    template <class Decode> QString Get(const uchar* raw, quint32 bytes, Decode decode) {
-        if (FSlots.empty())
-            FSlots.resize(256);
-        const quint32 hash = HashBytes(raw, bytes);
-        size_t mask = FSlots.size() - 1;
+    TokenTable() : FSlots(256) {}
+
+    // The shared text of the `bytes` input bytes at `raw` with this hash (HashBytes), or null when
+    // there is none yet: `slot` is then where Add puts it.
+    const QString* Find(const uchar* raw, quint32 bytes, quint32 hash, size_t& slot) const {
+        const size_t mask = FSlots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = FSlots[i];
-            if (!slot.raw) {
-                char16_t buf[kMaxLen];
-                const qsizetype len = decode(buf);
-                QString t = TokenPool::Instance().Intern(buf, len, HashChars(buf, len));
-                if (t.isNull())
-                    t = QString(reinterpret_cast<const QChar*>(buf), len);
-                if (FUsed >= kMaxEntries)
-                    return t;
-                slot.raw = raw;
-                slot.bytes = bytes;
-                slot.hash = hash;
-                slot.text = t;
-                if (++FUsed * 2 > FSlots.size())
-                    Grow();
-                return t;
+            const Slot& s = FSlots[i];
+            if (!s.raw) {
+                slot = i;
+                return nullptr;
             }
-            if (slot.hash == hash && slot.bytes == bytes && SameBytes(slot.raw, raw, bytes))
-                return slot.text;
+            if (s.hash == hash && s.bytes == bytes && SameBytes(s.raw, raw, bytes))
+                return &s.text;
         }
+    }
+    // Shares the text `chars` of those bytes from now on (while there is room). `raw` must stay
+    // valid for the table's life.
+    Q_NEVER_INLINE QString Add(size_t slot, const uchar* raw, quint32 bytes, quint32 hash, const char16_t* chars,
+                               qsizetype len) {
+        QString t = TokenPool::Instance().Intern(chars, len, HashChars(chars, len));
+        if (t.isNull())
+            t = QString(reinterpret_cast<const QChar*>(chars), len);
+        if (FUsed >= kMaxEntries)
+            return t;
+        Slot& s = FSlots[slot];
+        s.raw = raw;
+        s.bytes = bytes;
+        s.hash = hash;
+        s.text = t;
+        if (++FUsed * 2 > FSlots.size())
+            Grow();
+        return t;
     }
 
 private:
@@ -361,16 +366,26 @@ private:
         return p;
     }
     // The characters [from, from + len) as a string (shared when short).
-    QString Text(qsizetype from, qsizetype len) {
+    Q_ALWAYS_INLINE QString Text(qsizetype from, qsizetype len) {
         if (len <= 0)
             return QString();
         if (len <= TokenTable::kMaxLen) {
-            return FTokens.Get(FData + from, quint32(len * W), [&](char16_t* buf) {
-                for (qsizetype i = 0; i < len; ++i)
-                    buf[i] = At(from + i * FWidth);
-                return len;
-            });
+            const quint32 bytes = quint32(len * W);
+            const quint32 hash = HashBytes(FData + from, bytes);
+            size_t slot;
+            if (const QString* t = FTokens.Find(FData + from, bytes, hash, slot))
+                return *t;
+            return NewToken(from, len, slot, hash);
         }
+        return LongText(from, len);
+    }
+    Q_NEVER_INLINE QString NewToken(qsizetype from, qsizetype len, size_t slot, quint32 hash) {
+        char16_t buf[TokenTable::kMaxLen];
+        for (qsizetype i = 0; i < len; ++i)
+            buf[i] = At(from + i * FWidth);
+        return FTokens.Add(slot, FData + from, quint32(len * W), hash, buf, len);
+    }
+    Q_NEVER_INLINE QString LongText(qsizetype from, qsizetype len) {
         QString s(len, Qt::Uninitialized);
         char16_t* out = reinterpret_cast<char16_t*>(s.data());
         if constexpr (W == 2) {
@@ -407,9 +422,12 @@ private:
         if ((FPos - from) / FWidth != name.size())
             return false;
         const QChar* n = name.constData();
-        for (qsizetype i = 0; i < name.size(); ++i)
-            if (At(from + i * FWidth) != n[i].unicode())
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char16_t c = n[i].unicode();
+            const qsizetype p = from + i * FWidth;
+            if (c < 0x80 ? Code(p) != c : At(p) != c)
                 return false;
+        }
         return true;
     }
     // Text up to seq ("]]>" or "-->"); empty, with the input used up, when seq never comes. With
