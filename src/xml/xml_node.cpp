@@ -459,12 +459,12 @@ void DestroyNodes(TqxXMLNodeList&& nodes) {
             continue;
         }
         TqxXMLNodePtr& n = (*level.list)[level.next];
-        auto& kids = const_cast<TqxXMLNodeList&>(n->Children());
-        if (kids.empty()) {
+        TqxXMLNode::Branch* b = n->FBranch;
+        if (!b || b->Kids.empty()) {
             n.reset();
             ++level.next;
         } else {
-            path.push_back({&kids, 0});
+            path.push_back({&b->Kids, 0});
         }
     }
 }
@@ -544,21 +544,6 @@ void TqxXMLDeleter::operator()(TqxXMLAttr* p) const noexcept {
         delete p;
 }
 
-void* TqxXMLArena::Allocate(std::size_t size) {
-    // Nodes and attributes need no more than pointer alignment (checked below); sizes are rounded
-    // to it, so every object of a block stays aligned.
-    constexpr std::size_t kAlign = alignof(void*);
-    static_assert(alignof(TqxXMLNode) <= kAlign && alignof(TqxXMLAttr) <= kAlign);  // and Branch
-    size = (size + kAlign - 1) / kAlign * kAlign;
-    if (size / kAlign < kFreeLists) {
-        if (void* p = FFree[size / kAlign]) {
-            FFree[size / kAlign] = *static_cast<void**>(p);
-            return p;
-        }
-    }
-    return Bump(size);
-}
-
 void* TqxXMLArena::Bump(std::size_t size) {
     if (FLeft < size) {
         // Blocks grow with the document, from 4 KB to 1 MB.
@@ -611,12 +596,6 @@ void FreeListMemory(TqxXMLArena* arena, void* p, std::size_t bytes) noexcept {
         arena->FreeList(p, bytes);
     else
         ::operator delete(p);
-}
-
-TqxXMLNode* TqxXMLArena::NewNode() {
-    auto* n = new (Allocate(sizeof(TqxXMLNode))) TqxXMLNode();
-    n->FAlloc = kAllocInArena | kAllocHeld;
-    return n;
 }
 
 void TqxXMLArena::GiveBranch(TqxXMLNode* node) {

@@ -385,6 +385,7 @@ private:
     friend class TqxXMLArena;
     friend class TqxXML;
     friend struct TqxXMLDeleter;
+    friend void DestroyNodes(TqxXMLNodeList&& nodes);
 
     // Storage of what only some nodes have (xml_node_private.h).
     struct RareData;

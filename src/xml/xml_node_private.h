@@ -99,6 +99,27 @@ private:
     std::size_t FCapacity = 0;
 };
 
+inline void* TqxXMLArena::Allocate(std::size_t size) {
+    // Nodes and attributes need no more than pointer alignment (checked below); sizes are rounded
+    // to it, so every object of a block stays aligned.
+    constexpr std::size_t kAlign = alignof(void*);
+    static_assert(alignof(TqxXMLNode) <= kAlign && alignof(TqxXMLAttr) <= kAlign);  // and Branch
+    size = (size + kAlign - 1) / kAlign * kAlign;
+    if (size / kAlign < kFreeLists) {
+        if (void* p = FFree[size / kAlign]) {
+            FFree[size / kAlign] = *static_cast<void**>(p);
+            return p;
+        }
+    }
+    return Bump(size);
+}
+
+inline TqxXMLNode* TqxXMLArena::NewNode() {
+    auto* n = new (Allocate(sizeof(TqxXMLNode))) TqxXMLNode();
+    n->FAlloc = kAllocInArena | kAllocHeld;
+    return n;
+}
+
 // Frees a list of nodes and all their descendants without recursion.
 void DestroyNodes(TqxXMLNodeList&& nodes);
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -40,6 +41,11 @@ QString TrimLow(const QString& s) {
         return s;
     return s.mid(b, e - b);
 }
+
+// The stop of text content: the next tag.
+struct IsTagStart {
+    bool operator()(char16_t c) const { return c == '<'; }
+};
 
 inline char16_t AsciiUpper(char16_t c) {
     return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
@@ -355,7 +361,10 @@ private:
     // Position of the first character at or after FPos for which stop(c) holds, or the end.
     template <class Stop> qsizetype ScanTo(Stop stop) const {
         qsizetype p = FPos;
-        if constexpr (W == 2) {
+        if constexpr (W == 1 && std::is_same_v<Stop, IsTagStart>) {
+            const void* lt = p < FEnd ? std::memchr(FData + p, '<', size_t(FEnd - p)) : nullptr;
+            return lt ? qsizetype(static_cast<const uchar*>(lt) - FData) : qMax(p, FEnd);
+        } else if constexpr (W == 2) {
             while (FEnd - p >= 2 && !stop(char16_t(FData[p] | (FData[p + 1] << 8))))
                 p += 2;
         } else {
@@ -630,7 +639,8 @@ template <int W> bool TqxXMLParser<W>::ParseTag(TqxXMLNode* node, TqxXMLNode* pa
             const QString& n = name;
             a->SetName(n.isEmpty() || (n.front().unicode() > 0x20 && n.back().unicode() > 0x20) ? n : TrimLow(n));
             a->SetValueRAW(value);
-            FArena.GiveBranch(node);
+            if (!node->FBranch)
+                FArena.GiveBranch(node);
             node->FBranch->Attrs.Add(a);
         }
     }
@@ -661,7 +671,7 @@ template <int W> bool TqxXMLParser<W>::ParseTag(TqxXMLNode* node, TqxXMLNode* pa
     }
     if (FTrim)
         SkipWhite();
-    node->FValueRAW = ReadToken([](char16_t ch) { return ch == '<'; }, FTrim);
+    node->FValueRAW = ReadToken(IsTagStart(), FTrim);
     return true;
 }
 
@@ -714,7 +724,7 @@ template <int W> bool TqxXMLParser<W>::ParseMain(TqxXMLNode* root) {
         bool descended = false;
         while (!endLoop && !FEndFlag) {
             // 1. text up to "<"
-            const QString text = ReadToken([](char16_t ch) { return ch == '<'; }, FTrim);
+            const QString text = ReadToken(IsTagStart(), FTrim);
             if (!FEndFlag)
                 ReadOrNone(); // the "<"
             const qsizetype tagAt = FPos - FWidth;
@@ -769,7 +779,8 @@ template <int W> bool TqxXMLParser<W>::ParseMain(TqxXMLNode* root) {
                     break;
                 }
                 TqxXMLNode* raw = child.get();
-                FArena.GiveBranch(node);
+                if (!node->FBranch)
+                    FArena.GiveBranch(node);
                 auto& kids = node->FBranch->Kids;
                 if (kids.empty())
                     kids.reserve(4);
