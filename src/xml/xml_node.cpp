@@ -438,33 +438,33 @@ QByteArray TqxXMLByteStream::Read(qint64 n) {
 // ---------------------------------------------------------------------------------------------
 // TqxXMLNode
 
-void DestroyNodes(std::vector<TqxXMLNodePtr>&& nodes) {
+void DestroyNodes(TqxXMLNodeList&& nodes) {
     // Frees the nodes in document order, which is mostly the order they were allocated in (cheaper
     // for the allocator than the reverse). A node is freed only after its children, so no
     // destructor recurses; the extra memory is one entry per level.
-    std::vector<TqxXMLNodePtr> top = std::move(nodes);
+    TqxXMLNodeList top = std::move(nodes);
     nodes.clear();
     struct Level {
-        std::vector<TqxXMLNodePtr>* list;
+        TqxXMLNodeList* list;
         size_t next;
     };
     std::vector<Level> path{{&top, 0}};
     while (!path.empty()) {
         Level& level = path.back();
         if (level.next == level.list->size()) {
-            std::vector<TqxXMLNodePtr>().swap(*level.list);
+            TqxXMLNodeList(level.list->get_allocator()).swap(*level.list);
             path.pop_back();
             if (!path.empty())
                 (*path.back().list)[path.back().next++].reset(); // the node whose children these were
             continue;
         }
         TqxXMLNodePtr& n = (*level.list)[level.next];
-        auto& kids = const_cast<std::vector<TqxXMLNodePtr>&>(n->Children());
-        if (kids.empty()) {
+        TqxXMLNode::Branch* b = n->FBranch;
+        if (!b || b->Kids.empty()) {
             n.reset();
             ++level.next;
         } else {
-            path.push_back({&kids, 0});
+            path.push_back({&b->Kids, 0});
         }
     }
 }
@@ -521,7 +521,7 @@ int TqxXMLNode::Count() const {
 TqxXMLNode* TqxXMLNode::NodeByIndex(int index) const {
     return index >= 0 && index < Count() ? FBranch->Kids[size_t(index)].get() : nullptr;
 }
-const std::vector<TqxXMLNodePtr>& TqxXMLNode::Children() const {
+const TqxXMLNodeList& TqxXMLNode::Children() const {
     return BrC().Kids;
 }
 
@@ -544,18 +544,7 @@ void TqxXMLDeleter::operator()(TqxXMLAttr* p) const noexcept {
         delete p;
 }
 
-void* TqxXMLArena::Allocate(std::size_t size) {
-    // Nodes and attributes need no more than pointer alignment (checked below); sizes are rounded
-    // to it, so every object of a block stays aligned.
-    constexpr std::size_t kAlign = alignof(void*);
-    static_assert(alignof(TqxXMLNode) <= kAlign && alignof(TqxXMLAttr) <= kAlign);  // and Branch
-    size = (size + kAlign - 1) / kAlign * kAlign;
-    if (size / kAlign < kFreeLists) {
-        if (void* p = FFree[size / kAlign]) {
-            FFree[size / kAlign] = *static_cast<void**>(p);
-            return p;
-        }
-    }
+void* TqxXMLArena::Bump(std::size_t size) {
     if (FLeft < size) {
         // Blocks grow with the document, from 4 KB to 1 MB.
         const std::size_t block = std::clamp<std::size_t>(FCapacity / 2, 4096, 1 << 20);
@@ -570,10 +559,43 @@ void* TqxXMLArena::Allocate(std::size_t size) {
     return p;
 }
 
-TqxXMLNode* TqxXMLArena::NewNode() {
-    auto* n = new (Allocate(sizeof(TqxXMLNode))) TqxXMLNode();
-    n->FAlloc = kAllocInArena | kAllocHeld;
-    return n;
+int TqxXMLArena::ListClass(std::size_t bytes) {
+    int shift = kListMinShift;
+    while ((std::size_t(1) << shift) < bytes)
+        ++shift;
+    return shift;
+}
+
+void* TqxXMLArena::AllocateList(std::size_t bytes) {
+    const int c = ListClass(bytes);
+    if (c > kListMaxShift)
+        return ::operator new(bytes);
+    if (void* p = FListFree[c]) {
+        FListFree[c] = *static_cast<void**>(p);
+        return p;
+    }
+    return Bump(std::size_t(1) << c);
+}
+
+void TqxXMLArena::FreeList(void* p, std::size_t bytes) noexcept {
+    const int c = ListClass(bytes);
+    if (c > kListMaxShift) {
+        ::operator delete(p);
+        return;
+    }
+    *static_cast<void**>(p) = FListFree[c];
+    FListFree[c] = p;
+}
+
+void* AllocateListMemory(TqxXMLArena* arena, std::size_t bytes) {
+    return arena ? arena->AllocateList(bytes) : ::operator new(bytes);
+}
+
+void FreeListMemory(TqxXMLArena* arena, void* p, std::size_t bytes) noexcept {
+    if (arena)
+        arena->FreeList(p, bytes);
+    else
+        ::operator delete(p);
 }
 
 void TqxXMLArena::GiveBranch(TqxXMLNode* node) {
@@ -584,7 +606,7 @@ void TqxXMLArena::GiveBranch(TqxXMLNode* node) {
         return;
     }
     static_assert(alignof(TqxXMLNode::Branch) <= alignof(void*));
-    node->FBranch = new (Allocate(sizeof(TqxXMLNode::Branch))) TqxXMLNode::Branch();
+    node->FBranch = new (Allocate(sizeof(TqxXMLNode::Branch))) TqxXMLNode::Branch(this);
     node->FAlloc |= kAllocBranchInArena;
 }
 
@@ -648,6 +670,7 @@ void TqxXMLArena::Recycle(TqxXMLNode* node) noexcept {
 
 void TqxXMLArena::Reset() {
     std::fill(std::begin(FFree), std::end(FFree), nullptr);
+    std::fill(std::begin(FListFree), std::end(FListFree), nullptr);
     FBlocks.clear();
     FNext = nullptr;
     FLeft = 0;

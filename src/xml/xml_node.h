@@ -35,8 +35,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class QIODevice;
@@ -127,6 +129,10 @@ struct TqxXMLDeleter {
 };
 using TqxXMLNodePtr = std::unique_ptr<TqxXMLNode, TqxXMLDeleter>;
 using TqxXMLAttrPtr = std::unique_ptr<TqxXMLAttr, TqxXMLDeleter>;
+
+// Memory for child lists from an arena, or from the heap when `arena` is null (TqxXMLListAlloc).
+void* AllocateListMemory(TqxXMLArena* arena, std::size_t bytes);
+void FreeListMemory(TqxXMLArena* arena, void* p, std::size_t bytes) noexcept;
 
 class TqxXMLAttr : public TqxXMLNamedValue {
 public:
@@ -234,6 +240,31 @@ private:
 
 struct TqxXMLBuildConfig;
 class TqxXMLNode;
+
+// The memory of a node's child list: the blocks of the document's arena for the nodes a parse made
+// (freed with them), the heap for all others.
+template <class T> class TqxXMLListAlloc {
+public:
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+
+    TqxXMLListAlloc() noexcept = default;
+    explicit TqxXMLListAlloc(TqxXMLArena* arena) noexcept : FArena(arena) {}
+    template <class U> TqxXMLListAlloc(const TqxXMLListAlloc<U>& o) noexcept : FArena(o.Arena()) {}
+
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateListMemory(FArena, n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FreeListMemory(FArena, p, n * sizeof(T)); }
+    TqxXMLArena* Arena() const noexcept { return FArena; }
+    template <class U> bool operator==(const TqxXMLListAlloc<U>& o) const noexcept { return FArena == o.Arena(); }
+
+private:
+    TqxXMLArena* FArena = nullptr;
+};
+
+// A node's children; the list owns them.
+using TqxXMLNodeList = std::vector<TqxXMLNodePtr, TqxXMLListAlloc<TqxXMLNodePtr>>;
 
 // Called by the parser for every completed node.
 using TqxXMLOnParseNode = std::function<void(TqxXMLNode* Node, bool& SkipNode, bool& AbortParse)>;
@@ -346,7 +377,7 @@ public:
     void ReadStrings(QStringList& ss);
 
     // Direct access for fast iteration; the list owns the children.
-    const std::vector<TqxXMLNodePtr>& Children() const;
+    const TqxXMLNodeList& Children() const;
 
 private:
     template <int> friend class TqxXMLParser;
@@ -354,6 +385,7 @@ private:
     friend class TqxXMLArena;
     friend class TqxXML;
     friend struct TqxXMLDeleter;
+    friend void DestroyNodes(TqxXMLNodeList&& nodes);
 
     // Storage of what only some nodes have (xml_node_private.h).
     struct RareData;
@@ -361,7 +393,7 @@ private:
     inline Branch& Br();
     inline const Branch& BrC() const;
     static const Branch& EmptyBranch();
-    inline std::vector<TqxXMLNodePtr>& Kids();
+    inline TqxXMLNodeList& Kids();
     inline bool HasRare() const;
     inline RareData& Rare();
     static const RareData& EmptyRare();

@@ -25,8 +25,10 @@ struct TqxXMLNode::RareData {
 // What only some nodes have: attributes, children and rare content. Leaves without attributes,
 // most of a document's nodes, have none and pay one pointer for it.
 struct TqxXMLNode::Branch {
+    Branch() = default;
+    explicit Branch(TqxXMLArena* arena) : Kids(TqxXMLListAlloc<TqxXMLNodePtr>(arena)) {}
     TqxXMLAttrs Attrs;
-    std::vector<TqxXMLNodePtr> Kids;
+    TqxXMLNodeList Kids;
     std::unique_ptr<RareData> Rare;
 };
 
@@ -38,7 +40,7 @@ inline TqxXMLNode::Branch& TqxXMLNode::Br() {
 inline const TqxXMLNode::Branch& TqxXMLNode::BrC() const {
     return FBranch ? *FBranch : EmptyBranch();
 }
-inline std::vector<TqxXMLNodePtr>& TqxXMLNode::Kids() {
+inline TqxXMLNodeList& TqxXMLNode::Kids() {
     return Br().Kids;
 }
 inline bool TqxXMLNode::HasRare() const {
@@ -71,6 +73,9 @@ public:
     // what came from this arena for its next objects: a parse that drops what it has read (a
     // callback's skip) runs in the memory of what it dropped.
     void Recycle(TqxXMLNode* node) noexcept;
+    // Memory for a child list (TqxXMLListAlloc); large lists live on the heap.
+    void* AllocateList(std::size_t bytes);
+    void FreeList(void* p, std::size_t bytes) noexcept;
     // Frees every block; none of their objects may be alive.
     void Reset();
     // Bytes held in blocks.
@@ -80,15 +85,42 @@ private:
     void* Allocate(std::size_t size);
     void Free(void* p, std::size_t size) noexcept;
     static constexpr std::size_t kFreeLists = 16; // sizes up to 128 bytes, by 8
+    // Child lists: sizes rounded up to a power of two from 32 bytes to 64 KB, one free list each.
+    static constexpr int kListMinShift = 5;
+    static constexpr int kListMaxShift = 16;
+    static int ListClass(std::size_t bytes);
+    void* Bump(std::size_t size);
 
     std::vector<std::unique_ptr<std::byte[]>> FBlocks;
     void* FFree[kFreeLists] = {};
+    void* FListFree[kListMaxShift + 1] = {};
     std::byte* FNext = nullptr;
     std::size_t FLeft = 0;
     std::size_t FCapacity = 0;
 };
 
+inline void* TqxXMLArena::Allocate(std::size_t size) {
+    // Nodes and attributes need no more than pointer alignment (checked below); sizes are rounded
+    // to it, so every object of a block stays aligned.
+    constexpr std::size_t kAlign = alignof(void*);
+    static_assert(alignof(TqxXMLNode) <= kAlign && alignof(TqxXMLAttr) <= kAlign);  // and Branch
+    size = (size + kAlign - 1) / kAlign * kAlign;
+    if (size / kAlign < kFreeLists) {
+        if (void* p = FFree[size / kAlign]) {
+            FFree[size / kAlign] = *static_cast<void**>(p);
+            return p;
+        }
+    }
+    return Bump(size);
+}
+
+inline TqxXMLNode* TqxXMLArena::NewNode() {
+    auto* n = new (Allocate(sizeof(TqxXMLNode))) TqxXMLNode();
+    n->FAlloc = kAllocInArena | kAllocHeld;
+    return n;
+}
+
 // Frees a list of nodes and all their descendants without recursion.
-void DestroyNodes(std::vector<TqxXMLNodePtr>&& nodes);
+void DestroyNodes(TqxXMLNodeList&& nodes);
 
 } // namespace zk::xml

@@ -9,12 +9,15 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 namespace zk::xml {
 
@@ -38,6 +41,11 @@ QString TrimLow(const QString& s) {
         return s;
     return s.mid(b, e - b);
 }
+
+// The stop of text content: the next tag.
+struct IsTagStart {
+    bool operator()(char16_t c) const { return c == '<'; }
+};
 
 inline char16_t AsciiUpper(char16_t c) {
     return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
@@ -134,46 +142,110 @@ private:
     size_t FChars = 0;
 };
 
+inline quint64 Load64(const uchar* p) {
+    quint64 w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+inline quint32 Load32(const uchar* p) {
+    quint32 w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// A hash of a few bytes. Reads only [p, p + n), with overlapping loads at the end rather than a
+// partial copy (which would stall on the store).
+inline quint32 HashBytes(const uchar* p, std::size_t n) {
+    constexpr quint64 kMul = 0xFF51AFD7ED558CCDull;
+    quint64 h = 0x9E3779B97F4A7C15ull ^ n;
+    if (n >= 8) {
+        const uchar* last = p + n - 8;
+        for (; p < last; p += 8)
+            h = (h ^ Load64(p)) * kMul;
+        h = (h ^ Load64(last)) * kMul;
+    } else if (n >= 4) {
+        h = (h ^ (quint64(Load32(p)) << 32 | Load32(p + n - 4))) * kMul;
+    } else if (n > 0) {
+        h = (h ^ (quint64(p[0]) << 16 | quint64(p[n / 2]) << 8 | p[n - 1])) * kMul;
+    }
+    h ^= h >> 29;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 32;
+    return quint32(h);
+}
+
+// Are the n bytes at a and b equal? (For a few bytes: no call.)
+inline bool SameBytes(const uchar* a, const uchar* b, std::size_t n) {
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (Load64(a + i) != Load64(b + i))
+                return false;
+        return Load64(a + n - 8) == Load64(b + n - 8);
+    }
+    if (n >= 4)
+        return Load32(a) == Load32(b) && Load32(a + n - 4) == Load32(b + n - 4);
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// FNV-1a over characters: the key of the process-wide pool.
+inline quint32 HashChars(const char16_t* s, qsizetype len) {
+    quint32 h = 2166136261u;
+    for (qsizetype i = 0; i < len; ++i)
+        h = (h ^ s[i]) * 16777619u;
+    return h;
+}
+
 // Shares the short tokens of one parse (names, small values): equal texts get one QString, so the
-// many repeated names and values of a document cost no allocation each. Open addressing over a
-// power-of-two table that grows up to a fixed size; once full, new texts are simply not shared.
+// many repeated names and values of a document cost no allocation each. Tokens are looked up by
+// their bytes in the input (one parse reads one encoding, so equal bytes are equal text): a hit
+// converts nothing. Open addressing over a power-of-two table that grows up to a fixed size; once
+// full, new texts are simply not shared.
 class TokenTable {
 public:
-    static constexpr qsizetype kMaxLen = 32;
+    static constexpr qsizetype kMaxLen = 32; // characters
 
-    QString Get(const char16_t* s, qsizetype len, quint32 hash) {
-        if (FSlots.empty())
-            FSlots.resize(256);
-        size_t mask = FSlots.size() - 1;
+    TokenTable() : FSlots(256) {}
+
+    // The shared text of the `bytes` input bytes at `raw` with this hash (HashBytes), or null when
+    // there is none yet: `slot` is then where Add puts it.
+    const QString* Find(const uchar* raw, quint32 bytes, quint32 hash, size_t& slot) const {
+        const size_t mask = FSlots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = FSlots[i];
-            if (slot.text.isNull()) {
-                QString t = TokenPool::Instance().Intern(s, len, hash);
-                if (t.isNull())
-                    t = QString(reinterpret_cast<const QChar*>(s), len);
-                if (FUsed >= kMaxEntries)
-                    return t;
-                slot.hash = hash;
-                slot.text = t;
-                if (++FUsed * 2 > FSlots.size())
-                    Grow();
-                return t;
+            const Slot& s = FSlots[i];
+            if (!s.raw) {
+                slot = i;
+                return nullptr;
             }
-            if (slot.hash == hash && slot.text.size() == len && Same(slot.text.constData(), s, len))
-                return slot.text;
+            if (s.hash == hash && s.bytes == bytes && SameBytes(s.raw, raw, bytes))
+                return &s.text;
         }
+    }
+    // Shares the text `chars` of those bytes from now on (while there is room). `raw` must stay
+    // valid for the table's life.
+    Q_NEVER_INLINE QString Add(size_t slot, const uchar* raw, quint32 bytes, quint32 hash, const char16_t* chars,
+                               qsizetype len) {
+        QString t = TokenPool::Instance().Intern(chars, len, HashChars(chars, len));
+        if (t.isNull())
+            t = QString(reinterpret_cast<const QChar*>(chars), len);
+        if (FUsed >= kMaxEntries)
+            return t;
+        Slot& s = FSlots[slot];
+        s.raw = raw;
+        s.bytes = bytes;
+        s.hash = hash;
+        s.text = t;
+        if (++FUsed * 2 > FSlots.size())
+            Grow();
+        return t;
     }
 
 private:
-    // Short texts: a plain loop beats a call to memcmp.
-    static bool Same(const QChar* a, const char16_t* b, qsizetype len) {
-        for (qsizetype i = 0; i < len; ++i)
-            if (a[i].unicode() != b[i])
-                return false;
-        return true;
-    }
-
     struct Slot {
+        const uchar* raw = nullptr;
+        quint32 bytes = 0;
         quint32 hash = 0;
         QString text;
     };
@@ -186,13 +258,12 @@ private:
         old.swap(FSlots);
         const size_t mask = FSlots.size() - 1;
         for (Slot& o : old) {
-            if (o.text.isNull())
+            if (!o.raw)
                 continue;
             size_t i = o.hash & mask;
-            while (!FSlots[i].text.isNull())
+            while (FSlots[i].raw)
                 i = (i + 1) & mask;
-            FSlots[i].hash = o.hash;
-            FSlots[i].text = std::move(o.text);
+            FSlots[i] = std::move(o);
         }
     }
 
@@ -242,13 +313,22 @@ private:
         else
             return char16_t(FData[p] | (FData[p + 1] << 8));
     }
+    // The character at p where only its being a given ASCII character (or a control character or
+    // space) matters: for a single byte the byte itself, as the code pages keep ASCII as it is and
+    // map no other byte to it.
+    char16_t Code(qsizetype p) const {
+        if constexpr (W == 1)
+            return FData[p];
+        else
+            return At(p);
+    }
     bool ReadChar(char16_t& c) {
         if (FEnd - FPos < FWidth) {
             FEndFlag = true;
             FLastOk = false;
             return false;
         }
-        c = At(FPos);
+        c = Code(FPos);
         FPos += FWidth;
         FLastOk = true;
         return true;
@@ -266,7 +346,7 @@ private:
     }
     void SkipWhite() {
         qsizetype p = FPos;
-        while (FEnd - p >= FWidth && IsWhite(At(p)))
+        while (FEnd - p >= FWidth && IsWhite(Code(p)))
             p += FWidth;
         FPos = p;
         FLastOk = false;
@@ -276,7 +356,10 @@ private:
     // Position of the first character at or after FPos for which stop(c) holds, or the end.
     template <class Stop> qsizetype ScanTo(Stop stop) const {
         qsizetype p = FPos;
-        if constexpr (W == 2) {
+        if constexpr (W == 1 && std::is_same_v<Stop, IsTagStart>) {
+            const void* lt = p < FEnd ? std::memchr(FData + p, '<', size_t(FEnd - p)) : nullptr;
+            return lt ? qsizetype(static_cast<const uchar*>(lt) - FData) : qMax(p, FEnd);
+        } else if constexpr (W == 2) {
             while (FEnd - p >= 2 && !stop(char16_t(FData[p] | (FData[p + 1] << 8))))
                 p += 2;
         } else {
@@ -287,18 +370,26 @@ private:
         return p;
     }
     // The characters [from, from + len) as a string (shared when short).
-    QString Text(qsizetype from, qsizetype len) {
+    Q_ALWAYS_INLINE QString Text(qsizetype from, qsizetype len) {
         if (len <= 0)
             return QString();
         if (len <= TokenTable::kMaxLen) {
-            char16_t buf[TokenTable::kMaxLen];
-            quint32 h = 2166136261u;
-            for (qsizetype i = 0; i < len; ++i) {
-                buf[i] = At(from + i * FWidth);
-                h = (h ^ buf[i]) * 16777619u;
-            }
-            return FTokens.Get(buf, len, h);
+            const quint32 bytes = quint32(len * W);
+            const quint32 hash = HashBytes(FData + from, bytes);
+            size_t slot;
+            if (const QString* t = FTokens.Find(FData + from, bytes, hash, slot))
+                return *t;
+            return NewToken(from, len, slot, hash);
         }
+        return LongText(from, len);
+    }
+    Q_NEVER_INLINE QString NewToken(qsizetype from, qsizetype len, size_t slot, quint32 hash) {
+        char16_t buf[TokenTable::kMaxLen];
+        for (qsizetype i = 0; i < len; ++i)
+            buf[i] = At(from + i * FWidth);
+        return FTokens.Add(slot, FData + from, quint32(len * W), hash, buf, len);
+    }
+    Q_NEVER_INLINE QString LongText(qsizetype from, qsizetype len) {
         QString s(len, Qt::Uninitialized);
         char16_t* out = reinterpret_cast<char16_t*>(s.data());
         if constexpr (W == 2) {
@@ -323,9 +414,9 @@ private:
             FEndFlag = true;
         qsizetype b = start, e = start + (p - start) / FWidth * FWidth;
         if (trim) {
-            while (b < e && At(b) <= 0x20)
+            while (b < e && Code(b) <= 0x20)
                 b += FWidth;
-            while (e > b && At(e - FWidth) <= 0x20)
+            while (e > b && Code(e - FWidth) <= 0x20)
                 e -= FWidth;
         }
         return Text(b, (e - b) / FWidth);
@@ -335,24 +426,35 @@ private:
         if ((FPos - from) / FWidth != name.size())
             return false;
         const QChar* n = name.constData();
-        for (qsizetype i = 0; i < name.size(); ++i)
-            if (At(from + i * FWidth) != n[i].unicode())
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char16_t c = n[i].unicode();
+            const qsizetype p = from + i * FWidth;
+            if (c < 0x80 ? Code(p) != c : At(p) != c)
                 return false;
+        }
         return true;
     }
-    // Text up to seq ("]]>" or "-->"); empty, with the input used up, when seq never comes.
-    QString ReadUpToSeq(const char* seq) {
+    // Text up to seq ("]]>" or "-->"); empty, with the input used up, when seq never comes. With
+    // `trim`, without the characters up to U+0020 at both ends.
+    QString ReadUpToSeq(const char* seq, bool trim = false) {
         const qsizetype m = qsizetype(std::strlen(seq));
         const qsizetype start = FPos;
         const char16_t first = char16_t(seq[0]);
         for (qsizetype p = FPos; FEnd - p >= m * FWidth; p += FWidth) {
-            if (At(p) != first)
+            if (Code(p) != first)
                 continue;
             bool hit = true;
             for (qsizetype k = 1; k < m && hit; ++k)
-                hit = At(p + k * FWidth) == char16_t(seq[k]);
+                hit = Code(p + k * FWidth) == char16_t(seq[k]);
             if (hit) {
-                QString s = Text(start, (p - start) / FWidth);
+                qsizetype b = start, e = p;
+                if (trim) {
+                    while (b < e && Code(b) <= 0x20)
+                        b += FWidth;
+                    while (e > b && Code(e - FWidth) <= 0x20)
+                        e -= FWidth;
+                }
+                QString s = Text(b, (e - b) / FWidth);
                 FPos = p + m * FWidth;
                 FLastOk = true;
                 return s;
@@ -377,7 +479,7 @@ private:
             return false;
         }
         for (qsizetype k = 0; k < n; ++k) {
-            const char16_t c = At(FPos + k * FWidth);
+            const char16_t c = Code(FPos + k * FWidth);
             const char16_t t = char16_t(text[k]);
             if (c != t && !(noCase && AsciiUpper(c) == AsciiUpper(t)))
                 return false;
@@ -398,9 +500,14 @@ private:
     }
     // Adds the LFs from FLineFrom up to p (a text position) to FLine.
     void CountLinesUpTo(qsizetype p) {
-        for (qsizetype q = FLineFrom; p - q >= FWidth; q += FWidth)
-            if (At(q) == '\n')
-                ++FLine;
+        if constexpr (W == 1) {
+            if (p > FLineFrom)
+                FLine += int(std::count(FData + FLineFrom, FData + p, uchar('\n')));
+        } else {
+            for (qsizetype q = FLineFrom; p - q >= FWidth; q += FWidth)
+                if (Code(q) == '\n')
+                    ++FLine;
+        }
         if (p > FLineFrom)
             FLineFrom = p;
     }
@@ -448,7 +555,7 @@ template <int W> bool TqxXMLParser<W>::ParseTag(TqxXMLNode* node, TqxXMLNode* pa
         }
         if (ReadIf("--", false, tooShort)) {
             node->FNodeType = nComment;
-            node->FValueRAW = TrimLow(ReadUpToSeq("-->"));
+            node->FValueRAW = ReadUpToSeq("-->", true);
             closed = true;
             return true;
         }
@@ -522,17 +629,19 @@ template <int W> bool TqxXMLParser<W>::ParseTag(TqxXMLNode* node, TqxXMLNode* pa
                 }
             } else {
                 PushBack();
-                if (name.size() >= 2 && IsQuote(name.front().unicode()) && IsQuote(name.back().unicode())) {
+                // Read through a const string: a shared token must not be detached (copied).
+                const QString& n = name;
+                if (n.size() >= 2 && IsQuote(n.front().unicode()) && IsQuote(n.back().unicode())) {
                     value = name.mid(1, name.size() - 2);
                     name.clear();
                 }
             }
             TqxXMLAttr* a = FArena.NewAttr();
-            a->SetName(name.isEmpty() || (name.front().unicode() > 0x20 && name.back().unicode() > 0x20)
-                           ? name
-                           : TrimLow(name));
+            const QString& n = name;
+            a->SetName(n.isEmpty() || (n.front().unicode() > 0x20 && n.back().unicode() > 0x20) ? n : TrimLow(n));
             a->SetValueRAW(value);
-            FArena.GiveBranch(node);
+            if (!node->FBranch)
+                FArena.GiveBranch(node);
             node->FBranch->Attrs.Add(a);
         }
     }
@@ -563,7 +672,7 @@ template <int W> bool TqxXMLParser<W>::ParseTag(TqxXMLNode* node, TqxXMLNode* pa
     }
     if (FTrim)
         SkipWhite();
-    node->FValueRAW = ReadToken([](char16_t ch) { return ch == '<'; }, FTrim);
+    node->FValueRAW = ReadToken(IsTagStart(), FTrim);
     return true;
 }
 
@@ -616,7 +725,7 @@ template <int W> bool TqxXMLParser<W>::ParseMain(TqxXMLNode* root) {
         bool descended = false;
         while (!endLoop && !FEndFlag) {
             // 1. text up to "<"
-            const QString text = ReadToken([](char16_t ch) { return ch == '<'; }, FTrim);
+            const QString text = ReadToken(IsTagStart(), FTrim);
             if (!FEndFlag)
                 ReadOrNone(); // the "<"
             const qsizetype tagAt = FPos - FWidth;
@@ -671,7 +780,8 @@ template <int W> bool TqxXMLParser<W>::ParseMain(TqxXMLNode* root) {
                     break;
                 }
                 TqxXMLNode* raw = child.get();
-                FArena.GiveBranch(node);
+                if (!node->FBranch)
+                    FArena.GiveBranch(node);
                 auto& kids = node->FBranch->Kids;
                 if (kids.empty())
                     kids.reserve(4);
@@ -715,7 +825,7 @@ void FixNoEndTag(TqxXMLNode* root) {
     while (!work.empty()) {
         TqxXMLNode* n = work.back();
         work.pop_back();
-        auto& kids = const_cast<std::vector<TqxXMLNodePtr>&>(n->Children());
+        auto& kids = const_cast<TqxXMLNodeList&>(n->Children());
         bool any = false;
         for (const auto& k : kids)
             if (!k->HasEndTag() && k->Count() > 0) {
@@ -723,13 +833,13 @@ void FixNoEndTag(TqxXMLNode* root) {
                 break;
             }
         if (any) {
-            std::vector<TqxXMLNodePtr> out;
+            TqxXMLNodeList out(kids.get_allocator());
             out.reserve(kids.size());
             for (auto& k : kids) {
                 TqxXMLNode* kp = k.get();
                 out.push_back(std::move(k));
                 if (!kp->HasEndTag() && kp->Count() > 0) {
-                    auto& moved = const_cast<std::vector<TqxXMLNodePtr>&>(kp->Children());
+                    auto& moved = const_cast<TqxXMLNodeList&>(kp->Children());
                     for (auto& m : moved)
                         out.push_back(std::move(m));
                     moved.clear();
