@@ -136,7 +136,9 @@ void TMainForm::FormCreate(Loading loading) {
     });
     connect(FKonf, &KonfTab::backupsRequested, this, [this] { FSession->RestoreBackup(*FPrompts.backups); });
     // Export and import from the configuration tab run the same actions as the tree's menu.
-    for (auto [button, id] : {std::pair{FKonf->ExportButton(), aEksport}, std::pair{FKonf->ImportButton(), aImport}}) {
+    for (const auto& [tabButton, id] :
+         {std::pair{FKonf->ExportButton(), aEksport}, std::pair{FKonf->ImportButton(), aImport}}) {
+        QPushButton* button = tabButton; // a plain variable: lambdas capture it in every compiler
         QAction* a = Action(id);
         connect(button, &QPushButton::clicked, a, [a] {
             if (a->isEnabled())
