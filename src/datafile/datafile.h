@@ -160,11 +160,6 @@ void ReadDataDocument(TWszystkieDane& data, const zk::xml::TqxXMLNode& root);
 // Parses bytes as a data file and reads them; false when they are damaged as a file can be (data
 // then holds what was read before the damage, like a file), or fewer than 2 bytes.
 bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes);
-// The same read handing each command to `each` in the order of the file (those read before damage
-// too) instead of keeping it: data gets the configuration and no commands. A command is handed
-// over as soon as it is read when the configuration stands before the list, else at the end.
-bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes,
-                   const std::function<void(const TPolecenie&)>& each);
 // The read of ReadDataFile on bytes already read from `filePath`: an empty input gives empty data,
 // a damaged one throws EDataFileDamaged, with data holding what was read before the damage.
 void ReadDataFileBytes(TWszystkieDane& data, const QByteArray& bytes, const QString& filePath);

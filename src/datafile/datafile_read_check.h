@@ -19,8 +19,10 @@
 namespace zk::datafile {
 
 // ReadDataBytes and CheckDataBytes in one parse: data and the result as ReadDataBytes gives them,
-// `issues` as CheckDataBytes gives them. With `each`, every command is handed to it as it is read
-// instead of being kept (as ReadDataBytes with `each` does): data then holds the configuration.
+// `issues` as CheckDataBytes gives them. With `each`, every command is handed to it in the order of
+// the file (those read before damage too) instead of being kept: data then holds the configuration
+// and no commands. A command goes over as soon as it is read when the configuration stands before
+// the list, else at the end.
 bool ReadAndCheckDataBytes(TWszystkieDane& data, const QByteArray& bytes, QVector<TDataFileIssue>& issues,
                            const std::function<void(const TPolecenie&)>& each = {});
 

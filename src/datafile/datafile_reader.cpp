@@ -407,15 +407,14 @@ private:
     const std::function<void(const TPolecenie&)>& FEach;
 };
 
-// Reads the bytes (at least 2) handing each command to `each`, with `issues` checking them too;
-// true for a whole file.
+// Reads and checks the bytes (at least 2), handing each command to `each`; true for a whole file.
 bool ReadEach(TWszystkieDane& data, const QByteArray& bytes, const std::function<void(const TPolecenie&)>& each,
-              QVector<TDataFileIssue>* issues) {
+              QVector<TDataFileIssue>& issues) {
     data = TWszystkieDane{};
     EachCommand to(data, each);
     zk::xml::TqxXML doc(false);
     CommandStream stream(doc, &to);
-    const bool ok = ParseInto(stream, doc, bytes, issues);
+    const bool ok = ParseInto(stream, doc, bytes, &issues);
     stream.GiveRest();
     return !DamageOf(stream, doc, ok);
 }
@@ -459,18 +458,9 @@ bool ReadAndCheckDataBytes(TWszystkieDane& data, const QByteArray& bytes, QVecto
         return false;
     }
     if (each)
-        return ReadEach(data, bytes, each, &issues);
+        return ReadEach(data, bytes, each, issues);
     zk::xml::TqxXML doc(false);
     return !ReadStreamed(data, doc, bytes, &issues);
-}
-
-bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes,
-                   const std::function<void(const TPolecenie&)>& each) {
-    if (bytes.size() < 2) {
-        data = TWszystkieDane{};
-        return false;
-    }
-    return ReadEach(data, bytes, each, nullptr);
 }
 
 void ReadDataFileBytes(TWszystkieDane& data, const QByteArray& bytes, const QString& filePath) {

@@ -3,6 +3,7 @@
 // from a file as it is read, without the file's commands ever being held.
 #include "analysis/analysis.h"
 #include "datafile/datafile.h"
+#include "datafile/datafile_read_check.h"
 
 #include "../editor/sample_commands.h"
 
@@ -210,7 +211,8 @@ void ExpectReadStreamEqual(const QByteArray& bytes) {
     AnalysisStream stream;
     TWszystkieDane streamed;
     int handed = 0;
-    const bool streamedRead = zk::datafile::ReadDataBytes(streamed, bytes, [&](const TPolecenie& pol) {
+    QVector<zk::datafile::TDataFileIssue> issues;
+    const bool streamedRead = zk::datafile::ReadAndCheckDataBytes(streamed, bytes, issues, [&](const TPolecenie& pol) {
         stream.Add(pol);
         ++handed;
     });
