@@ -5,6 +5,7 @@
 #include "datafile/datafile.h"
 #include "datafile/datafile_read_check.h"
 
+#include "analysis_builders.h"
 #include "../editor/sample_commands.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <functional>
 
 using namespace zk::analysis;
+using namespace zk::analysis::test;
 
 namespace {
 
@@ -36,30 +38,6 @@ QStringList Described(const std::vector<Problem>& problems) {
     return out;
 }
 
-TWarunek VarTest(const char* name, TTypPorownania op, int value) {
-    TWarunek w;
-    w.typ = twIfVar;
-    w.iv_Nazwa = Utf(name);
-    w.iv_Por = op;
-    w.iv_Wart = value;
-    return w;
-}
-
-TWarunek SysKeyState(TTypKeyDown key, bool pressed) {
-    TWarunek w;
-    w.typ = twSysKeyDown;
-    w.skd_KeyDown = key;
-    w.skd_StanOn = pressed;
-    return w;
-}
-
-TWarunek ProgramTest(const char* path) {
-    TWarunek w;
-    w.typ = twIfProgram;
-    w.ip_Path = Utf(path);
-    return w;
-}
-
 TRozkaz VarSet(const char* name) {
     TRozkaz r;
     r.typ = trSetVar;
@@ -74,27 +52,6 @@ TRozkaz ProgramRun(const char* path) {
     return r;
 }
 
-TPolecenie OnKey(uint32_t vk, uint32_t scan, TWarunki war = {}, TRozkazy rozk = {}) {
-    TPolecenie p;
-    p.kl.typ = tkKey;
-    p.kl.k_Key = {vk, scan};
-    p.war = std::move(war);
-    p.rozk = std::move(rozk);
-    return p;
-}
-
-TPolecenie OnEvent(TTypKlawisza typ, int value, TWarunki war = {}) {
-    TPolecenie p;
-    p.kl.typ = typ;
-    p.kl.dm_Msg = value;
-    p.kl.m_Mouse = TKeyMouse(value);
-    p.kl.e_TypEventu = TTypEventu(value);
-    p.kl.i_CzasS = value;
-    p.kl.int_CzasS = value;
-    p.war = std::move(war);
-    return p;
-}
-
 struct StreamCase {
     const char* what;
     TWszystkieDane data;
@@ -107,19 +64,19 @@ std::vector<StreamCase> StreamCases() {
 
     TWszystkieDane conflicts;
     conflicts.Pol = {
-        OnKey(113, 60, {VarTest("tryb", tpRow, 1)}), OnKey(113, 60), OnKey(113, 60, {VarTest("Tryb ", tpRow, 2)}),
-        OnKey(65, 30, {VarTest("tryb", tpMn, 5)}), OnKey(65, 30, {VarTest("tryb", tpWiek, 7)}),
-        OnKey(65, 30, {VarTest("tryb", tpRow, 3), ProgramTest("notepad")}),
-        OnKey(66, 48, {SysKeyState(kdLCtrl, true)}), OnKey(66, 48, {SysKeyState(kdLCtrl, false)}),
-        OnKey(66, 48, {SysKeyState(kdLCtrl, true), SysKeyState(kdLCtrl, false)}), // never runs
-        OnKey(66, 48, {ProgramTest("calc")}),
-        OnKey(67, 46), // alone on its key
-        OnEvent(tkZorvMsg, 7), OnEvent(tkZorvMsg, 7, {ProgramTest("x")}), OnEvent(tkMouse, 2), OnEvent(tkMouse, 2),
-        OnEvent(tkEvent, 1), OnEvent(tkEvent, 1), OnEvent(tkUserIdle, 30), OnEvent(tkUserIdle, 30),
-        OnEvent(tkInterval, 5), OnEvent(tkInterval, 5), OnEvent(tkInterval, 6),
-        OnEvent(tkKoment, 0), OnEvent(tkKoment, 0), OnEvent(tkProc, 0), OnEvent(tkProc, 0),
-        OnKey(113, 60, {VarTest("tryb", TTypPorownania(9), 1)}), // an operator not understood
-        OnKey(66, 48),
+        Key(113, 60, {IfVar("tryb", tpRow, 1)}), Key(113, 60), Key(113, 60, {IfVar("Tryb ", tpRow, 2)}),
+        Key(65, 30, {IfVar("tryb", tpMn, 5)}), Key(65, 30, {IfVar("tryb", tpWiek, 7)}),
+        Key(65, 30, {IfVar("tryb", tpRow, 3), IfProgram("notepad")}),
+        Key(66, 48, {SysKey(kdLCtrl, true)}), Key(66, 48, {SysKey(kdLCtrl, false)}),
+        Key(66, 48, {SysKey(kdLCtrl, true), SysKey(kdLCtrl, false)}), // never runs
+        Key(66, 48, {IfProgram("calc")}),
+        Key(67, 46), // alone on its key
+        Trigger(tkZorvMsg, 7), Trigger(tkZorvMsg, 7, {IfProgram("x")}), Trigger(tkMouse, 2), Trigger(tkMouse, 2),
+        Trigger(tkEvent, 1), Trigger(tkEvent, 1), Trigger(tkUserIdle, 30), Trigger(tkUserIdle, 30),
+        Trigger(tkInterval, 5), Trigger(tkInterval, 5), Trigger(tkInterval, 6),
+        Trigger(tkKoment, 0), Trigger(tkKoment, 0), Trigger(tkProc, 0), Trigger(tkProc, 0),
+        Key(113, 60, {IfVar("tryb", TTypPorownania(9), 1)}), // an operator not understood
+        Key(66, 48),
     };
     cases.push_back({"conflicts separated by conditions", conflicts});
 
@@ -134,10 +91,10 @@ std::vector<StreamCase> StreamCases() {
     cases.push_back({"procedures calling in cycles", procedures});
 
     TWszystkieDane variables;
-    variables.Pol = {OnKey(114, 61, {VarTest("tryb", tpRow, 1)}, {VarSet("licznik")}),
-                     OnKey(115, 62, {VarTest("Tryb", tpMn, 3), VarTest("x", tpRow, 0)}, {VarSet("X ")}),
-                     OnKey(116, 63, {VarTest(" ", tpRow, 0)}, {VarSet("nieużywana"), VarSet("licznik"), VarSet("")}),
-                     OnKey(117, 64, {VarTest("Zażółć", tpWiek, 0)}, {VarSet("zAŻÓŁĆ")})};
+    variables.Pol = {Key(114, 61, {IfVar("tryb", tpRow, 1)}, {VarSet("licznik")}),
+                     Key(115, 62, {IfVar("Tryb", tpMn, 3), IfVar("x", tpRow, 0)}, {VarSet("X ")}),
+                     Key(116, 63, {IfVar(" ", tpRow, 0)}, {VarSet("nieużywana"), VarSet("licznik"), VarSet("")}),
+                     Key(117, 64, {IfVar("Zażółć", tpWiek, 0)}, {VarSet("zAŻÓŁĆ")})};
     cases.push_back({"variables", variables});
 
     TWszystkieDane values;
@@ -155,11 +112,11 @@ std::vector<StreamCase> StreamCases() {
     a.rozk.append(TRozkaz{});
     a.rozk.last().typ = TTypRozkazu(40);
     values.Pol.append(a);
-    TPolecenie b = OnKey(118, 65, {VarTest("", tpRow, 0), ProgramTest("ścieżka✓")});
+    TPolecenie b = Key(118, 65, {IfVar("", tpRow, 0), IfProgram("ścieżka✓")});
     b.kl.typ = TTypKlawisza(20);
     b.war[0].typ = TTypWarunku(9);
     values.Pol.append(b);
-    values.Pol.append(OnKey(119, 66, {}, {ProgramRun("notepad")}));
+    values.Pol.append(Key(119, 66, {}, {ProgramRun("notepad")}));
     values.konf.ok_Ust.pozV = TUstOkienkaV(5);
     cases.push_back({"values and texts the file cannot hold", values});
 
@@ -170,9 +127,9 @@ std::vector<StreamCase> StreamCases() {
         TPolecenie p = i % 10 == 5 ? ProcedureCalling(QByteArray("proc" + QByteArray::number(i % 40)).constData(),
                                                       {QByteArray("PROC" + QByteArray::number((i + 10) % 50)).constData()})
                      : i % 10 == 9 ? CommentSaying("uwaga")
-                                   : OnKey(uint32_t(65 + i % 13), 30, {VarTest(QByteArray("v" + QByteArray::number(i % 17)).constData(), TTypPorownania(i % 6), i % 4)});
+                                   : Key(uint32_t(65 + i % 13), 30, {IfVar(QByteArray("v" + QByteArray::number(i % 17)).constData(), TTypPorownania(i % 6), i % 4)});
         if (i % 7 == 0)
-            p.war.append(SysKeyState(TTypKeyDown(i % 3), i % 2 == 0));
+            p.war.append(SysKey(TTypKeyDown(i % 3), i % 2 == 0));
         p.rozk.append(VarSet(QByteArray("V" + QByteArray::number(i % 23)).constData()));
         p.rozk.append(CallOf(QByteArray("proc" + QByteArray::number(i % 60)).constData()));
         if (i % 31 == 0)
@@ -194,7 +151,7 @@ std::vector<Problem> StreamFromMemory(const TWszystkieDane& data, bool configura
         for (const TPolecenie& pol : data.Pol) {
             handed = pol;
             stream.Add(handed);
-            handed = OnEvent(tkProc, 0, {VarTest("nadpisana", tpRow, 0)});
+            handed = Trigger(tkProc, 0, {IfVar("nadpisana", tpRow, 0)});
             handed.kl.p_Nazwa = QStringLiteral("nadpisana");
         }
     }

@@ -1,61 +1,18 @@
 // The findings about the data: conflicts, procedures, variables, values, load-time problems.
 #include "analysis/analysis.h"
 
+#include "analysis_builders.h"
 #include "../editor/sample_commands.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 
 using namespace zk::analysis;
+using namespace zk::analysis::test;
 
 namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
-
-TWarunek IfVar(const char* name, TTypPorownania op, int value) {
-    TWarunek w;
-    w.typ = twIfVar;
-    w.iv_Nazwa = U(name);
-    w.iv_Por = op;
-    w.iv_Wart = value;
-    return w;
-}
-
-TWarunek SysKey(TTypKeyDown key, bool pressed) {
-    TWarunek w;
-    w.typ = twSysKeyDown;
-    w.skd_KeyDown = key;
-    w.skd_StanOn = pressed;
-    return w;
-}
-
-TWarunek IfProgram(const char* path) {
-    TWarunek w;
-    w.typ = twIfProgram;
-    w.ip_Path = U(path);
-    return w;
-}
-
-TPolecenie Key(uint32_t vk, uint32_t scan, std::initializer_list<TWarunek> war = {}) {
-    TPolecenie p;
-    p.kl.typ = tkKey;
-    p.kl.k_Key = {vk, scan};
-    p.war = war;
-    return p;
-}
-
-TPolecenie Trigger(TTypKlawisza typ, int value, std::initializer_list<TWarunek> war = {}) {
-    TPolecenie p;
-    p.kl.typ = typ;
-    p.kl.dm_Msg = value;
-    p.kl.m_Mouse = TKeyMouse(value);
-    p.kl.e_TypEventu = TTypEventu(value);
-    p.kl.i_CzasS = value;
-    p.kl.int_CzasS = value;
-    p.war = war;
-    return p;
-}
 
 std::vector<Problem> Of(const std::vector<Problem>& all, Category c) {
     std::vector<Problem> out;
