@@ -23,6 +23,26 @@ inline QStringList Names(const TqxXMLNode* n) {
     return out;
 }
 
+// A compact dump of a tree: kind, name, raw value, attributes, CDATA, end tag flag.
+inline QString Dump(const TqxXMLNode* n) {
+    QString out;
+    for (const auto& c : n->Children()) {
+        out += QString::number(int(c->NodeType())) + c->Name();
+        if (!c->ValueRAW().isEmpty())
+            out += "=" + c->ValueRAW();
+        for (int i = 0; i < c->Attr().Count(); ++i)
+            out += " @" + c->Attr().AttrByIndex(i)->Name() + "=" + c->Attr().AttrByIndex(i)->ValueRAW();
+        if (!c->CData().isEmpty())
+            out += " cdata=" + c->CData();
+        if (c->HasEndTag())
+            out += " /";
+        if (c->Count())
+            out += "(" + Dump(c.get()) + ")";
+        out += ";";
+    }
+    return out;
+}
+
 // Switches the default locale for one test (the decimal separator comes from it).
 class LocaleGuard {
 public:

@@ -10,29 +10,10 @@
 #include "test_util.h"
 
 using namespace zk::xml;
+using zk::xml::test::Dump;
 using zk::platform::CodePage;
 
 namespace {
-
-// The tree with everything the parser sets: kind, name, raw value, attributes, CDATA, end tag.
-QString DumpTree(const TqxXMLNode* n) {
-    QString out;
-    for (const auto& c : n->Children()) {
-        out += QString::number(int(c->NodeType())) + "<" + c->Name() + ">";
-        if (!c->ValueRAW().isEmpty())
-            out += "=" + c->ValueRAW();
-        for (int i = 0; i < c->Attr().Count(); ++i)
-            out += " @" + c->Attr().AttrByIndex(i)->Name() + "=" + c->Attr().AttrByIndex(i)->ValueRAW();
-        if (!c->CData().isEmpty())
-            out += " cdata=" + c->CData();
-        if (c->HasEndTag())
-            out += " /";
-        if (c->Count())
-            out += "(" + DumpTree(c.get()) + ")";
-        out += ";";
-    }
-    return out;
-}
 
 struct LoadOutcome {
     bool ok = false;
@@ -50,7 +31,7 @@ LoadOutcome LoadBytes(const QByteArray& bytes, bool lenient, bool trim, qint64 s
     doc.SetTrimData(trim);
     LoadOutcome r;
     r.ok = doc.LoadFromBuf(bytes);
-    r.tree = DumpTree(doc.MainNode());
+    r.tree = Dump(doc.MainNode());
     r.errorChar = doc.LastErrorOffset() < 0 ? -1 : (doc.LastErrorOffset() - skipBytes) / width;
     r.errorLine = doc.LastErrorLine();
     r.tooDeep = doc.LastErrorTooDeep();

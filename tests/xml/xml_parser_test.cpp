@@ -18,6 +18,7 @@
 #include "work_count.h"
 
 using namespace zk::xml;
+using zk::xml::test::Dump;
 
 namespace {
 
@@ -33,26 +34,6 @@ QByteArray Utf16Bytes(const QString& s, bool mark) {
         b.append(char(c.unicode() >> 8));
     }
     return b;
-}
-
-// A compact dump of a tree: kind, name, raw value, attributes, CDATA, end tag flag.
-QString Dump(const TqxXMLNode* n) {
-    QString out;
-    for (const auto& c : n->Children()) {
-        out += QString::number(int(c->NodeType())) + c->Name();
-        if (!c->ValueRAW().isEmpty())
-            out += "=" + c->ValueRAW();
-        for (int i = 0; i < c->Attr().Count(); ++i)
-            out += " @" + c->Attr().AttrByIndex(i)->Name() + "=" + c->Attr().AttrByIndex(i)->ValueRAW();
-        if (!c->CData().isEmpty())
-            out += " cdata=" + c->CData();
-        if (c->HasEndTag())
-            out += " /";
-        if (c->Count())
-            out += "(" + Dump(c.get()) + ")";
-        out += ";";
-    }
-    return out;
 }
 
 } // namespace
