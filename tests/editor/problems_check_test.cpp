@@ -10,7 +10,9 @@
 
 #include "model/rules.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using namespace zk::editor;
@@ -118,6 +120,109 @@ TEST(ProblemsCheckTest, FollowsLoadsBurstsOfEditsAndUndo) {
     EXPECT_EQ(check.Marks().InCommand(0), Severity::Blad);
     check.DropReadFindings(); // nothing more to drop: nothing to tell
     EXPECT_EQ(updates.size(), updatesBefore + 1);
+}
+
+// Holds the worker threads busy until released, so that an analysis started beside the editor
+// waits for the test.
+class HeldWorkers {
+public:
+    HeldWorkers() : FThreads(QThreadPool::globalInstance()->maxThreadCount()) {
+        for (int i = 0; i < FThreads; ++i)
+            QThreadPool::globalInstance()->start([this] {
+                FBusy.release();
+                FHold.acquire();
+            });
+        FBusy.acquire(FThreads);
+    }
+    ~HeldWorkers() { Release(); }
+    void Release() {
+        FHold.release(FThreads);
+        FThreads = 0;
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+private:
+    int FThreads;
+    QSemaphore FBusy, FHold;
+};
+
+// Waits for the timer's analysis to have started on a worker thread.
+void UntilRunning(const ProblemsCheck& check) {
+    for (int i = 0; i < 1000 && !check.Running(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(check.Running());
+}
+
+TEST(ProblemsCheckTest, FindingsWorkedOutBesideTheEditorAreTakenOnlyForTheDataAsTheyStillAre) {
+    zk::test::EnsureApp();
+    const QString missing =
+        QStringLiteral("błąd: Polecenie 1, rozkaz 1 (CallProc): nie ma procedury 'pomoc'");
+
+    // Loaded: the editor answers while the analysis waits; an edit makes what it finds stale.
+    {
+        EditorOperations ops;
+        ProblemsCheck check(ops);
+        QSignalSpy updates(&check, &ProblemsCheck::updated);
+        HeldWorkers workers;
+        ops.Load(CallingTheWrongName());
+        UntilRunning(check);
+        EXPECT_TRUE(check.Pending());
+        ops.SelectNode(ActionItem(0, 0));
+        ASSERT_TRUE(ops.EditCurrentAction([](TRozkaz& r) { r.p_Nazwa = QStringLiteral("pomocnicza"); }, 0));
+        EXPECT_FALSE(check.Running());
+        EXPECT_TRUE(check.Pending());
+        workers.Release();
+        QCoreApplication::processEvents(); // the stale findings arrive, and are not taken
+        EXPECT_EQ(updates.size(), 0);
+        EXPECT_TRUE(check.Pending());
+        ASSERT_TRUE(updates.wait(5000)); // the edited data's
+        EXPECT_FALSE(CheckTexts(check).contains(missing));
+        EXPECT_EQ(updates.size(), 1);
+    }
+
+    // Unchanged data: the findings are taken as they come; an analysis on this thread meanwhile
+    // (Flush) makes the running one's arrival nothing new.
+    for (const bool flush : {false, true}) {
+        EditorOperations ops;
+        ProblemsCheck check(ops);
+        QSignalSpy updates(&check, &ProblemsCheck::updated);
+        HeldWorkers workers;
+        ops.Load(CallingTheWrongName());
+        UntilRunning(check);
+        if (flush) {
+            check.Flush();
+            EXPECT_EQ(updates.size(), 1);
+            EXPECT_FALSE(check.Pending());
+        }
+        workers.Release();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(updates.size(), 1) << flush;
+        EXPECT_FALSE(check.Pending());
+        EXPECT_TRUE(CheckTexts(check).contains(missing));
+    }
+
+    // Saved while it runs with the checker's findings of the file as read: it starts again
+    // without them.
+    {
+        EditorOperations ops;
+        ProblemsCheck check(ops);
+        QSignalSpy updates(&check, &ProblemsCheck::updated);
+        zk::analysis::ReadReport report = {{QStringLiteral("Polecenia/1/Klawisz/Stare"),
+                                            QStringLiteral("unknown element, not read"),
+                                            QStringLiteral("nieznany element, nie wczytany")}};
+        check.SetReadReport([&report] { return &report; });
+        HeldWorkers workers;
+        ops.Load(CallingTheWrongName());
+        UntilRunning(check);
+        report.clear(); // saved: the file as read is past
+        check.DropReadFindings();
+        workers.Release();
+        ASSERT_TRUE(updates.wait(5000));
+        EXPECT_EQ(updates.size(), 1);
+        for (const Problem& p : check.Problems())
+            EXPECT_NE(p.category, zk::analysis::Category::Load) << p.text.toStdString();
+        EXPECT_TRUE(CheckTexts(check).contains(missing));
+    }
 }
 
 } // namespace
