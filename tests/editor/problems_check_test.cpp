@@ -146,12 +146,23 @@ private:
     QSemaphore FBusy, FHold;
 };
 
-// Waits for the timer's analysis to have started on a worker thread.
-void UntilRunning(const ProblemsCheck& check) {
-    for (int i = 0; i < 1000 && !check.Running(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(check.Running());
-}
+// Data loaded into the editor, with the timer's analysis of them started on a worker that the test
+// holds busy.
+struct StartedOnHeldWorker {
+    EditorOperations ops;
+    ProblemsCheck check{ops};
+    QSignalSpy updates{&check, &ProblemsCheck::updated};
+    HeldWorkers workers;
+
+    explicit StartedOnHeldWorker(const zk::analysis::ReadReport* report = nullptr) {
+        if (report)
+            check.SetReadReport([report] { return report; });
+        ops.Load(CallingTheWrongName());
+        for (int i = 0; i < 1000 && !check.Running(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(check.Running());
+    }
+};
 
 TEST(ProblemsCheckTest, FindingsWorkedOutBesideTheEditorAreTakenOnlyForTheDataAsTheyStillAre) {
     zk::test::EnsureApp();
@@ -160,68 +171,52 @@ TEST(ProblemsCheckTest, FindingsWorkedOutBesideTheEditorAreTakenOnlyForTheDataAs
 
     // Loaded: the editor answers while the analysis waits; an edit makes what it finds stale.
     {
-        EditorOperations ops;
-        ProblemsCheck check(ops);
-        QSignalSpy updates(&check, &ProblemsCheck::updated);
-        HeldWorkers workers;
-        ops.Load(CallingTheWrongName());
-        UntilRunning(check);
-        EXPECT_TRUE(check.Pending());
-        ops.SelectNode(ActionItem(0, 0));
-        ASSERT_TRUE(ops.EditCurrentAction([](TRozkaz& r) { r.p_Nazwa = QStringLiteral("pomocnicza"); }, 0));
-        EXPECT_FALSE(check.Running());
-        EXPECT_TRUE(check.Pending());
-        workers.Release();
+        StartedOnHeldWorker s;
+        EXPECT_TRUE(s.check.Pending());
+        s.ops.SelectNode(ActionItem(0, 0));
+        ASSERT_TRUE(s.ops.EditCurrentAction([](TRozkaz& r) { r.p_Nazwa = QStringLiteral("pomocnicza"); }, 0));
+        EXPECT_FALSE(s.check.Running());
+        EXPECT_TRUE(s.check.Pending());
+        s.workers.Release();
         QCoreApplication::processEvents(); // the stale findings arrive, and are not taken
-        EXPECT_EQ(updates.size(), 0);
-        EXPECT_TRUE(check.Pending());
-        ASSERT_TRUE(updates.wait(5000)); // the edited data's
-        EXPECT_FALSE(CheckTexts(check).contains(missing));
-        EXPECT_EQ(updates.size(), 1);
+        EXPECT_EQ(s.updates.size(), 0);
+        EXPECT_TRUE(s.check.Pending());
+        ASSERT_TRUE(s.updates.wait(5000)); // the edited data's
+        EXPECT_FALSE(CheckTexts(s.check).contains(missing));
+        EXPECT_EQ(s.updates.size(), 1);
     }
 
     // Unchanged data: the findings are taken as they come; an analysis on this thread meanwhile
     // (Flush) makes the running one's arrival nothing new.
     for (const bool flush : {false, true}) {
-        EditorOperations ops;
-        ProblemsCheck check(ops);
-        QSignalSpy updates(&check, &ProblemsCheck::updated);
-        HeldWorkers workers;
-        ops.Load(CallingTheWrongName());
-        UntilRunning(check);
+        StartedOnHeldWorker s;
         if (flush) {
-            check.Flush();
-            EXPECT_EQ(updates.size(), 1);
-            EXPECT_FALSE(check.Pending());
+            s.check.Flush();
+            EXPECT_EQ(s.updates.size(), 1);
+            EXPECT_FALSE(s.check.Pending());
         }
-        workers.Release();
+        s.workers.Release();
         QCoreApplication::processEvents();
-        EXPECT_EQ(updates.size(), 1) << flush;
-        EXPECT_FALSE(check.Pending());
-        EXPECT_TRUE(CheckTexts(check).contains(missing));
+        EXPECT_EQ(s.updates.size(), 1) << flush;
+        EXPECT_FALSE(s.check.Pending());
+        EXPECT_TRUE(CheckTexts(s.check).contains(missing));
     }
 
     // Saved while it runs with the checker's findings of the file as read: it starts again
     // without them.
     {
-        EditorOperations ops;
-        ProblemsCheck check(ops);
-        QSignalSpy updates(&check, &ProblemsCheck::updated);
         zk::analysis::ReadReport report = {{QStringLiteral("Polecenia/1/Klawisz/Stare"),
                                             QStringLiteral("unknown element, not read"),
                                             QStringLiteral("nieznany element, nie wczytany")}};
-        check.SetReadReport([&report] { return &report; });
-        HeldWorkers workers;
-        ops.Load(CallingTheWrongName());
-        UntilRunning(check);
+        StartedOnHeldWorker s(&report);
         report.clear(); // saved: the file as read is past
-        check.DropReadFindings();
-        workers.Release();
-        ASSERT_TRUE(updates.wait(5000));
-        EXPECT_EQ(updates.size(), 1);
-        for (const Problem& p : check.Problems())
+        s.check.DropReadFindings();
+        s.workers.Release();
+        ASSERT_TRUE(s.updates.wait(5000));
+        EXPECT_EQ(s.updates.size(), 1);
+        for (const Problem& p : s.check.Problems())
             EXPECT_NE(p.category, zk::analysis::Category::Load) << p.text.toStdString();
-        EXPECT_TRUE(CheckTexts(check).contains(missing));
+        EXPECT_TRUE(CheckTexts(s.check).contains(missing));
     }
 }
 
