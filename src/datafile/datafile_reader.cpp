@@ -8,6 +8,7 @@
 
 #include "model/field_table.h"
 #include "platform/atomic_file.h"
+#include "platform/large_pages.h"
 #include "platform/system_error.h"
 
 #include <QDir>
@@ -231,6 +232,7 @@ public:
             if (FTo && !FConfigurationLooked)
                 GiveConfigurationBeforeList();
             ReadCommand(node, FCommands.emplace_back());
+            FPages.Advise(); // the records of a large file: the most memory a load builds
             skip = true;
             if (DamagedCommand(node)) {
                 FDamageLine = qMax(FDoc.ParseLineNow(), 1);
@@ -337,6 +339,7 @@ private:
     qsizetype FFound = -1;
     size_t FScanned = 0;
     QVector<TPolecenie> FCommands;
+    zk::platform::HeapLargePages FPages;
 };
 
 // Where a file is damaged: the line where reading stopped, and whether for nesting too deep.

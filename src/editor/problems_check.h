@@ -1,9 +1,12 @@
 #pragma once
 // The findings about the edited data for the problems list and the tree's marks, kept up to date
 // as the user edits. An edit does not run the analysis at once: it (re)starts a short single-shot
-// timer, so a burst of typing costs one analysis after it, never one per key. Loading a file runs
-// it as soon as the event loop is back (the tree shown first). Plain code without widgets; tests
-// drive the timer through Flush().
+// timer, so a burst of typing costs one analysis after it, never one per key. Loading a file starts
+// it as soon as the event loop is back. The timer's analysis runs on a worker thread over a copy of
+// the data (QVector shares it, so the copy is free until the next edit), and the window answers
+// meanwhile: with 100,000 commands it takes a noticeable part of a second. Its findings are taken
+// only when nothing changed since it began; otherwise the newer analysis replaces it. Plain code
+// without widgets; tests drive the timer through Flush(), which analyses at once.
 //
 // Usage:
 //   ProblemsCheck check(ops);
@@ -12,6 +15,7 @@
 
 #include "analysis/analysis.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QTimer>
 
@@ -41,14 +45,16 @@ public:
 
     // The data changed: the analysis runs kDelayMs after the last such call.
     void Schedule();
-    // True while a scheduled analysis waits for its timer.
-    bool Pending() const { return FTimer.isActive(); }
-    // Runs a waiting analysis now, as its timer would (nothing when none waits).
+    // True while a scheduled analysis waits for its timer or runs.
+    bool Pending() const { return FTimer.isActive() || Running(); }
+    // True while the findings of the data as they are are being worked out on a worker thread.
+    bool Running() const { return FRunning == FGeneration; }
+    // Does a pending analysis now, on this thread (nothing when none is pending).
     void Flush();
-    // Runs the analysis now (a waiting one is done with it).
+    // Does the analysis now, on this thread (a pending one is done with it).
     void Run();
     // The file as read is past (it was just saved): its checker's findings go, the rest stays as
-    // found; no new analysis.
+    // found; no new analysis, unless one was running (it starts again, without those findings).
     void DropReadFindings();
 
     const std::vector<zk::analysis::Problem>& Problems() const { return FProblems; }
@@ -61,10 +67,26 @@ signals:
     void updated();
 
 private:
+    struct Found {
+        uint64_t generation = 0;
+        std::vector<zk::analysis::Problem> problems;
+        zk::analysis::ProblemMarks marks;
+    };
+    static Found Analyse(const TWszystkieDane& data, const zk::analysis::ReadReport* report, bool asRead);
+    // Whether the data are as read: findings of the file's checker name their items.
+    bool AsRead() const;
+    // The timer's analysis, on a worker thread.
+    void Start();
+    void Take(Found found);
+
     const EditorOperations& FOps;
     std::function<const zk::analysis::ReadReport*()> FReport;
     QTimer FTimer;
     uint64_t FLoadedAt = 0; // the history's position when the data were read
+    // Counts what makes findings being worked out stale (edits, loads, analyses on this thread).
+    uint64_t FGeneration = 1;
+    uint64_t FRunning = 0; // the generation a worker is analysing (stale: nothing runs for us)
+    QFutureWatcher<Found> FWorker;
     std::vector<zk::analysis::Problem> FProblems;
     zk::analysis::ProblemMarks FMarks;
 };

@@ -1,6 +1,7 @@
 #include "platform/system_error.h"
 
 #include "platform/atomic_file.h"
+#include "platform/large_pages.h"
 #include "platform/safe_path.h"
 
 #include <QFile>
@@ -75,6 +76,7 @@ std::optional<QByteArray> ReadFileIfExists(const QString& path, qint64 maxBytes)
         throw EFileError(path, EFBIG, TooLargeText(maxBytes));
     // Read straight into the buffer, which grows only when the file grew since the fstat.
     QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    AdviseLargePages(bytes.data(), size_t(bytes.size())); // not touched yet: the read fills it
     qsizetype got = 0;
     for (;;) {
         if (got == bytes.size()) {

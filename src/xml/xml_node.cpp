@@ -544,19 +544,15 @@ void TqxXMLDeleter::operator()(TqxXMLAttr* p) const noexcept {
         delete p;
 }
 
-void* TqxXMLArena::Bump(std::size_t size) {
-    if (FLeft < size) {
-        // Blocks grow with the document, from 4 KB to 1 MB.
-        const std::size_t block = std::clamp<std::size_t>(FCapacity / 2, 4096, 1 << 20);
-        FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(block));
-        FNext = FBlocks.back().get();
-        FLeft = block;
-        FCapacity += block;
-    }
-    void* p = FNext;
-    FNext += size;
-    FLeft -= size;
-    return p;
+void* TqxXMLArena::BumpNewBlock(std::size_t size) {
+    // Blocks grow with the document, from 4 KB to 1 MB, and hold at least what is asked for (a large
+    // child list may be asked for early: children added to a parsed node need not come from here).
+    const std::size_t block = std::max(size, std::clamp<std::size_t>(FCapacity / 2, 4096, 1 << 20));
+    FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(block));
+    FNext = FBlocks.back().get();
+    FLeft = block;
+    FCapacity += block;
+    return Bump(size);
 }
 
 int TqxXMLArena::ListClass(std::size_t bytes) {

@@ -90,6 +90,7 @@ private:
     static constexpr int kListMaxShift = 16;
     static int ListClass(std::size_t bytes);
     void* Bump(std::size_t size);
+    void* BumpNewBlock(std::size_t size);
 
     std::vector<std::unique_ptr<std::byte[]>> FBlocks;
     void* FFree[kFreeLists] = {};
@@ -112,6 +113,15 @@ inline void* TqxXMLArena::Allocate(std::size_t size) {
         }
     }
     return Bump(size);
+}
+
+inline void* TqxXMLArena::Bump(std::size_t size) {
+    if (FLeft < size) [[unlikely]]
+        return BumpNewBlock(size);
+    void* p = FNext;
+    FNext += size;
+    FLeft -= size;
+    return p;
 }
 
 inline TqxXMLNode* TqxXMLArena::NewNode() {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -24,11 +25,35 @@ namespace zk::xml {
 namespace {
 
 inline bool IsWhite(char16_t c) {
-    return c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20;
+    return c <= 0x20 && ((quint64(1) << c) & ((quint64(1) << 0x09) | (quint64(1) << 0x0A) |
+                                              (quint64(1) << 0x0D) | (quint64(1) << 0x20)));
 }
 inline bool IsQuote(char16_t c) {
     return c == '"' || c == '\'';
 }
+
+// What ends a token, by character: one bit per kind of token, so that a scan costs one table
+// look-up per character. Every such character is ASCII.
+enum : quint8 {
+    kEndsName = 1,     // an element's name: white space, "/" or ">"
+    kEndsAttrName = 2, // an attribute's name: white space, "=" or ">"
+    kEndsEndName = 4,  // the name in an end tag: white space or ">"
+    kEndsValue = 8,    // a quoted value: either quote
+};
+constexpr std::array<quint8, 128> kTokenEnds = [] {
+    std::array<quint8, 128> t{};
+    for (char c : {'\t', '\n', '\r', ' '})
+        t[size_t(c)] = kEndsName | kEndsAttrName | kEndsEndName;
+    t['/'] |= kEndsName;
+    t['>'] |= kEndsName | kEndsAttrName | kEndsEndName;
+    t['='] |= kEndsAttrName;
+    t['"'] |= kEndsValue;
+    t['\''] |= kEndsValue;
+    return t;
+}();
+template <quint8 Kind> struct EndsToken {
+    bool operator()(char16_t c) const { return c < 128 && (kTokenEnds[c] & Kind); }
+};
 
 // Removes every character up to U+0020 from both ends.
 QString TrimLow(const QString& s) {
@@ -142,6 +167,55 @@ private:
     size_t FChars = 0;
 };
 
+// Decimal numbers below kCount written without leading zeros, kept for the life of the process
+// once seen: a data file names each command and each item by its number, and most of its values
+// are small numbers, so a large file holds as many different numbers as commands. Looking one up
+// costs a table read, where the token tables would hash it, and miss, once per command.
+class NumberTexts {
+public:
+    static constexpr quint32 kCount = quint32(1) << 17;
+    static constexpr qsizetype kMaxLen = 6; // 131071
+
+    static NumberTexts& Instance() {
+        static NumberTexts* numbers = new NumberTexts; // never destroyed, as the token pool
+        return *numbers;
+    }
+    // The text of `value` (below kCount), `len` digits long.
+    QString Get(quint32 value, qsizetype len) {
+        const char16_t* t = FTexts[value].load(std::memory_order_acquire);
+        if (Q_UNLIKELY(!t))
+            t = Keep(value, len);
+        return QString::fromRawData(reinterpret_cast<const QChar*>(t), len);
+    }
+
+private:
+    Q_NEVER_INLINE const char16_t* Keep(quint32 value, qsizetype len) {
+        std::lock_guard<std::mutex> lock(FMutex);
+        if (const char16_t* t = FTexts[value].load(std::memory_order_relaxed))
+            return t;
+        if (FChunkLeft < size_t(len)) {
+            FChunks.push_back(std::make_unique<char16_t[]>(kChunkChars));
+            FChunkNext = FChunks.back().get();
+            FChunkLeft = kChunkChars;
+        }
+        char16_t* t = FChunkNext;
+        for (qsizetype i = len - 1, rest = value; i >= 0; --i, rest /= 10)
+            t[i] = char16_t('0' + rest % 10);
+        FChunkNext += len;
+        FChunkLeft -= size_t(len);
+        FTexts[value].store(t, std::memory_order_release);
+        return t;
+    }
+    static constexpr size_t kChunkChars = size_t(1) << 15;
+
+    // Zero from the start without being written: only the pages of the numbers seen are touched.
+    static inline std::atomic<const char16_t*> FTexts[kCount];
+    std::mutex FMutex;
+    std::vector<std::unique_ptr<char16_t[]>> FChunks;
+    char16_t* FChunkNext = nullptr;
+    size_t FChunkLeft = 0;
+};
+
 inline quint64 Load64(const uchar* p) {
     quint64 w;
     std::memcpy(&w, p, 8);
@@ -207,20 +281,22 @@ class TokenTable {
 public:
     static constexpr qsizetype kMaxLen = 32; // characters
 
-    TokenTable() : FSlots(256) {}
+    TokenTable() : FKeys(256), FTexts(256) {}
 
     // The shared text of the `bytes` input bytes at `raw` with this hash (HashBytes), or null when
     // there is none yet: `slot` is then where Add puts it.
     const QString* Find(const uchar* raw, quint32 bytes, quint32 hash, size_t& slot) const {
-        const size_t mask = FSlots.size() - 1;
+        // The probe reads the small keys only; a text's own slot is read on a match.
+        const quint64 key = Key(bytes, hash);
+        const size_t mask = FKeys.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Slot& s = FSlots[i];
-            if (!s.raw) {
+            const quint64 k = FKeys[i];
+            if (!k) {
                 slot = i;
                 return nullptr;
             }
-            if (s.hash == hash && s.bytes == bytes && SameBytes(s.raw, raw, bytes))
-                return &s.text;
+            if (k == key && SameBytes(FTexts[i].raw, raw, bytes))
+                return &FTexts[i].text;
         }
     }
     // Shares the text `chars` of those bytes from now on (while there is room). `raw` must stay
@@ -232,42 +308,44 @@ public:
             t = QString(reinterpret_cast<const QChar*>(chars), len);
         if (FUsed >= kMaxEntries)
             return t;
-        Slot& s = FSlots[slot];
-        s.raw = raw;
-        s.bytes = bytes;
-        s.hash = hash;
-        s.text = t;
-        if (++FUsed * 2 > FSlots.size())
+        FKeys[slot] = Key(bytes, hash);
+        FTexts[slot] = Text{raw, t};
+        if (++FUsed * 2 > FKeys.size())
             Grow();
         return t;
     }
 
 private:
-    struct Slot {
+    struct Text {
         const uchar* raw = nullptr;
-        quint32 bytes = 0;
-        quint32 hash = 0;
         QString text;
     };
     static constexpr size_t kMaxEntries = 8192;
 
+    // Never 0 (the mark of a free slot): a token has at least one byte.
+    static quint64 Key(quint32 bytes, quint32 hash) { return quint64(hash) << 32 | bytes; }
+
     void Grow() {
-        if (FSlots.size() >= kMaxEntries * 2)
+        if (FKeys.size() >= kMaxEntries * 2)
             return;
-        std::vector<Slot> old(FSlots.size() * 2);
-        old.swap(FSlots);
-        const size_t mask = FSlots.size() - 1;
-        for (Slot& o : old) {
-            if (!o.raw)
+        std::vector<quint64> oldKeys(FKeys.size() * 2);
+        std::vector<Text> oldTexts(FKeys.size() * 2);
+        oldKeys.swap(FKeys);
+        oldTexts.swap(FTexts);
+        const size_t mask = FKeys.size() - 1;
+        for (size_t o = 0; o < oldKeys.size(); ++o) {
+            if (!oldKeys[o])
                 continue;
-            size_t i = o.hash & mask;
-            while (FSlots[i].raw)
+            size_t i = quint32(oldKeys[o] >> 32) & mask;
+            while (FKeys[i])
                 i = (i + 1) & mask;
-            FSlots[i] = std::move(o);
+            FKeys[i] = oldKeys[o];
+            FTexts[i] = std::move(oldTexts[o]);
         }
     }
 
-    std::vector<Slot> FSlots;
+    std::vector<quint64> FKeys;
+    std::vector<Text> FTexts;
     size_t FUsed = 0;
 };
 
@@ -357,6 +435,8 @@ private:
     template <class Stop> qsizetype ScanTo(Stop stop) const {
         qsizetype p = FPos;
         if constexpr (W == 1 && std::is_same_v<Stop, IsTagStart>) {
+            if (p < FEnd && FData[p] == '<') // no text between two tags: no call
+                return p;
             const void* lt = p < FEnd ? std::memchr(FData + p, '<', size_t(FEnd - p)) : nullptr;
             return lt ? qsizetype(static_cast<const uchar*>(lt) - FData) : qMax(p, FEnd);
         } else if constexpr (W == 2) {
@@ -374,6 +454,11 @@ private:
         if (len <= 0)
             return QString();
         if (len <= TokenTable::kMaxLen) {
+            if (len <= NumberTexts::kMaxLen && quint32(Code(from)) - u'0' < 10u) {
+                quint32 value;
+                if (NumberAt(from, len, value))
+                    return NumberTexts::Instance().Get(value, len);
+            }
             const quint32 bytes = quint32(len * W);
             const quint32 hash = HashBytes(FData + from, bytes);
             size_t slot;
@@ -382,6 +467,19 @@ private:
             return NewToken(from, len, slot, hash);
         }
         return LongText(from, len);
+    }
+    // Are the len characters at `from` a number NumberTexts keeps, written as it writes it?
+    bool NumberAt(qsizetype from, qsizetype len, quint32& value) const {
+        if (Code(from) == u'0' && len > 1)
+            return false;
+        value = 0;
+        for (qsizetype i = 0; i < len; ++i) {
+            const quint32 d = quint32(Code(from + i * FWidth)) - u'0';
+            if (d >= 10)
+                return false;
+            value = value * 10 + d;
+        }
+        return value < NumberTexts::kCount;
     }
     Q_NEVER_INLINE QString NewToken(qsizetype from, qsizetype len, size_t slot, quint32 hash) {
         char16_t buf[TokenTable::kMaxLen];
@@ -512,6 +610,13 @@ private:
             FLineFrom = p;
     }
 
+    // Input bytes: a name where it stands.
+    struct Span {
+        qsizetype at = 0;
+        qsizetype bytes = 0;
+        const QChar* name = nullptr; // the characters of the node's name made of them
+    };
+
     bool ParseTag(TqxXMLNode* node, TqxXMLNode* parent, bool& closed, bool& noNode);
     bool Deliver(TqxXMLNode* parent); // step 5 for the last child of parent; false when aborted
 
@@ -531,6 +636,7 @@ private:
     bool FOpenAtEnd = false;
     QString FCloseName; // upper-cased name of an end tag that did not match
     TokenTable FTokens;
+    Span FNameRead; // the name of the last start tag read
     qsizetype FErrorPos = -1;
     int FErrorLine = 0; // the line of FErrorPos
     qsizetype FLineFrom; // lines are counted up to here
@@ -571,7 +677,10 @@ template <int W> bool TqxXMLParser<W>::ParseTag(TqxXMLNode* node, TqxXMLNode* pa
     }
 
     // Name.
-    node->FName = ReadToken([](char16_t ch) { return IsWhite(ch) || ch == '/' || ch == '>'; }, false);
+    FNameRead.at = FPos;
+    node->FName = ReadToken(EndsToken<kEndsName>(), false);
+    FNameRead.bytes = (FPos - FNameRead.at) / FWidth * FWidth;
+    FNameRead.name = node->FName.constData();
     SkipWhite();
     bool ended = false;
     c = ReadOrNone();
@@ -604,8 +713,7 @@ template <int W> bool TqxXMLParser<W>::ParseTag(TqxXMLNode* node, TqxXMLNode* pa
             if (c == '>')
                 break;
             PushBack();
-            QString name =
-                ReadToken([](char16_t ch) { return IsWhite(ch) || ch == '=' || ch == '>'; }, false);
+            QString name = ReadToken(EndsToken<kEndsAttrName>(), false);
             if (node->FNodeType == nSpec && name == QLatin1String("?")) {
                 if (ReadOrNone() == '>')
                     break;
@@ -621,7 +729,7 @@ template <int W> bool TqxXMLParser<W>::ParseTag(TqxXMLNode* node, TqxXMLNode* pa
                     Fail();
                     return false;
                 }
-                value = ReadToken([](char16_t ch) { return IsQuote(ch); }, false);
+                value = ReadToken(EndsToken<kEndsValue>(), false);
                 SkipWhite();
                 if (!IsQuote(ReadOrNone())) {
                     Fail();
@@ -697,6 +805,7 @@ template <int W> bool TqxXMLParser<W>::ParseMain(TqxXMLNode* root) {
     // One frame per open element; the frame's node is the one whose content is being read. A child
     // is attached to its parent as soon as its tag was read, so a stop keeps everything read.
     std::vector<TqxXMLNode*> stack{root};
+    std::vector<Span> names{Span{}}; // where the start tag of each open element has its name
     FCloseName.clear();
     bool returning = false; // a child's content has just ended with `childResult`
     bool childResult = true;
@@ -740,10 +849,22 @@ template <int W> bool TqxXMLParser<W>::ParseMain(TqxXMLNode* root) {
             // 2.-3. end tag
             char16_t c = ReadOrNone();
             if (c == '/') {
-                // The end tag's name is compared where it stands; a text is made of it only when it
-                // is not the very name of the open element.
+                // The usual end tag: the very bytes of the open element's name (unless a callback
+                // renamed it since), then ">".
+                const Span open = names.back();
+                if (open.bytes > 0 && node->FName.constData() == open.name &&
+                    FEnd - FPos >= open.bytes + FWidth && FData[FPos + open.bytes] == '>' &&
+                    (W == 1 || FData[FPos + open.bytes + 1] == 0) &&
+                    std::memcmp(FData + FPos, FData + open.at, size_t(open.bytes)) == 0) {
+                    FPos += open.bytes + FWidth;
+                    FLastOk = true;
+                    node->FHasEndTag = true;
+                    break;
+                }
+                // Otherwise the end tag's name is compared where it stands; a text is made of it
+                // only when it is not the very name of the open element.
                 const qsizetype nameAt = FPos;
-                FPos = ScanTo([](char16_t ch) { return IsWhite(ch) || ch == '>'; });
+                FPos = ScanTo(EndsToken<kEndsEndName>());
                 FLastOk = false;
                 if (FEnd - FPos < FWidth)
                     FEndFlag = true;
@@ -788,6 +909,7 @@ template <int W> bool TqxXMLParser<W>::ParseMain(TqxXMLNode* root) {
                 kids.push_back(std::move(child));
                 if (!closed && !FOnlyInfo) {
                     stack.push_back(raw);
+                    names.push_back(FNameRead);
                     FCloseName.clear();
                     descended = true;
                     break;
@@ -806,6 +928,7 @@ template <int W> bool TqxXMLParser<W>::ParseMain(TqxXMLNode* root) {
         if (result && !node->FHasEndTag && stack.size() > 1 && !FOnlyInfo)
             FOpenAtEnd = true; // strict or not, only the end of the input leaves an element so
         stack.pop_back();
+        names.pop_back();
         if (stack.empty())
             return result;
         returning = true;

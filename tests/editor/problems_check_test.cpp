@@ -10,7 +10,9 @@
 
 #include "model/rules.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using namespace zk::editor;
@@ -118,6 +120,104 @@ TEST(ProblemsCheckTest, FollowsLoadsBurstsOfEditsAndUndo) {
     EXPECT_EQ(check.Marks().InCommand(0), Severity::Blad);
     check.DropReadFindings(); // nothing more to drop: nothing to tell
     EXPECT_EQ(updates.size(), updatesBefore + 1);
+}
+
+// Holds the worker threads busy until released, so that an analysis started beside the editor
+// waits for the test.
+class HeldWorkers {
+public:
+    HeldWorkers() : FThreads(QThreadPool::globalInstance()->maxThreadCount()) {
+        for (int i = 0; i < FThreads; ++i)
+            QThreadPool::globalInstance()->start([this] {
+                FBusy.release();
+                FHold.acquire();
+            });
+        FBusy.acquire(FThreads);
+    }
+    ~HeldWorkers() { Release(); }
+    void Release() {
+        FHold.release(FThreads);
+        FThreads = 0;
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+private:
+    int FThreads;
+    QSemaphore FBusy, FHold;
+};
+
+// Data loaded into the editor, with the timer's analysis of them started on a worker that the test
+// holds busy.
+struct StartedOnHeldWorker {
+    EditorOperations ops;
+    ProblemsCheck check{ops};
+    QSignalSpy updates{&check, &ProblemsCheck::updated};
+    HeldWorkers workers;
+
+    explicit StartedOnHeldWorker(const zk::analysis::ReadReport* report = nullptr) {
+        if (report)
+            check.SetReadReport([report] { return report; });
+        ops.Load(CallingTheWrongName());
+        for (int i = 0; i < 1000 && !check.Running(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(check.Running());
+    }
+};
+
+TEST(ProblemsCheckTest, FindingsWorkedOutBesideTheEditorAreTakenOnlyForTheDataAsTheyStillAre) {
+    zk::test::EnsureApp();
+    const QString missing =
+        QStringLiteral("błąd: Polecenie 1, rozkaz 1 (CallProc): nie ma procedury 'pomoc'");
+
+    // Loaded: the editor answers while the analysis waits; an edit makes what it finds stale.
+    {
+        StartedOnHeldWorker s;
+        EXPECT_TRUE(s.check.Pending());
+        s.ops.SelectNode(ActionItem(0, 0));
+        ASSERT_TRUE(s.ops.EditCurrentAction([](TRozkaz& r) { r.p_Nazwa = QStringLiteral("pomocnicza"); }, 0));
+        EXPECT_FALSE(s.check.Running());
+        EXPECT_TRUE(s.check.Pending());
+        s.workers.Release();
+        QCoreApplication::processEvents(); // the stale findings arrive, and are not taken
+        EXPECT_EQ(s.updates.size(), 0);
+        EXPECT_TRUE(s.check.Pending());
+        ASSERT_TRUE(s.updates.wait(5000)); // the edited data's
+        EXPECT_FALSE(CheckTexts(s.check).contains(missing));
+        EXPECT_EQ(s.updates.size(), 1);
+    }
+
+    // Unchanged data: the findings are taken as they come; an analysis on this thread meanwhile
+    // (Flush) makes the running one's arrival nothing new.
+    for (const bool flush : {false, true}) {
+        StartedOnHeldWorker s;
+        if (flush) {
+            s.check.Flush();
+            EXPECT_EQ(s.updates.size(), 1);
+            EXPECT_FALSE(s.check.Pending());
+        }
+        s.workers.Release();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(s.updates.size(), 1) << flush;
+        EXPECT_FALSE(s.check.Pending());
+        EXPECT_TRUE(CheckTexts(s.check).contains(missing));
+    }
+
+    // Saved while it runs with the checker's findings of the file as read: it starts again
+    // without them.
+    {
+        zk::analysis::ReadReport report = {{QStringLiteral("Polecenia/1/Klawisz/Stare"),
+                                            QStringLiteral("unknown element, not read"),
+                                            QStringLiteral("nieznany element, nie wczytany")}};
+        StartedOnHeldWorker s(&report);
+        report.clear(); // saved: the file as read is past
+        s.check.DropReadFindings();
+        s.workers.Release();
+        ASSERT_TRUE(s.updates.wait(5000));
+        EXPECT_EQ(s.updates.size(), 1);
+        for (const Problem& p : s.check.Problems())
+            EXPECT_NE(p.category, zk::analysis::Category::Load) << p.text.toStdString();
+        EXPECT_TRUE(CheckTexts(s.check).contains(missing));
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "editor/main_form.h"
 #include "editor/operations.h"
 #include "editor/pages/property_panel.h"
+#include "editor/problems_check.h"
 #include "editor/tree_model.h"
 #include "editor/tree_view.h"
 #include "formstate/skala_formy_edit_form.h"
@@ -124,6 +125,7 @@ void ForEachScene(const std::function<void(const QString&, QWidget*)>& check) {
     form.Ops().Load(data);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.ProblemCheck()->Flush(); // the analysis that runs beside the window, done now
     auto* pcMain = form.findChild<QTabWidget*>(QStringLiteral("pcMain"));
     ASSERT_NE(pcMain, nullptr);
     for (int tab : {0, 2}) {
@@ -283,6 +285,7 @@ TEST_F(AccessibilityTest, TheTreeTellsEachRowsWholeLineAndKind) {
     form.Ops().Load(data);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.ProblemCheck()->Flush(); // the analysis that runs beside the window, done now
 
     QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(form.Tree());
     ASSERT_NE(tree, nullptr);

@@ -52,6 +52,7 @@ protected:
             Prompts{&q}, zk::daemon::TZorvID{zk::daemon::ZorvIdMagic, 0, dir.path() + "/zorv.exe"});
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->ProblemCheck()->Flush(); // the analysis that runs beside the window, done now
     }
     QTreeWidget* List() const { return form->Problems()->List(); }
     std::vector<std::pair<QString, QString>> Rows() const {
@@ -92,6 +93,7 @@ TEST_F(ProblemsListTest, TheListKeepsItsStateAcrossRuns) {
         form = std::make_unique<TMainForm>(Prompts{&q}, zorv);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->ProblemCheck()->Flush();
         EXPECT_EQ(form->Problems()->IsOpen(), open);
         EXPECT_EQ(List()->isVisible(), open);
         EXPECT_EQ(form->Problems()->Header()->text(), "Problemy (6)");

@@ -117,6 +117,17 @@ TEST(XmlLifetime, EditsOfParsedTrees) {
              d.A(0)->Add(free.release());
          },
          "r @k=1(x=1 y @j=2(z=3) free(c(d)))", "s(t=4)"},
+        {"a parsed node is given thousands of children, more than the document read",
+         [](Docs& d) {
+             TqxXMLNode* y = d.A(0)->NodeByIndex(1); // its list of children came with the parse
+             for (int i = 0; i < 6000; ++i)
+                 y->Append(QStringLiteral("c%1").arg(i));
+             ASSERT_EQ(y->Count(), 6001);
+             EXPECT_EQ(y->NodeByIndex(6000)->Name(), "c5999");
+             while (y->Count() > 2)
+                 y->Delete(1);
+         },
+         "r @k=1(x=1 y @j=2(z=3 c5999))", "s(t=4)"},
         {"nodes move and swap inside a parsed tree",
          [](Docs& d) {
              TqxXMLNode* r = d.A(0);

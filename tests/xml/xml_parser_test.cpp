@@ -467,6 +467,9 @@ TEST(XmlParser, TwoThreadsParseAtOnceSharingNewTexts) {
         for (int i = from; i < 6000; i += step) {
             const QByteArray n = QByteArray::number(i % 3000);
             d += "<dwa_" + n + " typ=\"w" + n + "\"><pole_" + n + ">\xB9" + n + "</pole_" + n + "></dwa_" + n + ">";
+            // Numbers, as a data file names its items: new to the process, and met by both at once.
+            const QByteArray m = QByteArray::number(100000 + i % 3000);
+            d += "<" + m + ">" + QByteArray::number(110000 + i % 3000) + "</" + m + ">";
         }
         return d + "</lista>";
     };
@@ -490,9 +493,34 @@ TEST(XmlParser, TwoThreadsParseAtOnceSharingNewTexts) {
         ASSERT_TRUE(alone.LoadFromBuf(inputs[k]));
         EXPECT_EQ(dumps[k], Dump(alone.MainNode()->NodeByName(QStringLiteral("lista"))));
     }
-    EXPECT_TRUE(dumps[0].startsWith(QString::fromUtf8("0dwa_0 @typ=w0 /(0pole_0=ą0 /;);")));
-    EXPECT_EQ(names[0], "dwa_2999");
-    EXPECT_EQ(names[1], "dwa_2999");
+    EXPECT_TRUE(dumps[0].startsWith(QString::fromUtf8("0dwa_0 @typ=w0 /(0pole_0=ą0 /;);0100000=110000 /;")));
+    EXPECT_EQ(names[0], "102999");
+    EXPECT_EQ(names[1], "102999");
+}
+
+// Numbers are texts like any other, however they are kept: every digit, leading zeros, signs and
+// the largest ones, in either width.
+TEST(XmlParser, NumbersReadAsTheirText) {
+    const QByteArray body =
+        "<r><0>0</0><00>007</00><9>  42  </9><131071>131071</131071><131072>1310720</131072>"
+        "<5 a=\"12\" b=\"012\">-5</5><x1>1x</x1><99999>+1</99999><1>00</1></r>";
+    const std::pair<QString, QString> want[] = {{"0", "0"},           {"00", "007"},         {"9", "42"},
+                                                {"131071", "131071"}, {"131072", "1310720"}, {"5", "-5"},
+                                                {"x1", "1x"},         {"99999", "+1"},       {"1", "00"}};
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide);
+        TqxXML doc;
+        doc.SetTrimData(true);
+        ASSERT_TRUE(wide ? doc.LoadFromString(QString::fromLatin1(body), true) : doc.LoadFromBuf(body));
+        const TqxXMLNode* r = doc.MainNode()->NodeByName(QStringLiteral("r"));
+        ASSERT_EQ(r->Count(), int(std::size(want)));
+        for (int i = 0; i < r->Count(); ++i) {
+            EXPECT_EQ(r->NodeByIndex(i)->Name(), want[i].first);
+            EXPECT_EQ(r->NodeByIndex(i)->Value(), want[i].second);
+        }
+        EXPECT_EQ(r->NodeByIndex(5)->Attr().AttrValueDf(QStringLiteral("a"), QString()), "12");
+        EXPECT_EQ(r->NodeByIndex(5)->Attr().AttrValueDf(QStringLiteral("b"), QString()), "012");
+    }
 }
 
 namespace {
