@@ -46,11 +46,12 @@ void UseOneGrowingHeap() {
 #endif
 }
 
-// From the start of the heap's free top (never handed out, or not for long), up to its end.
+// From the heap's free top (never handed out, or not for long) up to its end. Rounded up, so that
+// nothing below the heap is ever asked for.
 HeapLargePages::HeapLargePages() {
     const struct mallinfo2 m = ::mallinfo2();
     const std::size_t end = HeapEnd();
-    FEnd = RoundDown(end - std::min<std::size_t>(m.keepcost, end));
+    FEnd = RoundUp(end - std::min<std::size_t>(m.keepcost, end));
 }
 
 void HeapLargePages::Advise() {
