@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -18,49 +17,16 @@ using zk::xml::TqxXMLNode;
 
 namespace {
 
-inline char16_t AsciiUpper(char16_t c) {
-    return c >= 'a' && c <= 'z' ? char16_t(c - 32) : c;
-}
-
-bool IsAscii(QStringView s) {
-    for (const QChar c : s)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
-bool IsAscii(const char* s) {
-    for (; *s; ++s)
-        if (uchar(*s) >= 0x80)
-            return false;
-    return true;
-}
-
 // One element a parent may hold: a field of the table, or a part of the file's structure that is
 // checked on its own (Klawisz, Warunki, ...).
 struct Expected {
     Expected(const char* n, const TFieldInfo* f = nullptr, int d = -1)
-        : name(n), len(qsizetype(std::strlen(n))), ascii(IsAscii(n)), field(f), decides(d) {}
+        : name(n), len(qsizetype(std::strlen(n))), field(f), decides(d) {}
 
-    // zk::xml::SameXMLName(name, text), without making a string of the name where both are ASCII
-    // (`textAscii`: whether the text is).
-    bool Matches(const QString& text, bool textAscii) const {
-        if (!ascii || !textAscii)
-            return zk::xml::SameXMLName(QString::fromLatin1(name, len), text);
-        if (text.size() != len)
-            return false;
-        const QChar* t = text.constData();
-        for (qsizetype i = 0; i < len; ++i) {
-            const char16_t x = t[i].unicode(), y = char16_t(uchar(name[i]));
-            if (x != y && AsciiUpper(x) != AsciiUpper(y))
-                return false;
-        }
-        return true;
-    }
+    bool Matches(const QString& text) const { return zk::xml::SameXMLName(QLatin1String(name, len), text); }
 
     const char* name;
     qsizetype len;
-    bool ascii;
     const TFieldInfo* field = nullptr;
     int decides = -1; // an alternative form: the index in this list of the field it decides
 };
@@ -97,16 +63,15 @@ bool IsElement(const TqxXMLNode* n) {
     return n->NodeType() == zk::xml::nNormal || n->NodeType() == zk::xml::nByteData;
 }
 
-// Whether a name is the decimal number i as written ("3", not "03" or "+3").
+// Whether a name is the decimal number i (at least 0) as written ("3", not "03" or "+3").
 bool IsNumberName(const QString& name, int i) {
-    char digits[16];
-    const int n = std::snprintf(digits, sizeof(digits), "%d", i);
-    if (name.size() != n)
-        return false;
-    for (int k = 0; k < n; ++k)
-        if (name[k].unicode() != char16_t(digits[k]))
+    qsizetype k = name.size();
+    do {
+        if (k == 0 || name[--k].unicode() != char16_t(u'0' + i % 10))
             return false;
-    return true;
+        i /= 10;
+    } while (i > 0);
+    return k == 0;
 }
 
 // Parses like the reader: ok false when the text is not a number.
@@ -166,9 +131,8 @@ public:
             const TqxXMLNode* c = child.get();
             if (!IsElement(c))
                 continue;
-            const bool ascii = IsAscii(c->Name());
             const auto it = std::find_if(expected.begin(), expected.end(),
-                                         [c, ascii](const Expected& e) { return e.Matches(c->Name(), ascii); });
+                                         [c](const Expected& e) { return e.Matches(c->Name()); });
             if (it == expected.end()) {
                 Report(Path(path, c->Name()), QStringLiteral("unknown element, not read") + unknownNote,
                        QStringLiteral("nieznany element, nie wczytany") + (unknownNote.isEmpty() ? QString() : QStringLiteral(" (nieznany typ)")));

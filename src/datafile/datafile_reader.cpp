@@ -442,6 +442,15 @@ void ReadParsed(TWszystkieDane& data, const QString& filePath, std::optional<QBy
                                damage->tooDeep);
 }
 
+// Reads the file, showing its bytes to `seen` first; with `issues` checks them in the same parse.
+void ReadSeenFile(TWszystkieDane& data, const QString& filePath, const std::function<void(const QByteArray&)>& seen,
+                  QVector<TDataFileIssue>* issues) {
+    std::optional<QByteArray> bytes = ReadFileBytes(filePath);
+    if (bytes && seen)
+        seen(*bytes);
+    ReadParsed(data, filePath, bytes, false, issues);
+}
+
 } // namespace
 
 bool ReadDataBytes(TWszystkieDane& data, const QByteArray& bytes) {
@@ -492,19 +501,13 @@ std::optional<QByteArray> ReadDataFile(TWszystkieDane& data, const QString& file
 
 void ReadDataFile(TWszystkieDane& data, const QString& filePath,
                   const std::function<void(const QByteArray&)>& seen) {
-    std::optional<QByteArray> bytes = ReadFileBytes(filePath);
-    if (bytes && seen)
-        seen(*bytes);
-    ReadParsed(data, filePath, bytes, false);
+    ReadSeenFile(data, filePath, seen, nullptr);
 }
 
 void ReadDataFile(TWszystkieDane& data, const QString& filePath,
                   const std::function<void(const QByteArray&)>& seen, QVector<TDataFileIssue>& issues) {
     issues.clear();
-    std::optional<QByteArray> bytes = ReadFileBytes(filePath);
-    if (bytes && seen)
-        seen(*bytes);
-    ReadParsed(data, filePath, bytes, false, &issues);
+    ReadSeenFile(data, filePath, seen, &issues);
 }
 
 EDataFileDamaged::EDataFileDamaged(const QString& path, int line, int commands, bool tooDeep)

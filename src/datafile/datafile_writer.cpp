@@ -319,16 +319,21 @@ std::string FileErrorText(const zk::platform::EFileError& e) {
     return SaveErrorText(QDir::toNativeSeparators(e.Path()), e.Reason());
 }
 
+// Runs a step of building the file's XML; the library's own words are for developers, the user
+// reads why in Polish.
+template <class Step> void Building(const QString& filePath, Step step) {
+    try {
+        step();
+    } catch (const zk::xml::EqxXMLError&) {
+        throw EDataFileError(BuildErrorText(filePath), std::current_exception());
+    }
+}
+
 } // namespace
 
 QByteArray WriteDataFile(const TWszystkieDane& data, const QString& filePath, qint64 maxBytes) {
     QByteArray bytes;
-    try {
-        bytes = DataFileBytes(data);
-    } catch (const zk::xml::EqxXMLError&) {
-        // The library's own words are for developers; the user reads why in Polish.
-        throw EDataFileError(BuildErrorText(filePath), std::current_exception());
-    }
+    Building(filePath, [&] { bytes = DataFileBytes(data); });
     if (bytes.size() > maxBytes)
         throw EDataFileError(TooLargeText(filePath, bytes.size(), maxBytes));
     try {
@@ -349,16 +354,13 @@ public:
     Sink(const QString& path, qint64 maxBytes) : FPath(path), FMaxBytes(maxBytes) {
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
-    qint64 Size() const { return FSize; }
     void Commit(const QString& path) {
         if (FSize > FMaxBytes)
             throw EDataFileError(TooLargeText(path, FSize, FMaxBytes));
         if (FError)
             throw EDataFileError(FileErrorText(*FError));
         try {
-            if (!FFile)
-                FFile.emplace(FPath);
-            FFile->Commit();
+            File().Commit();
         } catch (const zk::platform::EFileError& e) {
             throw EDataFileError(FileErrorText(e));
         }
@@ -370,9 +372,7 @@ protected:
         FSize += len;
         if (!FError && FSize <= FMaxBytes) {
             try {
-                if (!FFile)
-                    FFile.emplace(FPath);
-                FFile->Write(data, len);
+                File().Write(data, len);
             } catch (const zk::platform::EFileError& e) {
                 FError.emplace(e);
             }
@@ -381,6 +381,13 @@ protected:
     }
 
 private:
+    // The temporary file, made on first use.
+    zk::platform::TAtomicFileWriter& File() {
+        if (!FFile)
+            FFile.emplace(FPath);
+        return *FFile;
+    }
+
     QString FPath;
     qint64 FMaxBytes;
     qint64 FSize = 0;
@@ -394,27 +401,15 @@ TDataFileOutput::TDataFileOutput(const QString& filePath, qint64 maxBytes)
 TDataFileOutput::~TDataFileOutput() = default;
 
 void TDataFileOutput::Begin(const TKonfiguracja& konf) {
-    try {
-        FWriter = std::make_unique<TDataFileWriter>(FSink.get(), konf);
-    } catch (const zk::xml::EqxXMLError&) {
-        throw EDataFileError(BuildErrorText(FPath), std::current_exception());
-    }
+    Building(FPath, [&] { FWriter = std::make_unique<TDataFileWriter>(FSink.get(), konf); });
 }
 
 void TDataFileOutput::Add(const TPolecenie& pol) {
-    try {
-        FWriter->Add(pol);
-    } catch (const zk::xml::EqxXMLError&) {
-        throw EDataFileError(BuildErrorText(FPath), std::current_exception());
-    }
+    Building(FPath, [&] { FWriter->Add(pol); });
 }
 
 void TDataFileOutput::Commit() {
-    try {
-        FWriter->Finish();
-    } catch (const zk::xml::EqxXMLError&) {
-        throw EDataFileError(BuildErrorText(FPath), std::current_exception());
-    }
+    Building(FPath, [&] { FWriter->Finish(); });
     FSink->Commit(FPath);
 }
 

@@ -256,15 +256,23 @@ Extended XMLTextToExt(const QString& s, Extended df) {
     return ParseXMLDecimal(t, sep, v) ? v : df;
 }
 
-bool SameXMLName(const QString& a, const QString& b) {
+namespace {
+
+QString Upper(QStringView s) {
+    return s.toString().toUpper();
+}
+QString Upper(QLatin1String s) {
+    return QString(s).toUpper();
+}
+
+// SameXMLName over either kind of text: ASCII letters compared here, anything else upper-cased.
+template <class A, class B> bool SameName(A a, B b) {
     const qsizetype na = a.size(), nb = b.size();
-    const QChar* pa = a.constData();
-    const QChar* pb = b.constData();
     const qsizetype n = na < nb ? na : nb;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = pa[i].unicode(), y = pb[i].unicode();
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
         if (x >= 0x80 || y >= 0x80)
-            return a.toUpper() == b.toUpper();
+            return Upper(a) == Upper(b);
         if (x != y && asciiUpper(x) != asciiUpper(y))
             return false;
     }
@@ -272,11 +280,23 @@ bool SameXMLName(const QString& a, const QString& b) {
         return true;
     // Only ASCII so far: a longer name still matches when its rest upper-cases to nothing, which
     // no character does; a non-ASCII rest might change length when upper-cased.
-    const QString& longer = na > nb ? a : b;
-    for (qsizetype i = n; i < longer.size(); ++i)
-        if (longer[i].unicode() >= 0x80)
-            return a.toUpper() == b.toUpper();
+    for (qsizetype i = n; i < na; ++i)
+        if (a[i].unicode() >= 0x80)
+            return Upper(a) == Upper(b);
+    for (qsizetype i = n; i < nb; ++i)
+        if (b[i].unicode() >= 0x80)
+            return Upper(a) == Upper(b);
     return false;
+}
+
+} // namespace
+
+bool SameXMLName(const QString& a, const QString& b) {
+    return SameName(QStringView(a), QStringView(b));
+}
+
+bool SameXMLName(QLatin1String a, const QString& b) {
+    return SameName(a, QStringView(b));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -594,9 +614,7 @@ void FreeListMemory(TqxXMLArena* arena, void* p, std::size_t bytes) noexcept {
         ::operator delete(p);
 }
 
-void TqxXMLArena::GiveBranch(TqxXMLNode* node) {
-    if (node->FBranch)
-        return;
+void TqxXMLArena::MakeBranch(TqxXMLNode* node) {
     if (!(node->FAlloc & kAllocInArena)) { // a node of the heap (the root) lives on after the arena's reset
         node->Br();
         return;

@@ -72,6 +72,8 @@ Extended XMLTextToExt(const QString& s, Extended df);
 
 // Case-insensitive name comparison used by every lookup.
 bool SameXMLName(const QString& a, const QString& b);
+// The same with a name of Latin-1 text (a program's own element name), made into no string.
+bool SameXMLName(QLatin1String a, const QString& b);
 
 class TqxXMLObject {
 public:

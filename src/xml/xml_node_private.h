@@ -68,7 +68,10 @@ public:
     TqxXMLAttr* NewAttr();
     // Gives `node` its attribute and child lists, unless it has them: from this arena when the
     // node is from it.
-    void GiveBranch(TqxXMLNode* node);
+    void GiveBranch(TqxXMLNode* node) {
+        if (!node->FBranch)
+            MakeBranch(node);
+    }
     // Destroys `node` (taken from its owner) and everything under it, and keeps the memory of
     // what came from this arena for its next objects: a parse that drops what it has read (a
     // callback's skip) runs in the memory of what it dropped.
@@ -91,6 +94,7 @@ private:
     static int ListClass(std::size_t bytes);
     void* Bump(std::size_t size);
     void* BumpNewBlock(std::size_t size);
+    void MakeBranch(TqxXMLNode* node);
 
     std::vector<std::unique_ptr<std::byte[]>> FBlocks;
     void* FFree[kFreeLists] = {};

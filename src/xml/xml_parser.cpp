@@ -89,6 +89,30 @@ const char16_t* Latin1Table() {
 
 } // namespace
 
+// Characters kept to the end of the process, in chunks that are never freed; the caller locks.
+class KeptChars {
+public:
+    // A copy of s[0, len) (len at most kChunkChars).
+    const char16_t* Keep(const char16_t* s, qsizetype len) {
+        if (FChunkLeft < size_t(len)) {
+            FChunks.push_back(std::make_unique<char16_t[]>(kChunkChars));
+            FChunkNext = FChunks.back().get();
+            FChunkLeft = kChunkChars;
+        }
+        char16_t* t = FChunkNext;
+        std::memcpy(t, s, size_t(len) * 2);
+        FChunkNext += len;
+        FChunkLeft -= size_t(len);
+        return t;
+    }
+
+private:
+    static constexpr size_t kChunkChars = size_t(1) << 15;
+    std::vector<std::unique_ptr<char16_t[]>> FChunks;
+    char16_t* FChunkNext = nullptr;
+    size_t FChunkLeft = 0;
+};
+
 // Short texts kept for the life of the process: the names and small values that documents repeat.
 // Strings made of them point into this storage (QString::fromRawData), so copying or dropping one
 // touches no reference count. The pool is bounded: once full it keeps nothing more, and callers
@@ -116,15 +140,7 @@ public:
         }
         if (FChars + size_t(len) > kMaxChars)
             return QString();
-        if (FChunkLeft < size_t(len)) {
-            FChunks.push_back(std::make_unique<char16_t[]>(kChunkChars));
-            FChunkNext = FChunks.back().get();
-            FChunkLeft = kChunkChars;
-        }
-        std::memcpy(FChunkNext, s, size_t(len) * 2);
-        Entry e{FChunkNext, len, hash};
-        FChunkNext += len;
-        FChunkLeft -= size_t(len);
+        const Entry e{FKept.Keep(s, len), len, hash};
         FChars += size_t(len);
         FEntries[i] = e;
         if (++FUsed * 2 > FEntries.size())
@@ -139,7 +155,6 @@ private:
         quint32 hash = 0;
     };
     static constexpr size_t kMaxChars = size_t(1) << 20; // 2 MB of text at most
-    static constexpr size_t kChunkChars = size_t(1) << 15;
 
     static QString Make(const Entry& e) {
         return QString::fromRawData(reinterpret_cast<const QChar*>(e.text), e.len);
@@ -161,9 +176,7 @@ private:
     std::mutex FMutex;
     std::vector<Entry> FEntries;
     size_t FUsed = 0;
-    std::vector<std::unique_ptr<char16_t[]>> FChunks;
-    char16_t* FChunkNext = nullptr;
-    size_t FChunkLeft = 0;
+    KeptChars FKept;
     size_t FChars = 0;
 };
 
@@ -193,27 +206,18 @@ private:
         std::lock_guard<std::mutex> lock(FMutex);
         if (const char16_t* t = FTexts[value].load(std::memory_order_relaxed))
             return t;
-        if (FChunkLeft < size_t(len)) {
-            FChunks.push_back(std::make_unique<char16_t[]>(kChunkChars));
-            FChunkNext = FChunks.back().get();
-            FChunkLeft = kChunkChars;
-        }
-        char16_t* t = FChunkNext;
+        char16_t digits[kMaxLen];
         for (qsizetype i = len - 1, rest = value; i >= 0; --i, rest /= 10)
-            t[i] = char16_t('0' + rest % 10);
-        FChunkNext += len;
-        FChunkLeft -= size_t(len);
+            digits[i] = char16_t('0' + rest % 10);
+        const char16_t* t = FKept.Keep(digits, len);
         FTexts[value].store(t, std::memory_order_release);
         return t;
     }
-    static constexpr size_t kChunkChars = size_t(1) << 15;
 
     // Zero from the start without being written: only the pages of the numbers seen are touched.
     static inline std::atomic<const char16_t*> FTexts[kCount];
     std::mutex FMutex;
-    std::vector<std::unique_ptr<char16_t[]>> FChunks;
-    char16_t* FChunkNext = nullptr;
-    size_t FChunkLeft = 0;
+    KeptChars FKept;
 };
 
 inline quint64 Load64(const uchar* p) {
@@ -511,13 +515,16 @@ private:
         if (FEnd - p < FWidth)
             FEndFlag = true;
         qsizetype b = start, e = start + (p - start) / FWidth * FWidth;
-        if (trim) {
-            while (b < e && Code(b) <= 0x20)
-                b += FWidth;
-            while (e > b && Code(e - FWidth) <= 0x20)
-                e -= FWidth;
-        }
+        if (trim)
+            TrimSpan(b, e);
         return Text(b, (e - b) / FWidth);
+    }
+    // Moves b and e past the characters up to U+0020 at both ends of [b, e).
+    void TrimSpan(qsizetype& b, qsizetype& e) const {
+        while (b < e && Code(b) <= 0x20)
+            b += FWidth;
+        while (e > b && Code(e - FWidth) <= 0x20)
+            e -= FWidth;
     }
     // Are the characters from `from` up to FPos exactly `name`?
     bool SameAsRead(qsizetype from, const QString& name) const {
@@ -546,12 +553,8 @@ private:
                 hit = Code(p + k * FWidth) == char16_t(seq[k]);
             if (hit) {
                 qsizetype b = start, e = p;
-                if (trim) {
-                    while (b < e && Code(b) <= 0x20)
-                        b += FWidth;
-                    while (e > b && Code(e - FWidth) <= 0x20)
-                        e -= FWidth;
-                }
+                if (trim)
+                    TrimSpan(b, e);
                 QString s = Text(b, (e - b) / FWidth);
                 FPos = p + m * FWidth;
                 FLastOk = true;
@@ -748,8 +751,7 @@ template <int W> bool TqxXMLParser<W>::ParseTag(TqxXMLNode* node, TqxXMLNode* pa
             const QString& n = name;
             a->SetName(n.isEmpty() || (n.front().unicode() > 0x20 && n.back().unicode() > 0x20) ? n : TrimLow(n));
             a->SetValueRAW(value);
-            if (!node->FBranch)
-                FArena.GiveBranch(node);
+            FArena.GiveBranch(node);
             node->FBranch->Attrs.Add(a);
         }
     }
@@ -804,13 +806,16 @@ template <int W> bool TqxXMLParser<W>::Deliver(TqxXMLNode* parent) {
 template <int W> bool TqxXMLParser<W>::ParseMain(TqxXMLNode* root) {
     // One frame per open element; the frame's node is the one whose content is being read. A child
     // is attached to its parent as soon as its tag was read, so a stop keeps everything read.
-    std::vector<TqxXMLNode*> stack{root};
-    std::vector<Span> names{Span{}}; // where the start tag of each open element has its name
+    struct Open {
+        TqxXMLNode* node;
+        Span name; // where its start tag has its name
+    };
+    std::vector<Open> stack{{root, Span{}}};
     FCloseName.clear();
     bool returning = false; // a child's content has just ended with `childResult`
     bool childResult = true;
     for (;;) {
-        TqxXMLNode* node = stack.back();
+        TqxXMLNode* node = stack.back().node;
         bool result = true;
         bool endLoop = false;
         if (returning) {
@@ -851,7 +856,7 @@ template <int W> bool TqxXMLParser<W>::ParseMain(TqxXMLNode* root) {
             if (c == '/') {
                 // The usual end tag: the very bytes of the open element's name (unless a callback
                 // renamed it since), then ">".
-                const Span open = names.back();
+                const Span open = stack.back().name;
                 if (open.bytes > 0 && node->FName.constData() == open.name &&
                     FEnd - FPos >= open.bytes + FWidth && FData[FPos + open.bytes] == '>' &&
                     (W == 1 || FData[FPos + open.bytes + 1] == 0) &&
@@ -901,15 +906,13 @@ template <int W> bool TqxXMLParser<W>::ParseMain(TqxXMLNode* root) {
                     break;
                 }
                 TqxXMLNode* raw = child.get();
-                if (!node->FBranch)
-                    FArena.GiveBranch(node);
+                FArena.GiveBranch(node);
                 auto& kids = node->FBranch->Kids;
                 if (kids.empty())
                     kids.reserve(4);
                 kids.push_back(std::move(child));
                 if (!closed && !FOnlyInfo) {
-                    stack.push_back(raw);
-                    names.push_back(FNameRead);
+                    stack.push_back({raw, FNameRead});
                     FCloseName.clear();
                     descended = true;
                     break;
@@ -928,7 +931,6 @@ template <int W> bool TqxXMLParser<W>::ParseMain(TqxXMLNode* root) {
         if (result && !node->FHasEndTag && stack.size() > 1 && !FOnlyInfo)
             FOpenAtEnd = true; // strict or not, only the end of the input leaves an element so
         stack.pop_back();
-        names.pop_back();
         if (stack.empty())
             return result;
         returning = true;

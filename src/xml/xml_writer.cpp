@@ -226,6 +226,11 @@ void TqxXMLWriter::CloseNode(const QString& name, TqxXMLNodeType type, bool hasI
 
 namespace {
 
+[[noreturn]] void ThrowTooDeep() {
+    throw EqxXMLError("XML: the tree is nested deeper than " + std::to_string(kMaxXMLDepth) +
+                      " levels and is not written");
+}
+
 // A tree deeper than any document the parser accepts is refused before anything is written: its
 // indentation alone would grow with the square of the depth. `root` stands at `rootDepth`, the top
 // level being 1.
@@ -235,8 +240,7 @@ void RequireWritableDepth(const TqxXMLNode* root, int rootDepth = 1) {
         const auto [n, depth] = walk.back();
         walk.pop_back();
         if (depth > kMaxXMLDepth)
-            throw EqxXMLError("XML: the tree is nested deeper than " + std::to_string(kMaxXMLDepth) +
-                              " levels and is not written");
+            ThrowTooDeep();
         for (const auto& c : n->Children())
             if (c->Count() > 0 || depth + 1 > kMaxXMLDepth)
                 walk.emplace_back(c.get(), depth + 1);
@@ -376,8 +380,7 @@ void TqxXMLStreamWriter::Open(const TqxXMLNode& node) {
     if (node.NodeType() != nNormal)
         throw EqxXMLError("XML: only an element can be written around children that follow it");
     if (Depth() + 1 > kMaxXMLDepth)
-        throw EqxXMLError("XML: the tree is nested deeper than " + std::to_string(kMaxXMLDepth) +
-                          " levels and is not written");
+        ThrowTooDeep();
     bool isShort = false;
     FWriter->OpenNode(&node, FPrefix, FOnSaveNodeData, isShort, true);
     FOpen.push_back(node.Name());
